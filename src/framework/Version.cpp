@@ -1,0 +1,3 @@
+namespace framework {
+const char* FrameworkName() { return "telvaro-framework"; }
+}  // namespace framework

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+
+namespace platform {
+
+// A top-down 32-bit pixel buffer (0xAARRGGBB). Everything that paints works on scan lines of
+// one of these: window surfaces, control caches, skin images.
+class Bitmap32 {
+public:
+    Bitmap32() = default;
+    Bitmap32(int width, int height, Pixel fill = 0);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ <= 0 || height_ <= 0; }
+    Rect Bounds() const { return Rect{0, 0, width_, height_}; }
+
+    // Reallocates; the content is filled with `fill`.
+    void Resize(int width, int height, Pixel fill = 0);
+
+    Pixel* ScanLine(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
+    const Pixel* ScanLine(int y) const {
+        return pixels_.data() + std::size_t(y) * std::size_t(width_);
+    }
+    Pixel GetPixel(int x, int y) const { return ScanLine(y)[x]; }
+    void SetPixel(int x, int y, Pixel p) { ScanLine(y)[x] = p; }
+
+    Pixel* Data() { return pixels_.data(); }
+    const Pixel* Data() const { return pixels_.data(); }
+    std::size_t StrideBytes() const { return std::size_t(width_) * 4; }
+
+    void Fill(Pixel p);
+
+    friend bool operator==(const Bitmap32&, const Bitmap32&) = default;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Pixel> pixels_;
+};
+
+// Writes the bitmap as an 8-bit RGBA PNG; throws std::runtime_error with the reason on failure.
+void SavePng(const Bitmap32& bitmap, const std::string& path);
+
+}  // namespace platform

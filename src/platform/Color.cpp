@@ -1,0 +1,54 @@
+#include "platform/Color.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+// The classic scheme, so that a form looks the same on every desktop.
+constexpr std::array<ColorRef, COLOR_COUNT> kSystemColors = {
+    RGB(0xC8, 0xC8, 0xC8),  // scroll bar
+    RGB(0x00, 0x00, 0x00),  // desktop
+    RGB(0x0A, 0x24, 0x6A),  // active caption
+    RGB(0x80, 0x80, 0x80),  // inactive caption
+    RGB(0xF0, 0xF0, 0xF0),  // menu
+    RGB(0xFF, 0xFF, 0xFF),  // window
+    RGB(0x64, 0x64, 0x64),  // window frame
+    RGB(0x00, 0x00, 0x00),  // menu text
+    RGB(0x00, 0x00, 0x00),  // window text
+    RGB(0xFF, 0xFF, 0xFF),  // caption text
+    RGB(0xB4, 0xB4, 0xB4),  // active border
+    RGB(0xF4, 0xF7, 0xFC),  // inactive border
+    RGB(0xAB, 0xAB, 0xAB),  // app workspace
+    RGB(0x33, 0x99, 0xFF),  // highlight
+    RGB(0xFF, 0xFF, 0xFF),  // highlight text
+    RGB(0xF0, 0xF0, 0xF0),  // button face
+    RGB(0xA0, 0xA0, 0xA0),  // button shadow
+    RGB(0x6D, 0x6D, 0x6D),  // grey text
+    RGB(0x00, 0x00, 0x00),  // button text
+    RGB(0xD4, 0xD0, 0xC8),  // inactive caption text
+    RGB(0xFF, 0xFF, 0xFF),  // button highlight
+    RGB(0x69, 0x69, 0x69),  // 3D dark shadow
+    RGB(0xE3, 0xE3, 0xE3),  // 3D light
+    RGB(0x00, 0x00, 0x00),  // info text
+    RGB(0xFF, 0xFF, 0xE1),  // info background
+    RGB(0x00, 0x00, 0x00),  // (unused)
+    RGB(0x00, 0x66, 0xCC),  // hot light
+    RGB(0xA6, 0xCA, 0xF0),  // gradient active caption
+    RGB(0xC0, 0xC0, 0xC0),  // gradient inactive caption
+    RGB(0x33, 0x99, 0xFF),  // menu highlight
+    RGB(0xF0, 0xF0, 0xF0),  // menu bar
+};
+}  // namespace
+
+ColorRef GetSysColor(int index) {
+    if (index < 0 || index >= COLOR_COUNT) return 0;
+    return kSystemColors[std::size_t(index)];
+}
+
+ColorRef ResolveColor(ColorRef c) {
+    if (IsSystemColor(c)) return GetSysColor(int(c & 0xFF));
+    return c & 0x00FFFFFFu;
+}
+
+}  // namespace platform
