@@ -1,3 +1,0 @@
-namespace framework {
-const char* FrameworkName() { return "telvaro-framework"; }
-}  // namespace framework
