@@ -1,0 +1,366 @@
+// The window system's own behaviour, on the headless backend with a hand-driven clock.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/FrameLayout.h"
+#include "platform/WindowSystem.h"
+#include "platform/headless/HeadlessBackend.h"
+
+using namespace platform;
+
+namespace {
+
+struct Fixture : ::testing::Test {
+    HeadlessBackend* backend = nullptr;
+    ManualClock* clock = nullptr;
+    std::unique_ptr<WindowSystem> ws;
+
+    void SetUp() override {
+        auto b = std::make_unique<HeadlessBackend>(Size{800, 600});
+        auto c = std::make_unique<ManualClock>();
+        backend = b.get();
+        clock = c.get();
+        ws = std::make_unique<WindowSystem>(std::move(b), std::move(c));
+    }
+    void TearDown() override { ws.reset(); }
+
+    WindowHandle TopLevel(Rect bounds, std::uint32_t style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                          WndProcRef proc = nullptr) {
+        CreateParams p;
+        p.ClassName = "TestForm";
+        p.Text = "Form";
+        p.Style = style;
+        p.Bounds = bounds;
+        p.Proc = std::move(proc);
+        return ws->CreateWindow(p);
+    }
+    WindowHandle Child(WindowHandle parent, Rect bounds, ColorRef background,
+                       WndProcRef proc = nullptr) {
+        CreateParams p;
+        p.ClassName = "TestChild";
+        p.Style = WS_CHILD | WS_VISIBLE;
+        p.Bounds = bounds;
+        p.Parent = parent;
+        p.Background = background;
+        p.Proc = std::move(proc);
+        return ws->CreateWindow(p);
+    }
+    // A procedure that records the messages it sees under a tag, then passes them on.
+    WndProcRef Recorder(std::vector<std::string>& log, std::string tag, UINT only = WM_NULL) {
+        return MakeWndProc([&log, tag, only, this](WindowHandle h, UINT m, WPARAM wp, LPARAM lp) {
+            if (only == WM_NULL || m == only) log.push_back(tag + ":" + std::to_string(m));
+            return WindowSystem::Current().DefWindowProc(h, m, wp, lp);
+        });
+    }
+    Pixel ScreenPixel(int x, int y) { return backend->Screenshot().GetPixel(x, y); }
+};
+
+TEST_F(Fixture, SubclassChainCallsNewestFirstAndRestoresInReverse) {
+    std::vector<std::string> log;
+    WindowHandle h = TopLevel(Rect::FromSize(10, 10, 100, 80));
+    auto original = ws->GetWindowProc(h);
+    auto makeLayer = [&](std::string name, WndProcRef& saved) {
+        return MakeWndProc([&, name](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_USER) log.push_back(name);
+            return WindowSystem::CallWindowProc(saved, w, m, wp, lp);
+        });
+    };
+    WndProcRef savedA, savedB;
+    WndProcRef a = makeLayer("A", savedA);
+    WndProcRef b = makeLayer("B", savedB);
+    savedA = ws->SetWindowProc(h, a);
+    savedB = ws->SetWindowProc(h, b);
+    ws->SendMessage(h, WM_USER);
+    EXPECT_EQ(log, (std::vector<std::string>{"B", "A"}));
+
+    // A subclass only restores while the window still runs its procedure.
+    EXPECT_NE(ws->GetWindowProc(h), a);
+    EXPECT_EQ(ws->SetWindowProc(h, savedB), b);
+    EXPECT_EQ(ws->GetWindowProc(h), a);
+    EXPECT_EQ(ws->SetWindowProc(h, savedA), a);
+    EXPECT_EQ(ws->GetWindowProc(h), original);
+    log.clear();
+    ws->SendMessage(h, WM_USER);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Fixture, ProcedureReplacedDuringItsOwnCallStaysAliveUntilItReturns) {
+    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 50, 50));
+    int calls = 0;
+    WndProcRef self;
+    self = MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_USER) {
+            ws->SetWindowProc(w, MakeWndProc([&](WindowHandle w2, UINT m2, WPARAM a, LPARAM b) {
+                return WindowSystem::Current().DefWindowProc(w2, m2, a, b);
+            }));
+            ++calls;  // the replaced procedure's captures are still valid here
+            return 7;
+        }
+        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+    });
+    ws->SetWindowProc(h, self);
+    self.reset();
+    EXPECT_EQ(ws->SendMessage(h, WM_USER), 7);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ws->SendMessage(h, WM_USER), 0);
+}
+
+TEST_F(Fixture, SendRunsAtOnceWhilePostWaitsForTheLoopInOrder) {
+    std::vector<std::string> log;
+    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 50, 50));
+    ws->SetWindowProc(h, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m >= WM_USER) {
+            log.push_back(std::to_string(m - WM_USER));
+            if (m == WM_USER + 1) ws->PostMessage(w, WM_USER + 9);  // goes behind what is queued
+        }
+        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+    }));
+    ws->PostMessage(h, WM_USER + 1);
+    ws->PostMessage(h, WM_USER + 2);
+    ws->SendMessage(h, WM_USER + 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"3"}));
+    ws->ProcessPending();
+    ws->ProcessPending();
+    EXPECT_EQ(log, (std::vector<std::string>{"3", "1", "2", "9"}));
+}
+
+TEST_F(Fixture, PostMessageFromAnotherThreadWakesTheLoop) {
+    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 50, 50));
+    bool got = false;
+    ws->SetWindowProc(h, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_USER) got = true;
+        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+    }));
+    std::thread poster([&] { ws->PostMessage(h, WM_USER); });
+    for (int i = 0; i < 100 && !got; ++i) ws->PumpOnce(100);
+    poster.join();
+    EXPECT_TRUE(got);
+}
+
+TEST_F(Fixture, TimersKeepTickingInsideANestedModalLoop) {
+    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 50, 50));
+    int outerTicks = 0, modalTicks = 0;
+    bool inModal = false;
+    ws->SetWindowProc(h, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_TIMER && wp == 1) ++(inModal ? modalTicks : outerTicks);
+        if (m == WM_TIMER && wp == 2) {
+            ws->KillTimer(w, 2);
+            inModal = true;
+            // A message box's loop: ends when the fifth tick of timer 1 arrives inside it.
+            ws->RunModalLoop([&] {
+                if (modalTicks < 5) clock->Advance(1000);
+                return modalTicks >= 5;
+            });
+            inModal = false;
+        }
+        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+    }));
+    ws->SetTimer(h, 1, 1000);
+    ws->SetTimer(h, 2, 1500);
+    clock->Advance(1000);
+    ws->ProcessPending();
+    EXPECT_EQ(outerTicks, 1);
+    clock->Advance(500);
+    ws->ProcessPending();  // timer 2 fires and runs the modal loop to its end
+    EXPECT_EQ(modalTicks, 5);
+    clock->Advance(1000);
+    ws->ProcessPending();
+    EXPECT_EQ(outerTicks, 2);
+}
+
+TEST_F(Fixture, KilledTimerNeverFiresAndLongBlockGivesOneTick) {
+    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 50, 50));
+    int ticks = 0;
+    ws->SetWindowProc(h, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_TIMER) ++ticks;
+        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+    }));
+    ws->SetTimer(h, 5, 1000);
+    clock->Advance(10000);
+    ws->ProcessPending();
+    EXPECT_EQ(ticks, 1);
+    ws->KillTimer(h, 5);
+    clock->Advance(5000);
+    ws->ProcessPending();
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(Fixture, OverlappingChildrenPaintParentFirstAndUpperSiblingWins) {
+    std::vector<std::string> log;
+    WindowHandle top = TopLevel(Rect::FromSize(100, 100, 200, 150), WS_POPUP);
+    ws->SetBackground(top, RGB(0, 0, 255));
+    WindowHandle lower = Child(top, Rect::FromSize(10, 10, 60, 40), RGB(255, 0, 0),
+                               Recorder(log, "lower", WM_PAINT));
+    WindowHandle upper = Child(top, Rect::FromSize(40, 20, 60, 40), RGB(0, 255, 0),
+                               Recorder(log, "upper", WM_PAINT));
+    ws->ShowWindow(top, true);
+    ws->PaintAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"lower:15", "upper:15"}));
+    EXPECT_EQ(ScreenPixel(100 + 5, 100 + 5), 0xFF0000FFu);     // parent
+    EXPECT_EQ(ScreenPixel(100 + 15, 100 + 15), 0xFFFF0000u);   // lower only
+    EXPECT_EQ(ScreenPixel(100 + 50, 100 + 30), 0xFF00FF00u);   // overlap: upper on top
+
+    // Repainting the lower one alone must not paint over the upper one.
+    log.clear();
+    ws->InvalidateRect(lower, nullptr, true);
+    ws->PaintAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"lower:15"}));
+    EXPECT_EQ(ScreenPixel(100 + 50, 100 + 30), 0xFF00FF00u);
+
+    // Hiding the upper one exposes what lies beneath it.
+    ws->ShowWindow(upper, false);
+    ws->PaintAll();
+    EXPECT_EQ(ScreenPixel(100 + 50, 100 + 30), 0xFFFF0000u);
+    EXPECT_EQ(ScreenPixel(100 + 90, 100 + 50), 0xFF0000FFu);
+}
+
+TEST_F(Fixture, GetDCIsClippedToTheVisiblePartOfTheWindow) {
+    WindowHandle top = TopLevel(Rect::FromSize(0, 0, 100, 100), WS_POPUP | WS_VISIBLE);
+    WindowHandle a = Child(top, Rect::FromSize(0, 0, 50, 50), RGB(0, 0, 0));
+    Child(top, Rect::FromSize(25, 25, 50, 50), RGB(0, 0, 0));
+    ws->PaintAll();
+    {
+        Canvas dc = ws->GetDC(a);
+        dc.FillRect(Rect{-10, -10, 200, 200}, RGB(255, 255, 255));
+    }
+    ws->PaintAll();
+    EXPECT_EQ(ScreenPixel(10, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(ScreenPixel(30, 30), 0xFF000000u);  // covered by the sibling above
+    EXPECT_EQ(ScreenPixel(60, 10), 0xFFF0F0F0u);  // outside the window: the form's face
+}
+
+TEST_F(Fixture, NonClientHitTestingFollowsTheFrameLayout) {
+    WindowHandle h = TopLevel(Rect::FromSize(100, 50, 300, 200));
+    ws->ShowWindow(h, true);
+    FrameLayout f = ComputeFrameLayout(ws->GetStyle(h), 0, Size{300, 200}, ws->Metrics());
+    struct Case {
+        Point local;
+        int hit;
+    } cases[] = {
+        {{f.Client.Left + 5, f.Client.Top + 5}, HTCLIENT},
+        {{150, f.Caption.Top + 5}, HTCAPTION},
+        {{f.CloseButton.Left + 2, f.CloseButton.Top + 2}, HTCLOSE},
+        {{f.MinimizeButton.Left + 2, f.MinimizeButton.Top + 2}, HTMINBUTTON},
+        {{f.MaximizeButton.Left + 2, f.MaximizeButton.Top + 2}, HTMAXBUTTON},
+        {{f.Icon.Left + 1, f.Icon.Top + 1}, HTSYSMENU},
+        {{0, 100}, HTBORDER},
+        {{-1, 100}, HTNOWHERE},
+    };
+    for (const Case& c : cases) {
+        LRESULT hit = ws->SendMessage(h, WM_NCHITTEST, 0, MakeLParam(100 + c.local.X, 50 + c.local.Y));
+        EXPECT_EQ(hit, c.hit) << c.local.X << "," << c.local.Y;
+    }
+    EXPECT_EQ(ws->GetClientRect(h), Rect(0, 0, 300 - 6, 200 - 6 - ws->Metrics().CaptionHeight));
+}
+
+TEST_F(Fixture, DraggingTheCaptionMovesTheWindowWithThePointer) {
+    WindowHandle h = TopLevel(Rect::FromSize(100, 50, 300, 200));
+    ws->ShowWindow(h, true);
+    ws->ProcessPending();
+    backend->MoveMouse(Point{200, 60});
+    backend->PressButton(ButtonLeft);
+    backend->MoveMouse(Point{250, 100});
+    backend->MoveMouse(Point{260, 130});
+    backend->ReleaseButton(ButtonLeft);
+    backend->MoveMouse(Point{400, 400});  // after the release nothing follows the pointer
+    ws->ProcessPending();
+    EXPECT_EQ(ws->GetWindowRect(h), Rect::FromSize(160, 120, 300, 200));
+    EXPECT_EQ(backend->Info(ws->SurfaceOf(h))->Bounds, Rect::FromSize(160, 120, 300, 200));
+}
+
+TEST_F(Fixture, CloseButtonClosesOnlyWhenReleasedOverIt) {
+    std::vector<std::string> log;
+    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 300, 200), WS_CAPTION | WS_SYSMENU,
+                              Recorder(log, "form", WM_CLOSE));
+    ws->ShowWindow(h, true);
+    ws->ProcessPending();
+    FrameLayout f = ComputeFrameLayout(ws->GetStyle(h), 0, Size{300, 200}, ws->Metrics());
+    Point close{f.CloseButton.Left + 3, f.CloseButton.Top + 3};
+    backend->MoveMouse(close);
+    backend->PressButton(ButtonLeft);
+    backend->MoveMouse(Point{150, 100});
+    backend->ReleaseButton(ButtonLeft);
+    ws->ProcessPending();
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ws->IsWindow(h));
+    backend->Click(close);
+    ws->ProcessPending();
+    EXPECT_EQ(log, (std::vector<std::string>{"form:16"}));
+    EXPECT_FALSE(ws->IsWindow(h));
+}
+
+TEST_F(Fixture, MouseGoesToTheDeepestChildWithClientCoordinatesAndDoubleClicks) {
+    std::vector<std::string> log;
+    WindowHandle top = TopLevel(Rect::FromSize(0, 0, 200, 200), WS_POPUP | WS_VISIBLE);
+    WindowHandle panel = Child(top, Rect::FromSize(20, 20, 100, 100), RGB(1, 1, 1));
+    WndProcRef rec = MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_LBUTTONUP)
+            log.push_back(std::to_string(m) + "@" + std::to_string(GetXLParam(lp)) + "," +
+                          std::to_string(GetYLParam(lp)));
+        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+    });
+    Child(panel, Rect::FromSize(10, 10, 30, 30), RGB(2, 2, 2), rec);
+    ws->ProcessPending();
+    backend->Click(Point{35, 36});
+    clock->Advance(100);
+    backend->Click(Point{35, 36});
+    clock->Advance(1000);
+    backend->Click(Point{35, 36});
+    ws->ProcessPending();
+    EXPECT_EQ(log, (std::vector<std::string>{"513@5,6", "514@5,6", "515@5,6", "514@5,6",
+                                             "513@5,6", "514@5,6"}));
+}
+
+TEST_F(Fixture, CaptureKeepsTheMouseAndLeaveIsReportedOnce) {
+    int leaves = 0, moves = 0;
+    WindowHandle top = TopLevel(Rect::FromSize(0, 0, 200, 200), WS_POPUP | WS_VISIBLE);
+    WindowHandle c = Child(top, Rect::FromSize(0, 0, 50, 50), RGB(1, 1, 1),
+                           MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                               if (m == WM_MOUSELEAVE) ++leaves;
+                               if (m == WM_MOUSEMOVE) {
+                                   ++moves;
+                                   ws->TrackMouseLeave(w);
+                               }
+                               return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+                           }));
+    ws->ProcessPending();
+    backend->MoveMouse(Point{10, 10});
+    backend->MoveMouse(Point{20, 10});
+    backend->MoveMouse(Point{150, 150});
+    ws->ProcessPending();
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(leaves, 1);
+    ws->SetCapture(c);
+    backend->MoveMouse(Point{160, 160});
+    ws->ProcessPending();
+    EXPECT_EQ(moves, 3);
+    ws->ReleaseCapture();
+}
+
+TEST_F(Fixture, HooksSeeCreationActivationAndDestruction) {
+    std::vector<std::string> log;
+    ws->SetCbtHook([&](int code, WindowHandle) { log.push_back(std::to_string(code)); });
+    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 100, 100));
+    ws->ShowWindow(h, true);
+    ws->DestroyWindow(h);
+    EXPECT_EQ(log, (std::vector<std::string>{"3", "5", "4"}));
+}
+
+TEST_F(Fixture, WindowRegionClipsPaintingAndMouse) {
+    WindowHandle top = TopLevel(Rect::FromSize(0, 0, 100, 100), WS_POPUP);
+    ws->SetBackground(top, RGB(255, 255, 255));
+    Region shape(Rect{10, 0, 90, 100});
+    shape.Union(Rect{0, 10, 100, 90});
+    ws->SetWindowRegion(top, shape);
+    ws->ShowWindow(top, true);
+    ws->PaintAll();
+    EXPECT_EQ(ScreenPixel(0, 0), 0xFF000000u);  // the cut corner shows the desktop
+    EXPECT_EQ(ScreenPixel(5, 50), 0xFFFFFFFFu);
+    EXPECT_EQ(ws->WindowFromPoint(Point{2, 2}), NullWindow);
+    EXPECT_EQ(ws->WindowFromPoint(Point{50, 2}), top);
+}
+
+}  // namespace
