@@ -1,0 +1,759 @@
+#include "platform/Canvas.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// Shapes whose coordinates go beyond this are refused: the exact integer arithmetic of lines
+// and gradients stays within 64 bits below it, and no window of ours is anywhere near as big.
+constexpr std::int64_t kMaxShapeCoordinate = std::int64_t(1) << 24;
+
+constexpr Pixel kRgbMask = 0x00FFFFFFu;
+
+int ClampToInt(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+Pixel OpaquePixel(ColorRef c) { return ColorToPixel(ResolveColor(c)); }
+
+void CheckShapeCoordinate(std::int64_t v) {
+    if (v < -kMaxShapeCoordinate || v > kMaxShapeCoordinate)
+        throw std::invalid_argument("drawing coordinate out of range: " + std::to_string(v));
+}
+
+// Floor division for a positive divisor.
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
+    std::int64_t q = n / d;
+    if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
+    return q;
+}
+
+// The view of a canvas that the drawing code needs: where pixels go and which of them may be
+// touched. Everything that writes goes through ForEachPart, so the clip is honoured in one place.
+class Surface {
+public:
+    Surface(Bitmap32& bitmap, const Region& clip, Point origin)
+        : bitmap_(bitmap), clip_(clip), origin_(origin) {}
+
+    Bitmap32& Bitmap() { return bitmap_; }
+    Point Origin() const { return origin_; }
+
+    // A logical rectangle in bitmap coordinates, clamped to the bitmap so nothing overflows.
+    Rect ToBitmap(std::int64_t left, std::int64_t top, std::int64_t right,
+                  std::int64_t bottom) const {
+        auto cx = [&](std::int64_t v) {
+            return int(std::clamp<std::int64_t>(v + origin_.X, 0, bitmap_.Width()));
+        };
+        auto cy = [&](std::int64_t v) {
+            return int(std::clamp<std::int64_t>(v + origin_.Y, 0, bitmap_.Height()));
+        };
+        return Rect{cx(left), cy(top), cx(right), cy(bottom)};
+    }
+    Rect ToBitmap(const Rect& r) const { return ToBitmap(r.Left, r.Top, r.Right, r.Bottom); }
+
+    // The clip bounds in logical coordinates, kept a little away from the int limits so that
+    // callers may inflate it.
+    Rect VisibleLogical() const {
+        Rect b = clip_.Bounds();
+        if (b.IsEmpty()) return Rect{};
+        auto lx = [&](int v) {
+            return int(std::clamp<std::int64_t>(std::int64_t(v) - origin_.X, INT_MIN / 2,
+                                                INT_MAX / 2));
+        };
+        auto ly = [&](int v) {
+            return int(std::clamp<std::int64_t>(std::int64_t(v) - origin_.Y, INT_MIN / 2,
+                                                INT_MAX / 2));
+        };
+        return Rect{lx(b.Left), ly(b.Top), lx(b.Right), ly(b.Bottom)};
+    }
+
+    // Calls fn(part) for each piece of a bitmap rectangle that lies in the clip.
+    template <typename Fn>
+    void ForEachPart(const Rect& bitmapRect, Fn&& fn) const {
+        if (bitmapRect.IsEmpty()) return;
+        for (const Rect& c : clip_.Rects()) {
+            Rect part = c.Intersect(bitmapRect);
+            if (!part.IsEmpty()) fn(part);
+        }
+    }
+
+    // Applies op(Pixel&) to every visible pixel of a logical rectangle.
+    template <typename Op>
+    void Transform(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                   Op&& op) {
+        ForEachPart(ToBitmap(left, top, right, bottom), [&](const Rect& part) {
+            for (int y = part.Top; y < part.Bottom; ++y) {
+                Pixel* row = bitmap_.ScanLine(y);
+                for (int x = part.Left; x < part.Right; ++x) op(row[x]);
+            }
+        });
+    }
+
+    void Fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+              Pixel value) {
+        ForEachPart(ToBitmap(left, top, right, bottom), [&](const Rect& part) {
+            for (int y = part.Top; y < part.Bottom; ++y) {
+                Pixel* row = bitmap_.ScanLine(y);
+                std::fill(row + part.Left, row + part.Right, value);
+            }
+        });
+    }
+    void Fill(const Rect& r, Pixel value) { Fill(r.Left, r.Top, r.Right, r.Bottom, value); }
+
+    void Plot(std::int64_t x, std::int64_t y, Pixel value) {
+        std::int64_t bx = x + origin_.X;
+        std::int64_t by = y + origin_.Y;
+        if (bx < 0 || by < 0 || bx >= bitmap_.Width() || by >= bitmap_.Height()) return;
+        if (!clip_.Contains(Point{int(bx), int(by)})) return;
+        bitmap_.ScanLine(int(by))[bx] = value;
+    }
+
+    // Bresenham from (x1,y1) towards (x2,y2), the last point left out. Only the steps that can
+    // reach the clip are walked, so a long line costs what it shows.
+    void Line(int x1, int y1, int x2, int y2, Pixel value, int width) {
+        std::int64_t dx = std::int64_t(x2) - x1;
+        std::int64_t dy = std::int64_t(y2) - y1;
+        bool xMajor = std::llabs(dx) >= std::llabs(dy);
+        std::int64_t steps = xMajor ? std::llabs(dx) : std::llabs(dy);
+        std::int64_t minorRun = xMajor ? std::llabs(dy) : std::llabs(dx);
+        if (steps == 0) return;
+        Rect visible = VisibleLogical();
+        if (visible.IsEmpty()) return;
+        int majorDir = (xMajor ? dx : dy) < 0 ? -1 : 1;
+        int minorDir = (xMajor ? dy : dx) < 0 ? -1 : 1;
+        std::int64_t majorStart = xMajor ? x1 : y1;
+        std::int64_t minorStart = xMajor ? y1 : x1;
+        std::int64_t lo = std::int64_t(xMajor ? visible.Left : visible.Top) - width;
+        std::int64_t hi = std::int64_t(xMajor ? visible.Right : visible.Bottom) + width;
+        std::int64_t first = majorDir > 0 ? lo - majorStart : majorStart - hi + 1;
+        std::int64_t last = majorDir > 0 ? hi - majorStart : majorStart - lo + 1;
+        first = std::max<std::int64_t>(first, 0);
+        last = std::min(last, steps);
+        std::int64_t penBack = (width - 1) / 2;
+        for (std::int64_t i = first; i < last; ++i) {
+            // Round half towards the start, as the classic error-term loop does.
+            std::int64_t minor = (2 * i * minorRun + steps - 1) / (2 * steps);
+            std::int64_t major = majorStart + majorDir * i;
+            std::int64_t other = minorStart + minorDir * minor;
+            std::int64_t x = xMajor ? major : other;
+            std::int64_t y = xMajor ? other : major;
+            if (width <= 1)
+                Plot(x, y, value);
+            else
+                Fill(x - penBack, y - penBack, x - penBack + width, y - penBack + width, value);
+        }
+    }
+
+private:
+    Bitmap32& bitmap_;
+    const Region& clip_;
+    Point origin_;
+};
+
+// A shape rasterised over the part of its bounds that can reach the clip (plus one pixel, so
+// that the outline test sees the true neighbours of every visible pixel).
+class ShapeMask {
+public:
+    ShapeMask(const Rect& shapeBounds, const Rect& visible)
+        : area_(shapeBounds.Intersect(visible.Inflate(1, 1))),
+          bits_(std::size_t(std::max(area_.Width(), 0)) * std::size_t(std::max(area_.Height(), 0)),
+                0) {}
+
+    const Rect& Area() const { return area_; }
+    bool At(int x, int y) const {
+        if (!area_.Contains(Point{x, y})) return false;
+        return bits_[Index(x, y)] != 0;
+    }
+    void Set(int x, int y) { bits_[Index(x, y)] = 1; }
+
+    template <typename Inside>
+    void FillFrom(Inside&& inside) {
+        for (int y = area_.Top; y < area_.Bottom; ++y)
+            for (int x = area_.Left; x < area_.Right; ++x)
+                if (inside(x, y)) Set(x, y);
+    }
+
+    bool OnOutline(int x, int y) const {
+        return !At(x - 1, y) || !At(x + 1, y) || !At(x, y - 1) || !At(x, y + 1);
+    }
+
+    // Outline pixels (those with a neighbour outside the shape) in the pen, the rest in the
+    // brush. Without a pen the brush covers the whole shape.
+    void Paint(Surface& surface, std::optional<Pixel> pen, std::optional<Pixel> brush) const {
+        if (!pen && !brush) return;
+        Point o = surface.Origin();
+        surface.ForEachPart(surface.ToBitmap(area_), [&](const Rect& part) {
+            for (int by = part.Top; by < part.Bottom; ++by) {
+                Pixel* row = surface.Bitmap().ScanLine(by);
+                int y = by - o.Y;
+                for (int bx = part.Left; bx < part.Right; ++bx) {
+                    int x = bx - o.X;
+                    if (!At(x, y)) continue;
+                    if (pen && OnOutline(x, y))
+                        row[bx] = *pen;
+                    else if (brush)
+                        row[bx] = *brush;
+                }
+            }
+        });
+    }
+
+private:
+    std::size_t Index(int x, int y) const {
+        return std::size_t(y - area_.Top) * std::size_t(area_.Width()) +
+               std::size_t(x - area_.Left);
+    }
+    Rect area_;
+    std::vector<std::uint8_t> bits_;
+};
+
+std::optional<Pixel> PenOrBrush(ColorRef c) {
+    if (c == ColorNone) return std::nullopt;
+    return OpaquePixel(c);
+}
+
+// Normalises a rectangle given with its corners in any order (ellipses and pies accept that).
+Rect Normalised(const Rect& r) {
+    return Rect{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+                std::max(r.Top, r.Bottom)};
+}
+
+// Is the centre of pixel (x, y) inside the ellipse bounded by r? Worked in doubled
+// coordinates so that the centre of r and the pixel centres stay exact.
+bool InEllipse(const Rect& r, int x, int y) {
+    double w = double(r.Right) - r.Left;
+    double h = double(r.Bottom) - r.Top;
+    double dx = 2.0 * x + 1.0 - (double(r.Left) + r.Right);
+    double dy = 2.0 * y + 1.0 - (double(r.Top) + r.Bottom);
+    return dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+}
+
+// The angular part of a pie: the sweep counter-clockwise (on screen, y down) from the radial
+// through `start` to the radial through `end`. Vectors are doubled and y points up.
+class PieSweep {
+public:
+    PieSweep(const Rect& r, Point start, Point end)
+        : cx_(double(r.Left) + r.Right), cy_(double(r.Top) + r.Bottom) {
+        sx_ = 2.0 * start.X - cx_;
+        sy_ = cy_ - 2.0 * start.Y;
+        ex_ = 2.0 * end.X - cx_;
+        ey_ = cy_ - 2.0 * end.Y;
+        double cross = sx_ * ey_ - sy_ * ex_;
+        double dot = sx_ * ex_ + sy_ * ey_;
+        full_ = cross == 0 && dot >= 0;  // the same radial twice: the whole ellipse
+        narrow_ = cross > 0;
+    }
+
+    bool Contains(int x, int y) const {
+        if (full_) return true;
+        double vx = 2.0 * x + 1.0 - cx_;
+        double vy = cy_ - (2.0 * y + 1.0);
+        double startToV = sx_ * vy - sy_ * vx;
+        double vToEnd = vx * ey_ - vy * ex_;
+        if (narrow_) return startToV >= 0 && vToEnd >= 0;
+        // A sweep of half a turn or more: outside only strictly within the rest of the turn.
+        double endToV = ex_ * vy - ey_ * vx;
+        double vToStart = vx * sy_ - vy * sx_;
+        return !(endToV > 0 && vToStart > 0);
+    }
+
+private:
+    double cx_, cy_;
+    double sx_ = 0, sy_ = 0, ex_ = 0, ey_ = 0;
+    bool full_ = false;
+    bool narrow_ = false;
+};
+
+// Maps pixel i of a destination extent onto a source coordinate by sampling at the pixel
+// centre (nearest neighbour). Negative extents mirror. Returns -1 outside [0, limit).
+int MapNearest(std::int64_t i, std::int64_t destExtent, std::int64_t srcStart,
+               std::int64_t srcExtent, int limit) {
+    std::int64_t offset;
+    std::int64_t num = 2 * i + 1;
+    if (std::llabs(num) <= (std::int64_t(1) << 31) && std::llabs(srcExtent) <= INT_MAX) {
+        std::int64_t n = num * srcExtent;
+        std::int64_t d = 2 * destExtent;
+        if (d < 0) {
+            n = -n;
+            d = -d;
+        }
+        offset = FloorDiv(n, d);
+    } else {
+        double t = std::floor(double(num) * double(srcExtent) / (2.0 * double(destExtent)));
+        if (!(t > -4e18 && t < 4e18)) return -1;
+        offset = std::int64_t(t);
+    }
+    std::int64_t s = srcStart + offset;
+    if (s < 0 || s >= limit) return -1;
+    return int(s);
+}
+
+// Source index for every destination column (or row) of a bitmap range [from, to).
+std::vector<int> NearestMap(int from, int to, int origin, std::int64_t destStart,
+                            std::int64_t destExtent, std::int64_t srcStart,
+                            std::int64_t srcExtent, int limit) {
+    std::vector<int> map(std::size_t(std::max(to - from, 0)));
+    for (int b = from; b < to; ++b) {
+        std::int64_t i = std::int64_t(b) - origin - destStart;
+        map[std::size_t(b - from)] = MapNearest(i, destExtent, srcStart, srcExtent, limit);
+    }
+    return map;
+}
+
+// Copies or combines source pixels one to one: dest pixel (bx, by) of the bitmap takes source
+// pixel (bx + offX, by + offY). Only pixels with a source inside the source bitmap change.
+template <typename Op>
+void Transfer(Surface& surface, const Rect& dest, const Bitmap32& source, Point sourcePoint,
+              Op&& op) {
+    if (dest.IsEmpty()) return;
+    Point o = surface.Origin();
+    std::int64_t offX = std::int64_t(sourcePoint.X) - dest.Left - o.X;
+    std::int64_t offY = std::int64_t(sourcePoint.Y) - dest.Top - o.Y;
+    Rect d = surface.ToBitmap(dest);
+    Rect sourceInDest = surface.ToBitmap(-offX - o.X, -offY - o.Y, source.Width() - offX - o.X,
+                                         source.Height() - offY - o.Y);
+    d = d.Intersect(sourceInDest);
+    surface.ForEachPart(d, [&](const Rect& part) {
+        for (int y = part.Top; y < part.Bottom; ++y) {
+            Pixel* dst = surface.Bitmap().ScanLine(y);
+            const Pixel* src = source.ScanLine(int(y + offY));
+            for (int x = part.Left; x < part.Right; ++x) op(dst[x], src[x + offX]);
+        }
+    });
+}
+
+std::uint8_t Channel(Pixel p, int shift) { return std::uint8_t((p >> shift) & 0xFF); }
+
+// Straight-alpha "over" with rounding: a = source alpha scaled by the constant alpha.
+Pixel Blend(Pixel dst, Pixel src, unsigned constantAlpha) {
+    unsigned a = (Channel(src, 24) * constantAlpha + 127) / 255;
+    if (a == 0) return dst;
+    if (a == 255) return src | 0xFF000000u;
+    unsigned inv = 255 - a;
+    Pixel out = (a + (Channel(dst, 24) * inv + 127) / 255) << 24;
+    for (int shift : {16, 8, 0}) {
+        unsigned c = (Channel(src, shift) * a + Channel(dst, shift) * inv + 127) / 255;
+        out |= Pixel(c) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+// --- state ----------------------------------------------------------------------------------
+
+Canvas::Canvas(Bitmap32& target) : target_(&target) { state_.Clip = Region(target.Bounds()); }
+
+Canvas::Canvas(Bitmap32& target, Point origin, const Region& clip) : target_(&target) {
+    state_.Origin = origin;
+    state_.Clip = clip;
+    state_.Clip.Intersect(target.Bounds());
+}
+
+void Canvas::OffsetOrigin(int dx, int dy) {
+    state_.Origin.X = ClampToInt(std::int64_t(state_.Origin.X) + dx);
+    state_.Origin.Y = ClampToInt(std::int64_t(state_.Origin.Y) + dy);
+}
+
+void Canvas::IntersectClip(const Rect& r) {
+    Surface s(*target_, state_.Clip, state_.Origin);
+    state_.Clip.Intersect(s.ToBitmap(r));
+}
+
+void Canvas::ExcludeClip(const Rect& r) {
+    Surface s(*target_, state_.Clip, state_.Origin);
+    state_.Clip.Subtract(s.ToBitmap(r));
+}
+
+Rect Canvas::ClipBox() const {
+    Surface s(*target_, state_.Clip, state_.Origin);
+    return s.VisibleLogical();
+}
+
+int Canvas::Save() {
+    saved_.push_back(state_);
+    return int(saved_.size());
+}
+
+void Canvas::Restore(int saved) {
+    // Positive: the depth Save() returned; negative: counted back from the last save.
+    std::int64_t depth = saved < 0 ? std::int64_t(saved_.size()) + saved + 1 : saved;
+    if (depth < 1 || depth > std::int64_t(saved_.size()))
+        throw std::out_of_range("Canvas::Restore: no saved state " + std::to_string(saved) +
+                                " (depth " + std::to_string(saved_.size()) + ")");
+    state_ = saved_[std::size_t(depth - 1)];
+    saved_.resize(std::size_t(depth - 1));
+}
+
+// --- fills and lines --------------------------------------------------------------------------
+
+void Canvas::FillRect(const Rect& r, ColorRef color) {
+    if (color == ColorNone) return;
+    Surface(*target_, state_.Clip, state_.Origin).Fill(r, OpaquePixel(color));
+}
+
+void Canvas::FillRectPixel(const Rect& r, Pixel value) {
+    Surface(*target_, state_.Clip, state_.Origin).Fill(r, value);
+}
+
+void Canvas::FrameRect(const Rect& r, ColorRef color) {
+    if (r.IsEmpty() || color == ColorNone) return;
+    Surface s(*target_, state_.Clip, state_.Origin);
+    Pixel p = OpaquePixel(color);
+    s.Fill(r.Left, r.Top, r.Right, r.Top + 1, p);
+    s.Fill(r.Left, r.Bottom - 1, r.Right, r.Bottom, p);
+    s.Fill(r.Left, r.Top, r.Left + 1, r.Bottom, p);
+    s.Fill(r.Right - 1, r.Top, r.Right, r.Bottom, p);
+}
+
+void Canvas::DrawFocusRect(const Rect& r) {
+    if (r.IsEmpty()) return;
+    Surface s(*target_, state_.Clip, state_.Origin);
+    // Every border pixel exactly once, or a corner would flip back; the dots follow a
+    // checkerboard anchored at the top-left corner so a second call restores the picture.
+    auto dots = [&](std::int64_t left, std::int64_t top, std::int64_t right,
+                    std::int64_t bottom) {
+        for (std::int64_t y = top; y < bottom; ++y)
+            for (std::int64_t x = left; x < right; ++x)
+                if (((x - r.Left) + (y - r.Top)) % 2 == 0)
+                    s.Transform(x, y, x + 1, y + 1, [](Pixel& p) { p ^= kRgbMask; });
+    };
+    Rect v = s.VisibleLogical().Intersect(r);
+    if (v.IsEmpty()) return;
+    dots(v.Left, r.Top, v.Right, std::min(r.Top + 1, r.Bottom));
+    if (r.Height() > 1) dots(v.Left, r.Bottom - 1, v.Right, r.Bottom);
+    std::int64_t innerTop = std::max(r.Top + 1, v.Top);
+    std::int64_t innerBottom = std::min(r.Bottom - 1, v.Bottom);
+    dots(r.Left, innerTop, r.Left + 1, innerBottom);
+    if (r.Width() > 1) dots(r.Right - 1, innerTop, r.Right, innerBottom);
+}
+
+void Canvas::InvertRect(const Rect& r) {
+    Surface(*target_, state_.Clip, state_.Origin)
+        .Transform(r.Left, r.Top, r.Right, r.Bottom, [](Pixel& p) { p ^= kRgbMask; });
+}
+
+void Canvas::Line(int x1, int y1, int x2, int y2, ColorRef color, int width) {
+    if (color == ColorNone) return;
+    for (int v : {x1, y1, x2, y2}) CheckShapeCoordinate(v);
+    Surface(*target_, state_.Clip, state_.Origin)
+        .Line(x1, y1, x2, y2, OpaquePixel(color), std::max(width, 1));
+}
+
+void Canvas::Draw3DFrame(const Rect& r, ColorRef topLeft, ColorRef bottomRight) {
+    if (r.IsEmpty()) return;
+    Surface s(*target_, state_.Clip, state_.Origin);
+    // The light edges stop one short; the dark edges own the top-right and bottom-left corners.
+    if (topLeft != ColorNone) {
+        Pixel p = OpaquePixel(topLeft);
+        s.Fill(r.Left, r.Top, std::int64_t(r.Right) - 1, r.Top + 1, p);
+        s.Fill(r.Left, r.Top, r.Left + 1, std::int64_t(r.Bottom) - 1, p);
+    }
+    if (bottomRight != ColorNone) {
+        Pixel p = OpaquePixel(bottomRight);
+        s.Fill(std::int64_t(r.Right) - 1, r.Top, r.Right, r.Bottom, p);
+        s.Fill(r.Left, std::int64_t(r.Bottom) - 1, r.Right, r.Bottom, p);
+    }
+}
+
+void Canvas::Ellipse(const Rect& r, ColorRef pen, ColorRef brush, bool fill) {
+    Rect e = Normalised(r);
+    if (e.IsEmpty()) return;
+    Surface s(*target_, state_.Clip, state_.Origin);
+    ShapeMask mask(e, s.VisibleLogical());
+    mask.FillFrom([&](int x, int y) { return InEllipse(e, x, y); });
+    mask.Paint(s, PenOrBrush(pen), fill ? PenOrBrush(brush) : std::nullopt);
+}
+
+void Canvas::Pie(const Rect& r, Point start, Point end, ColorRef pen, ColorRef brush) {
+    Rect e = Normalised(r);
+    if (e.IsEmpty()) return;
+    Surface s(*target_, state_.Clip, state_.Origin);
+    PieSweep sweep(e, start, end);
+    ShapeMask mask(e, s.VisibleLogical());
+    mask.FillFrom([&](int x, int y) { return InEllipse(e, x, y) && sweep.Contains(x, y); });
+    mask.Paint(s, PenOrBrush(pen), PenOrBrush(brush));
+}
+
+void Canvas::Polygon(const std::vector<Point>& points, ColorRef pen, ColorRef brush) {
+    if (points.size() < 2) return;
+    for (const Point& p : points) {
+        CheckShapeCoordinate(p.X);
+        CheckShapeCoordinate(p.Y);
+    }
+    Surface s(*target_, state_.Clip, state_.Origin);
+    if (brush != ColorNone && points.size() >= 3) {
+        Rect bounds{points[0].X, points[0].Y, points[0].X, points[0].Y};
+        for (const Point& p : points)
+            bounds = Rect{std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y),
+                          std::max(bounds.Right, p.X), std::max(bounds.Bottom, p.Y)};
+        ShapeMask mask(bounds, s.VisibleLogical());
+        const Rect& area = mask.Area();
+        std::vector<double> crossings;
+        for (int y = area.Top; y < area.Bottom; ++y) {
+            // Even-odd over pixel centres; vertices sit on even doubled rows, centres on odd
+            // ones, so no crossing ever lands exactly on a vertex.
+            std::int64_t yc = 2 * std::int64_t(y) + 1;
+            crossings.clear();
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const Point& a = points[i];
+                const Point& b = points[(i + 1) % points.size()];
+                std::int64_t ay = 2 * std::int64_t(a.Y);
+                std::int64_t by = 2 * std::int64_t(b.Y);
+                if ((yc > ay) == (yc > by)) continue;
+                double t = double(yc - ay) / double(by - ay);
+                crossings.push_back(2.0 * a.X + t * (2.0 * b.X - 2.0 * a.X));
+            }
+            std::sort(crossings.begin(), crossings.end());
+            std::size_t k = 0;
+            for (int x = area.Left; x < area.Right; ++x) {
+                double xc = 2.0 * x + 1.0;
+                while (k < crossings.size() && crossings[k] <= xc) ++k;
+                if (k % 2 == 1) mask.Set(x, y);
+            }
+        }
+        mask.Paint(s, std::nullopt, OpaquePixel(brush));
+    }
+    if (pen != ColorNone) {
+        Pixel p = OpaquePixel(pen);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Point& a = points[i];
+            const Point& b = points[(i + 1) % points.size()];
+            s.Line(a.X, a.Y, b.X, b.Y, p, 1);
+        }
+    }
+}
+
+void Canvas::GradientFillTriangles(const std::vector<GradientVertex>& vertices,
+                                   const std::vector<std::array<int, 3>>& triangles) {
+    // Check every triangle first so a bad call paints nothing at all.
+    for (const auto& t : triangles)
+        for (int index : t) {
+            if (index < 0 || std::size_t(index) >= vertices.size())
+                throw std::out_of_range("gradient triangle vertex index " +
+                                        std::to_string(index) + " out of range (" +
+                                        std::to_string(vertices.size()) + " vertices)");
+            CheckShapeCoordinate(vertices[std::size_t(index)].X);
+            CheckShapeCoordinate(vertices[std::size_t(index)].Y);
+        }
+
+    Surface s(*target_, state_.Clip, state_.Origin);
+    Point o = state_.Origin;
+    struct V {
+        std::int64_t X, Y;
+        ColorRef C;
+    };
+    // Edge function in doubled coordinates: positive on the inside of a clockwise triangle.
+    auto edge = [](const V& a, const V& b, std::int64_t px, std::int64_t py) {
+        return (b.X - a.X) * (py - a.Y) - (b.Y - a.Y) * (px - a.X);
+    };
+    // A pixel centre exactly on an edge belongs to the triangle only for top and left edges,
+    // so triangles that share an edge never both paint a pixel.
+    auto owns = [](const V& a, const V& b) {
+        std::int64_t dy = b.Y - a.Y;
+        return dy < 0 || (dy == 0 && b.X > a.X);
+    };
+    for (const auto& t : triangles) {
+        V v[3];
+        for (int k = 0; k < 3; ++k) {
+            const GradientVertex& g = vertices[std::size_t(t[std::size_t(k)])];
+            v[k] = V{2 * std::int64_t(g.X), 2 * std::int64_t(g.Y), ResolveColor(g.Color)};
+        }
+        std::int64_t area = edge(v[0], v[1], v[2].X, v[2].Y);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(v[1], v[2]);
+            area = -area;
+        }
+        bool own0 = owns(v[1], v[2]), own1 = owns(v[2], v[0]), own2 = owns(v[0], v[1]);
+        std::int64_t minX = std::min({v[0].X, v[1].X, v[2].X}) / 2;
+        std::int64_t maxX = std::max({v[0].X, v[1].X, v[2].X}) / 2;
+        std::int64_t minY = std::min({v[0].Y, v[1].Y, v[2].Y}) / 2;
+        std::int64_t maxY = std::max({v[0].Y, v[1].Y, v[2].Y}) / 2;
+        s.ForEachPart(s.ToBitmap(minX, minY, maxX, maxY), [&](const Rect& part) {
+            for (int by = part.Top; by < part.Bottom; ++by) {
+                Pixel* row = target_->ScanLine(by);
+                std::int64_t py = 2 * (std::int64_t(by) - o.Y) + 1;
+                for (int bx = part.Left; bx < part.Right; ++bx) {
+                    std::int64_t px = 2 * (std::int64_t(bx) - o.X) + 1;
+                    std::int64_t w0 = edge(v[1], v[2], px, py);
+                    std::int64_t w1 = edge(v[2], v[0], px, py);
+                    std::int64_t w2 = edge(v[0], v[1], px, py);
+                    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                    if ((w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) continue;
+                    auto mix = [&](std::uint8_t (*get)(ColorRef)) {
+                        std::int64_t sum = w0 * get(v[0].C) + w1 * get(v[1].C) + w2 * get(v[2].C);
+                        return std::uint8_t((sum + area / 2) / area);
+                    };
+                    row[bx] = ColorToPixel(RGB(mix(GetRValue), mix(GetGValue), mix(GetBValue)));
+                }
+            }
+        });
+    }
+}
+
+void Canvas::GradientFillRect(const Rect& r, ColorRef from, ColorRef to, bool vertical) {
+    if (r.IsEmpty()) return;
+    Surface s(*target_, state_.Clip, state_.Origin);
+    ColorRef a = ResolveColor(from);
+    ColorRef b = ResolveColor(to);
+    std::int64_t n = vertical ? std::int64_t(r.Bottom) - r.Top : std::int64_t(r.Right) - r.Left;
+    auto at = [&](std::int64_t i) {
+        auto ch = [&](std::uint8_t (*get)(ColorRef)) {
+            std::int64_t c0 = get(a);
+            return std::uint8_t(c0 + (std::int64_t(get(b)) - c0) * i / n);
+        };
+        return ColorToPixel(RGB(ch(GetRValue), ch(GetGValue), ch(GetBValue)));
+    };
+    Point o = state_.Origin;
+    s.ForEachPart(s.ToBitmap(r), [&](const Rect& part) {
+        for (int by = part.Top; by < part.Bottom; ++by) {
+            Pixel* row = target_->ScanLine(by);
+            if (vertical) {
+                Pixel p = at(std::int64_t(by) - o.Y - r.Top);
+                std::fill(row + part.Left, row + part.Right, p);
+            } else {
+                for (int bx = part.Left; bx < part.Right; ++bx)
+                    row[bx] = at(std::int64_t(bx) - o.X - r.Left);
+            }
+        }
+    });
+}
+
+// --- block transfers --------------------------------------------------------------------------
+
+void Canvas::BitBlt(const Rect& dest, const Canvas& source, Point sourcePoint, RasterOp op) {
+    Point p{ClampToInt(std::int64_t(sourcePoint.X) + source.Origin().X),
+            ClampToInt(std::int64_t(sourcePoint.Y) + source.Origin().Y)};
+    BitBlt(dest, source.Target(), p, op);
+}
+
+// The source-less operations ignore the source and cover the whole destination: DstInvert
+// flips the RGB of the destination (alpha kept), PatCopy fills with the text colour (we keep no
+// brush). The others combine whole 32-bit pixel values, alpha included.
+void Canvas::BitBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint, RasterOp op) {
+    Surface s(*target_, state_.Clip, state_.Origin);
+    if (op == RasterOp::DstInvert) {
+        InvertRect(dest);
+        return;
+    }
+    if (op == RasterOp::PatCopy) {
+        s.Fill(dest, OpaquePixel(state_.TextColor));
+        return;
+    }
+    // Copying within one bitmap (scrolling): take a snapshot so no part reads pixels that an
+    // earlier part has already overwritten, whatever the order of the clip rectangles.
+    Bitmap32 snapshot;
+    const Bitmap32* src = &source;
+    if (src == target_) {
+        snapshot = source;
+        src = &snapshot;
+    }
+    switch (op) {
+        case RasterOp::SrcCopy:
+            Transfer(s, dest, *src, sourcePoint, [](Pixel& d, Pixel v) { d = v; });
+            break;
+        case RasterOp::SrcAnd:
+            Transfer(s, dest, *src, sourcePoint, [](Pixel& d, Pixel v) { d &= v; });
+            break;
+        case RasterOp::SrcPaint:
+            Transfer(s, dest, *src, sourcePoint, [](Pixel& d, Pixel v) { d |= v; });
+            break;
+        case RasterOp::SrcInvert:
+            Transfer(s, dest, *src, sourcePoint, [](Pixel& d, Pixel v) { d ^= v; });
+            break;
+        default:
+            break;
+    }
+}
+
+void Canvas::StretchBlt(const Rect& dest, const Bitmap32& source, const Rect& sourceRect) {
+    std::int64_t dw = std::int64_t(dest.Right) - dest.Left;
+    std::int64_t dh = std::int64_t(dest.Bottom) - dest.Top;
+    std::int64_t sw = std::int64_t(sourceRect.Right) - sourceRect.Left;
+    std::int64_t sh = std::int64_t(sourceRect.Bottom) - sourceRect.Top;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+    Bitmap32 snapshot;
+    const Bitmap32* src = &source;
+    if (src == target_) {
+        snapshot = source;
+        src = &snapshot;
+    }
+    Surface s(*target_, state_.Clip, state_.Origin);
+    Rect d = s.ToBitmap(Normalised(dest));
+    std::vector<int> cols = NearestMap(d.Left, d.Right, state_.Origin.X, dest.Left, dw,
+                                       sourceRect.Left, sw, src->Width());
+    std::vector<int> rows = NearestMap(d.Top, d.Bottom, state_.Origin.Y, dest.Top, dh,
+                                       sourceRect.Top, sh, src->Height());
+    s.ForEachPart(d, [&](const Rect& part) {
+        for (int by = part.Top; by < part.Bottom; ++by) {
+            int sy = rows[std::size_t(by - d.Top)];
+            if (sy < 0) continue;
+            Pixel* row = target_->ScanLine(by);
+            const Pixel* srow = src->ScanLine(sy);
+            for (int bx = part.Left; bx < part.Right; ++bx) {
+                int sx = cols[std::size_t(bx - d.Left)];
+                if (sx >= 0) row[bx] = srow[sx];
+            }
+        }
+    });
+}
+
+void Canvas::AlphaBlend(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
+                        std::uint8_t constantAlpha) {
+    std::int64_t dw = std::int64_t(dest.Right) - dest.Left;
+    std::int64_t dh = std::int64_t(dest.Bottom) - dest.Top;
+    std::int64_t sw = std::int64_t(sourceRect.Right) - sourceRect.Left;
+    std::int64_t sh = std::int64_t(sourceRect.Bottom) - sourceRect.Top;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || constantAlpha == 0) return;
+    Bitmap32 snapshot;
+    const Bitmap32* src = &source;
+    if (src == target_) {
+        snapshot = source;
+        src = &snapshot;
+    }
+    Surface s(*target_, state_.Clip, state_.Origin);
+    Rect d = s.ToBitmap(Normalised(dest));
+    std::vector<int> cols = NearestMap(d.Left, d.Right, state_.Origin.X, dest.Left, dw,
+                                       sourceRect.Left, sw, src->Width());
+    std::vector<int> rows = NearestMap(d.Top, d.Bottom, state_.Origin.Y, dest.Top, dh,
+                                       sourceRect.Top, sh, src->Height());
+    s.ForEachPart(d, [&](const Rect& part) {
+        for (int by = part.Top; by < part.Bottom; ++by) {
+            int sy = rows[std::size_t(by - d.Top)];
+            if (sy < 0) continue;
+            Pixel* row = target_->ScanLine(by);
+            const Pixel* srow = src->ScanLine(sy);
+            for (int bx = part.Left; bx < part.Right; ++bx) {
+                int sx = cols[std::size_t(bx - d.Left)];
+                if (sx >= 0) row[bx] = Blend(row[bx], srow[sx], constantAlpha);
+            }
+        }
+    });
+}
+
+void Canvas::TransparentBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,
+                            Pixel key) {
+    Bitmap32 snapshot;
+    const Bitmap32* src = &source;
+    if (src == target_) {
+        snapshot = source;
+        src = &snapshot;
+    }
+    Surface s(*target_, state_.Clip, state_.Origin);
+    Pixel keyRgb = key & kRgbMask;
+    Transfer(s, dest, *src, sourcePoint, [keyRgb](Pixel& d, Pixel v) {
+        if ((v & kRgbMask) != keyRgb) d = v;
+    });
+}
+
+}  // namespace platform
