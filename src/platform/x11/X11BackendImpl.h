@@ -1,0 +1,128 @@
+#pragma once
+
+// Private to the X11 backend (see X11Display.h). The public entry point is X11Backend.h.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Backend.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11Image.h"
+
+namespace platform::x11 {
+
+// A file descriptor closed when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// How the pixels of a surface are turned into window pixels.
+enum class PixelRule {
+    Opaque,       // as they are; the alpha byte is ignored
+    Premultiply,  // a 32-bit visual that a compositor blends
+    OverScreen    // laid over the grabbed screen behind the window
+};
+
+struct Surface {
+    SurfaceId Id = SurfaceId::None;
+    SurfaceKind Kind = SurfaceKind::Managed;
+    SurfaceId Parent = SurfaceId::None;
+    Rect Bounds;  // screen coordinates; a child's are relative to its parent
+    bool Visible = false;
+    bool StayOnTop = false;
+    PixelRule Rule = PixelRule::Opaque;
+    // Members are torn down bottom-up: the image and the GC before the window, the window
+    // before its colormap.
+    ColormapHandle Colormap;
+    WindowHandle Window;
+    GcPtr Gc;
+    std::unique_ptr<SurfaceImage> Image;
+    // OverScreen only: the last pixels presented (to compose again after a move) and the
+    // screen behind the window.
+    Bitmap32 Source;
+    Bitmap32 Background;
+};
+
+class X11Backend final : public Backend {
+public:
+    explicit X11Backend(DisplayPtr display);
+    ~X11Backend() override;
+    X11Backend(const X11Backend&) = delete;
+    X11Backend& operator=(const X11Backend&) = delete;
+
+    SurfaceId CreateSurface(const SurfaceParams& params) override;
+    void DestroySurface(SurfaceId id) override;
+    void SetBounds(SurfaceId id, const Rect& bounds) override;
+    void Show(SurfaceId id, bool visible) override;
+    void SetTitle(SurfaceId id, const std::string& title) override;
+    void SetStayOnTop(SurfaceId id, bool onTop) override;
+    void SetShape(SurfaceId id, const Region* shape) override;
+    void Minimize(SurfaceId id) override;
+    void Raise(SurfaceId id) override;
+    void SetFocus(SurfaceId id) override;
+    void SetCursor(SurfaceId id, CursorShape shape) override;
+    void GrabPointer(SurfaceId id, bool grab) override;
+    void Present(SurfaceId id, const Bitmap32& pixels, const Region& dirty) override;
+    std::uint64_t NativeHandle(SurfaceId id) const override;
+    bool WaitEvent(NativeEvent& event, int timeoutMs) override;
+    void Wake() override;
+    Size ScreenSize() const override;
+    Point CursorPosition() const override;
+    Bitmap32 GrabScreen(const Rect& area) const override;
+
+private:
+    Surface& Get(SurfaceId id);
+    Surface* FindByWindow(Window window);
+    bool HasCompositor() const;
+    void CreateWindow(Surface& surface, const SurfaceParams& params, Window parent);
+    void SetWindowManagerProperties(Surface& surface, const SurfaceParams& params);
+    void ApplySizeHints(const Surface& surface);
+    void WriteStayOnTopState(const Surface& surface);
+    void DestroyTree(SurfaceId id);
+    void ConvertPixels(Surface& surface, const Bitmap32& pixels, const Rect& area);
+    void RefreshBackground(Surface& surface, const Rect& oldBounds);
+    void Recompose(Surface& surface);
+
+    // Event translation (X11Events.cpp).
+    bool TakeWake(NativeEvent& event);
+    void Translate(XEvent& xevent);
+    void TranslatePointer(XEvent& xevent, Surface& surface);
+    void TranslateKey(XEvent& xevent, Surface& surface);
+    void TranslateExpose(XEvent& xevent, Surface& surface);
+    void TranslateConfigure(Surface& surface);
+    NativeEvent MakeEvent(NativeEventKind kind, const Surface& surface) const;
+
+    DisplayPtr display_;  // first member: closed after everything that lives on it
+    Display* dpy_;
+    int screen_;
+    Window root_;
+    Visual* visual_;
+    int depth_;
+    XVisualInfo argbVisual_{};
+    bool hasArgbVisual_ = false;
+    bool useShm_ = false;
+    bool hasShape_ = false;
+    Atom compositorSelection_ = X_NONE;
+    Atoms atoms_;
+    FileDescriptor wakeFd_;
+    std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
+    std::unordered_map<Window, SurfaceId> byWindow_;
+    std::uint32_t nextId_ = 1;
+    std::map<CursorShape, CursorHandle> cursors_;
+    std::deque<NativeEvent> queued_;
+    std::uint64_t lastTimeMs_ = 0;
+};
+
+}  // namespace platform::x11
