@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Telvaro needs to build, run and test, when they are missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libvlc-dev vlc-plugin-base
+  zlib1g-dev libpng-dev libjpeg-dev
+  libx11-dev libxext-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
+  libcurl4-openssl-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xdotool x11-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
