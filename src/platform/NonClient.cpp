@@ -144,7 +144,7 @@ void WindowSystem::DefNcPaint(WindowHandle h) {
 void WindowSystem::DefNcButtonDown(WindowHandle h, int hit, Point screen) {
     switch (hit) {
         case HTCAPTION:
-            SendMessage(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MakeLParam(screen.X, screen.Y));
+            SendMessage(h, WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), MakeLParam(screen.X, screen.Y));
             break;
         case HTCLOSE:
         case HTMINBUTTON:

@@ -170,8 +170,8 @@ void WindowSystem::SendMouse(WindowHandle target, const NativeEvent& e, Point sc
         }
     }
     if (!IsWindow(target)) return;
-    WPARAM keys = buttonsDown_ | ((modifiers_ & ModShift) ? MK_SHIFT : 0) |
-                  ((modifiers_ & ModControl) ? MK_CONTROL : 0);
+    WPARAM keys = buttonsDown_ | ((modifiers_ & ModShift) ? WPARAM(MK_SHIFT) : 0) |
+                  ((modifiers_ & ModControl) ? WPARAM(MK_CONTROL) : 0);
     Point client = ScreenToClient(target, screen);
 
     if (e.Kind == NativeEventKind::Wheel) {
