@@ -1,0 +1,112 @@
+#pragma once
+
+// The few libvlc 3 types our calls need, declared here so that no header of ours pulls in the
+// libvlc headers: the program finds libvlc only at run time, in its own directory.
+
+#include <cstdint>
+
+namespace playback {
+
+// Opaque handles; libvlc owns what they point to.
+struct LibvlcInstance;
+struct LibvlcMedia;
+struct LibvlcMediaPlayer;
+struct LibvlcEventManager;
+
+// Playback state as libvlc 3 numbers it.
+enum class LibvlcState : int {
+    NothingSpecial = 0,
+    Opening = 1,
+    Buffering = 2,
+    Playing = 3,
+    Paused = 4,
+    Stopped = 5,
+    Ended = 6,
+    Error = 7,
+};
+
+// The media player's events, 256..273; the player panel attaches to exactly these.
+enum class LibvlcEventType : int {
+    MediaPlayerMediaChanged = 0x100,
+    MediaPlayerNothingSpecial = 0x101,
+    MediaPlayerOpening = 0x102,
+    MediaPlayerBuffering = 0x103,
+    MediaPlayerPlaying = 0x104,
+    MediaPlayerPaused = 0x105,
+    MediaPlayerStopped = 0x106,
+    MediaPlayerForward = 0x107,
+    MediaPlayerBackward = 0x108,
+    MediaPlayerEndReached = 0x109,
+    MediaPlayerEncounteredError = 0x10A,
+    MediaPlayerTimeChanged = 0x10B,
+    MediaPlayerPositionChanged = 0x10C,
+    MediaPlayerSeekableChanged = 0x10D,
+    MediaPlayerPausableChanged = 0x10E,
+    MediaPlayerTitleChanged = 0x10F,
+    MediaPlayerSnapshotTaken = 0x110,
+    MediaPlayerLengthChanged = 0x111,
+};
+
+// An event as libvlc 3 hands it to a callback: type, emitting object, then a union whose
+// member depends on the type. Only the media-player members are spelled out; the union keeps
+// libvlc's full width (two pointers, for the list and VLM events) so the layout matches.
+struct LibvlcEvent {
+    LibvlcEventType Type;
+    void* Object;
+    union {
+        struct {
+            LibvlcMedia* NewMedia;
+        } MediaChanged;
+        struct {
+            float NewCache;
+        } Buffering;
+        struct {
+            std::int64_t NewTime;  // milliseconds
+        } TimeChanged;
+        struct {
+            float NewPosition;  // 0.0 .. 1.0
+        } PositionChanged;
+        struct {
+            int NewSeekable;
+        } SeekableChanged;
+        struct {
+            int NewPausable;
+        } PausableChanged;
+        struct {
+            int NewTitle;
+        } TitleChanged;
+        struct {
+            char* FileName;
+        } SnapshotTaken;
+        struct {
+            std::int64_t NewLength;  // milliseconds
+        } LengthChanged;
+        void* Reserved[2];
+    } U;
+};
+
+using LibvlcCallback = void (*)(const LibvlcEvent* event, void* userData);
+
+// Signatures of the functions the program calls. Texts are zero-terminated 8-bit strings.
+using LibvlcNewFunction = LibvlcInstance* (*)(int argc, const char* const* argv);
+using LibvlcTextFunction = const char* (*)();
+using LibvlcInstanceFunction = void (*)(LibvlcInstance* instance);
+using LibvlcMediaPlayerNewFunction = LibvlcMediaPlayer* (*)(LibvlcInstance* instance);
+using LibvlcSetHwndFunction = void (*)(LibvlcMediaPlayer* player, void* window);
+using LibvlcSetXWindowFunction = void (*)(LibvlcMediaPlayer* player, std::uint32_t window);
+using LibvlcEventManagerFunction = LibvlcEventManager* (*)(LibvlcMediaPlayer* player);
+using LibvlcEventAttachFunction = int (*)(LibvlcEventManager* manager, LibvlcEventType type,
+                                          LibvlcCallback callback, void* userData);
+using LibvlcEventDetachFunction = void (*)(LibvlcEventManager* manager, LibvlcEventType type,
+                                           LibvlcCallback callback, void* userData);
+using LibvlcMediaNewFunction = LibvlcMedia* (*)(LibvlcInstance* instance, const char* text);
+using LibvlcSetMediaFunction = void (*)(LibvlcMediaPlayer* player, LibvlcMedia* media);
+using LibvlcPlayerStatusFunction = int (*)(LibvlcMediaPlayer* player);
+using LibvlcPlayerFunction = void (*)(LibvlcMediaPlayer* player);
+using LibvlcGetStateFunction = LibvlcState (*)(LibvlcMediaPlayer* player);
+using LibvlcMediaFunction = void (*)(LibvlcMedia* media);
+using LibvlcSetTextFunction = void (*)(LibvlcMediaPlayer* player, const char* text);
+using LibvlcSetIntFunction = void (*)(LibvlcMediaPlayer* player, int value);
+using LibvlcSetIntStatusFunction = int (*)(LibvlcMediaPlayer* player, int value);
+
+}  // namespace playback
