@@ -7,9 +7,15 @@
 namespace framework {
 
 // The small yellow window that shows a control's hint. A top-level popup that never takes the
-// focus or the activation.
+// focus or the activation: a 1-pixel black frame, the text in Font (Tahoma 11 px, clInfoText)
+// on clInfoBk, wrapped at the width CalcHintRect was given.
 class THintWindow : public TCustomControl {
 public:
+    static constexpr int PaddingLeft = 3;
+    static constexpr int PaddingTop = 2;
+    static constexpr int PaddingRight = 3;
+    static constexpr int PaddingBottom = 2;
+
     explicit THintWindow(TComponent* owner);
     ~THintWindow() override;
     std::string ClassName() const override { return "THintWindow"; }
@@ -22,9 +28,14 @@ public:
     void ReleaseHandle();
     bool IsShowing() const;
     void Paint(platform::Canvas& canvas) override;
+    void Dispatch(TMessage& message) override;
 
 protected:
     void CreateParams(platform::CreateParams& params) override;
+    // The frame (non-client area).
+    virtual void PaintBorder(platform::Canvas& canvas);
+    // DrawText flags of the hint text.
+    virtual unsigned TextFlags() const;
 };
 
 }  // namespace framework

@@ -13,6 +13,7 @@
 
 namespace framework {
 
+class ClassRegistry;
 class TMenuItem;
 
 using TMenuDrawItemEvent =
@@ -43,6 +44,8 @@ public:
     // Sub-items, in order. Items read from a description become sub-items of the enclosing
     // item or of the menu's root item.
     TMenuItem* Parent() const { return parent_; }
+    // True when `item` is this item or lies somewhere below it.
+    bool Contains(const TMenuItem* item) const;
     int Count() const { return int(items_.size()); }
     TMenuItem* Item(int index) const;
     const std::vector<TMenuItem*>& Items() const { return items_; }
@@ -67,10 +70,13 @@ private:
     std::vector<TMenuItem*> items_;
 };
 
+// Where the menu stands relative to the point it is opened at: its left edge, its right edge or
+// its middle on the point.
 enum class TPopupAlignment { paLeft, paRight, paCenter };
 
 // A menu shown on demand at a screen point; Popup runs modally until an item is chosen or the
-// menu is dismissed, and then runs the chosen item's Click.
+// menu is dismissed, and then runs the chosen item's Click (after the menu window is gone, so
+// the handler may open dialogs or other menus).
 class TPopupMenu : public TComponent {
 public:
     explicit TPopupMenu(TComponent* owner);
@@ -84,12 +90,15 @@ public:
     void SetOwnerDraw(bool v) { ownerDraw_ = v; }
     TPopupAlignment Alignment() const { return alignment_; }
     void SetAlignment(TPopupAlignment a) { alignment_ = a; }
+    // Opened by a right click on a control that publishes the menu.
+    bool AutoPopup() const { return autoPopup_; }
+    void SetAutoPopup(bool v) { autoPopup_ = v; }
     // The component the menu was last shown for.
     TComponent* PopupComponent() const { return popupComponent_; }
     void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
 
     virtual void Popup(int x, int y);
-    // While Popup runs: the menu's window (none otherwise).
+    // True while Popup runs (the menu window is open).
     bool IsShowing() const { return showing_; }
 
     TNotifyEvent OnPopup;
@@ -99,10 +108,14 @@ protected:
     bool showing_ = false;
 
 private:
+    bool autoPopup_ = true;
     std::unique_ptr<TMenuItem> items_;
     bool ownerDraw_ = false;
     TPopupAlignment alignment_ = TPopupAlignment::paLeft;
     TComponent* popupComponent_ = nullptr;
 };
+
+// Registers TPopupMenu and TMenuItem for the form description reader.
+void RegisterMenuClasses(ClassRegistry& registry);
 
 }  // namespace framework
