@@ -72,6 +72,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_uniqu
 }
 
 TControl::~TControl() {
+    *alive_ = false;
     if (captureControl == this) captureControl = nullptr;
     if (mouseControl == this) mouseControl = nullptr;
     ControlHooks::ControlDestroyed(this);
@@ -567,8 +568,10 @@ void TWinControl::WndProc(TMessage& m) {
         if (m.Msg == platform::WM_LBUTTONDOWN && (ControlStyle() & csCaptureMouse))
             Ws().SetCapture(handle_);
         if (m.Msg == platform::WM_LBUTTONUP && Ws().GetCapture() == handle_) {
+            // The click handler may free this control: look at it afterwards only if it lives.
+            std::shared_ptr<const bool> alive = alive_;
             TControl::WndProc(m);
-            if (HandleAllocated() && Ws().GetCapture() == handle_) Ws().ReleaseCapture();
+            if (*alive && HandleAllocated() && Ws().GetCapture() == handle_) Ws().ReleaseCapture();
             return;
         }
     }

@@ -161,6 +161,8 @@ protected:
     virtual void TextChanged() {}
     virtual void FontChanged();
     virtual void ColorChanged() { Invalidate(); }
+    // False once the control is destroyed; kept by code that may outlive it in a handler.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     virtual void BoundsChanged() {}
     // The parent's font or colour changed: follow it when told to.
     void ParentFontChanged();

@@ -308,7 +308,7 @@ TApplication::TApplication() : TComponent(nullptr) {
     };
     ControlHooks::OnContextMenu = [](TControl* c, platform::Point p) {
         TPopupMenu* menu = c->PopupMenu();
-        if (!menu) return false;
+        if (!menu || !menu->AutoPopup()) return false;
         menu->SetPopupComponent(c);
         menu->Popup(p.X, p.Y);
         return true;

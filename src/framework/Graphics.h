@@ -32,6 +32,12 @@ constexpr ColorRef clInactiveCaptionText = platform::SystemColor(platform::COLOR
 constexpr ColorRef clGrayText = platform::SystemColor(platform::COLOR_GRAYTEXT);
 constexpr ColorRef clInfoBk = platform::SystemColor(platform::COLOR_INFOBK);
 constexpr ColorRef clInfoText = platform::SystemColor(platform::COLOR_INFOTEXT);
+constexpr ColorRef clBtnHighlight = platform::SystemColor(platform::COLOR_BTNHIGHLIGHT);
+constexpr ColorRef clBtnShadow = platform::SystemColor(platform::COLOR_BTNSHADOW);
+constexpr ColorRef cl3DDkShadow = platform::SystemColor(platform::COLOR_3DDKSHADOW);
+constexpr ColorRef cl3DLight = platform::SystemColor(platform::COLOR_3DLIGHT);
+constexpr ColorRef clMenu = platform::SystemColor(platform::COLOR_MENU);
+constexpr ColorRef clMenuText = platform::SystemColor(platform::COLOR_MENUTEXT);
 constexpr ColorRef clNone = platform::ColorNone;
 
 // Font style bits (the TFontStyles set).

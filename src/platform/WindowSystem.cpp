@@ -378,7 +378,7 @@ void WindowSystem::ShowWindow(WindowHandle h, bool show) {
     }
     if (!show && IsWindow(h)) {
         // A hidden window cannot keep the focus or the capture.
-        if (!IsNull(focus_) && (focus_ == h || !IsWindowVisible(focus_))) focus_ = NullWindow;
+        if (!IsNull(focus_) && (focus_ == h || !IsWindowVisible(focus_))) SetFocus(NullWindow);
         if (capture_ == h) ReleaseCapture();
     }
 }
