@@ -1,0 +1,295 @@
+#include "skin/SkinImages.h"
+
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "framework/BmpDecoder.h"
+#include "framework/Exceptions.h"
+
+namespace skin {
+
+namespace {
+
+using platform::Bitmap32;
+using platform::Pixel;
+
+// ---- PNG ---------------------------------------------------------------------------------
+
+// What libpng's callbacks need; plain data, as libpng leaves through longjmp.
+struct PngContext {
+    const std::uint8_t* Data = nullptr;
+    std::size_t Size = 0;
+    std::size_t Pos = 0;
+    char Message[256] = {};
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t count) {
+    auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
+    if (count > ctx->Size - ctx->Pos)
+        png_error(png, "Unexpected end of PNG data");
+    std::memcpy(out, ctx->Data + ctx->Pos, count);
+    ctx->Pos += count;
+}
+
+void PngError(png_structp png, png_const_charp message) {
+    auto* ctx = static_cast<PngContext*>(png_get_error_ptr(png));
+    std::snprintf(ctx->Message, sizeof ctx->Message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// The picture format's own texts for libpng's reasons.
+std::string PngFailure(std::string_view reason) {
+    auto has = [&](const char* word) { return reason.find(word) != std::string_view::npos; };
+    if (has("CRC"))
+        return "Cannot load image. CRC error found in PNG file.";
+    if (has("Extra compressed data") || has("Too much image data"))
+        return "Cannot load image. Extra compressed data found in PNG file.";
+    if (has("unknown critical chunk"))
+        return "Cannot load PNG image. Unexpected but critical chunk detected.";
+    if (has("exceeds user limit") || has("Image width") || has("Image height"))
+        return "Cannot load image. Image size not supported for PNG files.";
+    if (has("palette") || has("PLTE"))
+        return "Cannot load image. Palette in PNG file is invalid.";
+    if (has("IDAT") || has("zlib") || has("distance") || has("incorrect") ||
+        has("Not enough image data") || has("block type") || has("code"))
+        return "Cannot load image. Compression error found in PNG file.";
+    return "Cannot load image. Invalid or unexpected PNG image format.";
+}
+
+struct PngReadDeleter {
+    png_infop Info = nullptr;
+    void operator()(png_structp png) { png_destroy_read_struct(&png, &Info, nullptr); }
+};
+
+// Everything between setjmp and the end of the decode lives in the caller's frame or in
+// plain variables here, so that a longjmp skips no destructor.
+bool DecodePngRows(png_structp png, png_infop info, Bitmap32& out,
+                   std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info);
+    png_uint_32 height = png_get_image_height(png, info);
+    int colorType = png_get_color_type(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(width) * 4)
+        png_error(png, "Invalid color format");
+    out.Resize(int(width), int(height));
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = reinterpret_cast<png_bytep>(out.ScanLine(int(y)));
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// ---- JPEG --------------------------------------------------------------------------------
+
+struct JpegError {
+    jpeg_error_mgr Manager{};
+    std::jmp_buf Jump{};
+};
+
+void JpegExit(j_common_ptr cinfo) {
+    auto* error = reinterpret_cast<JpegError*>(cinfo->err);
+    std::longjmp(error->Jump, 1);
+}
+
+void JpegQuiet(j_common_ptr, int) {}
+
+struct JpegDestroy {
+    void operator()(jpeg_decompress_struct* cinfo) const { jpeg_destroy_decompress(cinfo); }
+};
+
+bool DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegError* error,
+                    std::span<const std::uint8_t> data, Bitmap32& out) {
+    if (setjmp(error->Jump))
+        return false;
+    jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(cinfo, TRUE);
+    if (cinfo->image_width > JDIMENSION(MaxImageSide) ||
+        cinfo->image_height > JDIMENSION(MaxImageSide)) {
+        error->Manager.msg_code = JERR_IMAGE_TOO_BIG;
+        return false;
+    }
+    // libjpeg-turbo writes straight into our pixel layout: blue, green, red, alpha 255.
+    cinfo->out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(cinfo);
+    out.Resize(int(cinfo->output_width), int(cinfo->output_height));
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(out.ScanLine(int(cinfo->output_scanline)));
+        jpeg_read_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+// ---- Files -------------------------------------------------------------------------------
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Bitmaps below 32 bits are opaque, except magenta, the skins' transparent key.
+void KeyMagenta(Bitmap32& bitmap) {
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        Pixel* row = bitmap.ScanLine(y);
+        for (int x = 0; x < bitmap.Width(); ++x)
+            row[x] = (row[x] & 0x00FFFFFF) == 0x00FF00FF ? 0x00FF00FF : (row[x] | 0xFF000000);
+    }
+}
+
+}  // namespace
+
+Bitmap32 DecodePng(std::span<const std::uint8_t> data) {
+    PngContext ctx;
+    ctx.Data = data.data();
+    ctx.Size = data.size();
+    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
+        throw framework::EInvalidGraphic(PngFailure("not a PNG file"));
+    png_structp raw = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, PngError, PngWarning);
+    if (!raw)
+        throw framework::EInvalidGraphic(PngFailure("out of memory"));
+    PngReadDeleter deleter;
+    deleter.Info = png_create_info_struct(raw);
+    std::unique_ptr<png_struct, PngReadDeleter&> png(raw, deleter);
+    if (!deleter.Info)
+        throw framework::EInvalidGraphic(PngFailure("out of memory"));
+    png_set_read_fn(raw, &ctx, PngRead);
+    png_set_user_limits(raw, MaxImageSide, MaxImageSide);
+    Bitmap32 out;
+    std::vector<png_bytep> rows;
+    if (!DecodePngRows(raw, deleter.Info, out, rows))
+        throw framework::EInvalidGraphic(PngFailure(ctx.Message));
+    return out;
+}
+
+Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data) {
+    if (data.empty())
+        throw framework::EInvalidGraphic("JPEG error #" + std::to_string(JERR_INPUT_EMPTY));
+    jpeg_decompress_struct cinfo{};
+    JpegError error;
+    cinfo.err = jpeg_std_error(&error.Manager);
+    error.Manager.error_exit = JpegExit;
+    error.Manager.emit_message = JpegQuiet;
+    jpeg_create_decompress(&cinfo);
+    std::unique_ptr<jpeg_decompress_struct, JpegDestroy> guard(&cinfo);
+    Bitmap32 out;
+    if (!DecodeJpegRows(&cinfo, &error, data, out))
+        throw framework::EInvalidGraphic("JPEG error #" + std::to_string(error.Manager.msg_code));
+    return out;
+}
+
+SkinImageSource SkinImageSource::Packed(const TvlImageItems* items) {
+    SkinImageSource source;
+    source.items_ = items;
+    return source;
+}
+
+SkinImageSource SkinImageSource::Folder(std::string folder) {
+    SkinImageSource source;
+    source.folder_ = std::move(folder);
+    return source;
+}
+
+std::optional<std::vector<std::uint8_t>> SkinImageSource::Read(std::string_view name) const {
+    if (items_) {
+        const TvlImageItem* item = FindImageItem(*items_, name);
+        if (!item)
+            return std::nullopt;
+        return item->Data;
+    }
+    std::string relative(name);
+    for (char& c : relative)
+        if (c == '\\')
+            c = '/';
+    // Absolute names (a leading "/" here, a drive letter where the skins were made) are
+    // taken as they are; the rest live in the skin's folder.
+    bool absolute = relative.find(':') != std::string::npos ||
+                    (!relative.empty() && relative.front() == '/');
+    std::filesystem::path path = absolute ? relative : folder_ + relative;
+    if (auto bytes = ReadFile(path))
+        return bytes;
+    std::error_code ec;
+    std::filesystem::path parent = path.parent_path();
+    std::string wanted = UpperCase(path.filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(parent, ec))
+        if (UpperCase(entry.path().filename().string()) == wanted)
+            return ReadFile(entry.path());
+    return std::nullopt;
+}
+
+std::optional<Bitmap32> LoadSkinBitmap(const SkinImageSource& source, std::string_view name) {
+    auto bytes = source.Read(name);
+    if (!bytes)
+        return std::nullopt;
+    framework::BmpImage image = framework::DecodeBmp(*bytes);
+    if (image.Pixels.Empty())
+        return std::nullopt;
+    if (image.BitsPerPixel != 32)
+        KeyMagenta(image.Pixels);
+    return std::move(image.Pixels);
+}
+
+std::optional<Bitmap32> LoadSkinImage(const SkinImageSource& source, std::string_view name,
+                                      double version) {
+    if (name.find(".PNG") == std::string_view::npos)
+        return LoadSkinBitmap(source, name);
+    auto bytes = source.Read(name);
+    if (!bytes)
+        return std::nullopt;
+    Bitmap32 image = DecodePng(*bytes);
+    if (image.Empty())
+        return std::nullopt;
+    bool premultiply = version > 7.45;
+    for (int y = 0; y < image.Height(); ++y) {
+        Pixel* row = image.ScanLine(y);
+        for (int x = 0; x < image.Width(); ++x) {
+            Pixel p = row[x];
+            if (p == 0x00FFFFFF) {
+                row[x] = 0;
+            } else if (premultiply) {
+                Pixel a = p >> 24;
+                row[x] = (a << 24) | ((((p >> 16) & 0xFF) * a / 256) << 16) |
+                         ((((p >> 8) & 0xFF) * a / 256) << 8) | ((p & 0xFF) * a / 256);
+            }
+        }
+    }
+    return image;
+}
+
+std::optional<Bitmap32> LoadSkinJpeg(const SkinImageSource& source, std::string_view name) {
+    auto bytes = source.Read(name);
+    if (!bytes || bytes->empty())
+        return std::nullopt;
+    Bitmap32 picture = DecodeJpeg(*bytes);
+    if (picture.Empty())
+        return std::nullopt;
+    return picture;
+}
+
+}  // namespace skin

@@ -1,0 +1,334 @@
+#include "skin/SkinLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "framework/Exceptions.h"
+#include "skin/ImageKeys.h"
+#include "skin/Recolor.h"
+#include "skin/SectionReader.h"
+
+namespace skin {
+
+namespace {
+
+using platform::Bitmap32;
+
+// The width of the system sizing frame, the content offset a skin gets when it names none.
+constexpr int SystemSizingFrame = 4;
+
+const Bitmap32& SearchImage(const SkinTables& tables, const TsMaskData& mask) {
+    return mask.Bmp ? *mask.Bmp : tables.MasterBitmap;
+}
+
+// 2 for the huge button's border, else whether a corner of the first state image holds the
+// transparent key colour.
+std::uint8_t CornerType(const SkinTables& tables, const TsMaskData& m) {
+    if (m.ClassName == "BUTTON_HUGE" && m.PropertyName == "BORDERSMASK")
+        return 2;
+    if (m.R.Height() <= 0)
+        return 0;
+    const Bitmap32& image = SearchImage(tables, m);
+    int w = m.R.Width() / std::max<int>(m.ImageCount, 1);
+    int h = m.R.Height() / std::max(m.MaskType + 1, 1);
+    int columns[2][2] = {{m.R.Left, m.R.Left + m.WL}, {m.R.Left + w - m.WR, m.R.Left + w}};
+    int rows[2][2] = {{m.R.Top, m.R.Top + m.WT}, {m.R.Top + h - m.WB, m.R.Top + h}};
+    // Top-left, top-right, bottom-left, bottom-right.
+    for (int corner = 0; corner < 4; ++corner) {
+        const int* cols = columns[corner % 2];
+        const int* rws = rows[corner / 2];
+        int x0 = std::max(cols[0], 0), x1 = std::min(cols[1], image.Width() - 1);
+        int y0 = std::max(rws[0], 0), y1 = std::min(rws[1], image.Height() - 1);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (image.GetPixel(x, y) == 0x00FF00FF)
+                    return 1;
+    }
+    return 0;
+}
+
+void DefaultBorders(ImageKey& key, int width, int height) {
+    key.BorderLeft = key.BorderRight = width / std::max(key.ImageCount * 3, 1);
+    key.BorderTop = key.BorderBottom = height / std::max((key.MaskType + 1) * 3, 1);
+}
+
+TsMaskData MakeMask(const ImageKey& key, std::string section, std::string property,
+                    std::optional<Bitmap32> image) {
+    TsMaskData m;
+    m.Bmp = std::move(image);
+    m.ClassName = std::move(section);
+    m.PropertyName = std::move(property);
+    m.R = key.Source;
+    m.ImageCount = std::int16_t(key.ImageCount);
+    m.MaskType = std::int16_t(key.MaskType);
+    m.BorderWidth = std::int16_t(key.CommonBorder);
+    m.DrawMode = std::int16_t(key.DrawMode);
+    m.ImgType = std::uint8_t(key.ImageType);
+    m.WL = std::int16_t(key.BorderLeft);
+    m.WT = std::int16_t(key.BorderTop);
+    m.WR = std::int16_t(key.BorderRight);
+    m.WB = std::int16_t(key.BorderBottom);
+    return m;
+}
+
+bool CentreIsOnePixel(const ImageKey& k) {
+    return k.Source.Width() / std::max(k.ImageCount, 1) - k.BorderLeft - k.BorderRight == 1 &&
+           k.Source.Height() / (k.MaskType + 1) - k.BorderTop - k.BorderBottom == 1;
+}
+
+// Makes the mask one image key asks for, or nothing. `commonOnly` limits it to the forms the
+// common sections may use.
+std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, const SkinImageSource& images,
+                                      const std::string& section, const std::string& property,
+                                      const std::string& value, bool commonOnly) {
+    double version = tables.SkinData.Version;
+    ImageKey key = ParseImageKey(value);
+    if (commonOnly && key.Form != ImageKeyForm::Bitmap && key.Form != ImageKeyForm::Older)
+        return std::nullopt;
+    switch (key.Form) {
+    case ImageKeyForm::File: {
+        auto image = LoadSkinImage(images, key.FileName, version);
+        if (!image)
+            return std::nullopt;
+        key.Source = image->Bounds();
+        if (!key.HasBorderWidths)
+            DefaultBorders(key, image->Width(), image->Height());
+        TsMaskData m = MakeMask(key, section, property, std::move(image));
+        if (m.ImgType == 0)
+            m.CornerType = CornerType(tables, m);
+        return m;
+    }
+    case ImageKeyForm::Border: {
+        if (version < 7.4 && key.MaskType > 0)
+            key.DrawMode = CentreIsOnePixel(key) ? (key.DrawMode | 1) : (key.DrawMode & ~1);
+        if (key.BorderLeft + key.BorderTop + key.BorderRight + key.BorderBottom == 0) {
+            if (key.CommonBorder != 0)
+                key.BorderLeft = key.BorderTop = key.BorderRight = key.BorderBottom =
+                    key.CommonBorder;
+            else
+                DefaultBorders(key, key.Source.Width(), key.Source.Height());
+        }
+        TsMaskData m = MakeMask(key, section, property, std::nullopt);
+        m.CornerType = CornerType(tables, m);
+        return m;
+    }
+    case ImageKeyForm::Glyph: return MakeMask(key, section, property, std::nullopt);
+    case ImageKeyForm::Texture:
+        if (version < 7.4 && key.MaskType > 0)
+            key.DrawMode &= ~1;
+        return MakeMask(key, section, property, std::nullopt);
+    case ImageKeyForm::Bitmap: {
+        auto image = LoadSkinBitmap(images, key.FileName);
+        if (!image)
+            return std::nullopt;
+        key.Source = image->Bounds();
+        DefaultBorders(key, image->Width(), image->Height());
+        TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), std::move(image));
+        m.CornerType = CornerType(tables, m);
+        return m;
+    }
+    case ImageKeyForm::Older: {
+        if (key.CommonBorder != 0)
+            key.BorderLeft = key.BorderTop = key.BorderRight = key.BorderBottom =
+                key.CommonBorder;
+        else
+            DefaultBorders(key, key.Source.Width(), key.Source.Height());
+        TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), std::nullopt);
+        m.CornerType = CornerType(tables, m);
+        return m;
+    }
+    case ImageKeyForm::Jpeg:
+    case ImageKeyForm::None: break;
+    }
+    return std::nullopt;
+}
+
+void ReadMasks(SkinTables& tables, const SkinDescription& d, const SkinImageSource& images,
+               bool common) {
+    for (const auto& section : d.Sections()) {
+        if (common && section.Name == "GLOBALINFO")
+            continue;
+        for (const auto& [key, value] : section.Keys) {
+            if (section.Name == "GLOBALINFO" && key == "MASTERBITMAP")
+                continue;
+            if (auto mask = MaskFromKey(tables, images, section.Name, key, value, common))
+                tables.Masks.push_back(std::move(*mask));
+        }
+    }
+}
+
+// Large pictures stay patterns; smaller ones are cheaper to paint as textures.
+void ReadPatterns(SkinTables& tables, const SkinDescription& d, const SkinImageSource& images) {
+    for (const auto& section : d.Sections()) {
+        for (const auto& [key, value] : section.Keys) {
+            if (!NamesJpeg(value))
+                continue;
+            auto picture = LoadSkinJpeg(images, value);
+            if (!picture)
+                continue;
+            if (std::int64_t(picture->Width()) * picture->Height() >= PatternMinPixels) {
+                tables.Patterns.push_back(
+                    TsPatternData{std::move(*picture), UpperCase(section.Name), UpperCase(key)});
+                continue;
+            }
+            ImageKey texture;
+            texture.ImageType = 1;
+            texture.Source = picture->Bounds();
+            tables.Masks.push_back(MakeMask(texture, UpperCase(section.Name), UpperCase(key),
+                                            std::move(picture)));
+        }
+    }
+}
+
+void ReadMasterBitmap(SkinTables& tables, const SkinDescription& d,
+                      const SkinImageSource& images) {
+    tables.MasterBitmap = Bitmap32();
+    auto name = d.Read("GLOBALINFO", "MASTERBITMAP");
+    if (!name || name->empty())
+        return;
+    if (auto bitmap = LoadSkinBitmap(images, *name))
+        tables.MasterBitmap = std::move(*bitmap);
+}
+
+void ReadGlobals(TsSkinData& g, const SkinDescription& d) {
+    constexpr std::string_view S = "GLOBALINFO";
+    auto i16 = [](int v) { return std::int16_t(v); };
+    auto color = [&](const char* key, platform::ColorRef def) {
+        return platform::ColorRef(d.ReadInteger(S, key, int(def)));
+    };
+    g.Version = d.ReadReal(S, "VERSION", 0);
+    g.Author = d.ReadString(S, "AUTHOR", "");
+    g.Description = d.ReadString(S, "DESCRIPTION", "");
+    g.ExBorderWidth = i16(d.ReadInteger(S, "BORDERWIDTH", 4));
+    int title = d.ReadInteger(S, "TITLEHEIGHT", 30);
+    g.ExTitleHeight = i16(title == 0 ? 30 : title);
+    int maxHeight = d.ReadInteger(S, "MAXHEIGHT", g.ExTitleHeight);
+    g.ExMaxHeight = i16(maxHeight == 0 ? g.ExTitleHeight : maxHeight);
+    g.ExContentOffs = i16(d.ReadInteger(S, "FORMOFFSET", SystemSizingFrame));
+    g.ExShadowOffs = i16(d.ReadInteger(S, "ALIGNOFFSET", 0));
+    g.ExCenterOffs = i16(d.ReadInteger(S, "CENTEROFFSET", 0));
+    g.ExDrawMode = i16(d.ReadInteger(S, "BORDERMODE", 0));
+    g.Shadow1Color = color("SHADOW1COLOR", 0);
+    g.Shadow1Offset = i16(d.ReadStrictInteger(S, "SHADOW1OFFSET", "0"));
+    g.Shadow1Blur = i16(d.ReadStrictInteger(S, "SHADOW1BLUR", "-1"));
+    g.Shadow1Transparency = i16(d.ReadStrictInteger(S, "SHADOW1TRANSPARENCY", "0"));
+    g.BISpacing = i16(d.ReadInteger(S, "BISPACE", 0));
+    g.BIVAlign = i16(d.ReadInteger(S, "BIVALIGN", 0));
+    g.BIRightMargin = i16(d.ReadInteger(S, "BIRIGHT", 0));
+    g.BILeftMargin = i16(d.ReadInteger(S, "BILEFT", 0));
+    g.BITopMargin = i16(d.ReadInteger(S, "BITOP", 0));
+    g.BorderColor = color("BORDERCOLOR", 0);
+    g.BIKeepHUE = d.ReadInteger(S, "BIKEEPHUE", 0);
+    g.BICloseGlow = i16(d.ReadStrictInteger(S, "BICONCLOSEGLOW", "0"));
+    g.BICloseGlowMargin = i16(d.ReadStrictInteger(S, "BICONCLOSEGLOWMARGIN", "0"));
+    g.BIMaxGlow = i16(d.ReadStrictInteger(S, "BICONMAXGLOW", "0"));
+    g.BIMaxGlowMargin = i16(d.ReadStrictInteger(S, "BICONMAXGLOWMARGIN", "0"));
+    g.BIMinGlow = i16(d.ReadStrictInteger(S, "BICONMINGLOW", "0"));
+    g.BIMinGlowMargin = i16(d.ReadStrictInteger(S, "BICONMINGLOWMARGIN", "0"));
+    g.UseAeroBluring = d.ReadInteger(S, "AEROBLUR", 0) != 0;
+    g.ExShadowColor = color("EXTSHADOW", 0);
+}
+
+void ResolveSectionMasks(SkinTables& tables, std::size_t index) {
+    TsGeneralData& s = tables.Sections[index];
+    const char* keys[] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
+                          "IMGBTMRIGHT"};
+    for (std::size_t k = 0; k < 5; ++k)
+        s.BorderMasks[k] = tables.FindMask(int(index), s.Name, keys[k]);
+    s.Texture = tables.FindTexture(int(index), s.Name, "PATTERN");
+    s.Props[0].TextureIndex = s.Texture;
+    if (s.States >= 2)
+        s.Props[1].TextureIndex = tables.FindTexture(int(index), s.Name, "HOTPATTERN");
+}
+
+void ReadSections(SkinTables& tables, const SkinDescription& d) {
+    for (const auto& section : d.Sections())
+        tables.Sections.push_back(BuildSection(section.Name, ChainLookup(d, section.Name), {}));
+}
+
+void MergeCommonSections(SkinTables& tables, const SkinDescription& common) {
+    for (const auto& section : common.Sections()) {
+        int existing = tables.FindSection(section.Name);
+        TsGeneralData base;
+        if (existing >= 0) {
+            base = tables.Sections[std::size_t(existing)];
+        } else if (const std::string* parent = section.Find("PARENTCLASS")) {
+            if (int p = tables.FindSection(*parent); p >= 0)
+                base = tables.Sections[std::size_t(p)];
+        }
+        TsGeneralData merged = BuildSection(section.Name, OwnLookup(section), base);
+        if (existing >= 0)
+            tables.Sections[std::size_t(existing)] = std::move(merged);
+        else
+            tables.Sections.push_back(std::move(merged));
+    }
+}
+
+SkinDescription DescriptionOf(const std::string& text) { return SkinDescription::Parse(text); }
+
+}  // namespace
+
+std::vector<std::string> NormalizeCommonSections(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (!line.empty() && line.front() == ';') {
+            out.push_back(line);
+            continue;
+        }
+        std::string packed;
+        for (char c : line)
+            if (c != ' ' && c != '\t')
+                packed += c;
+        out.push_back(std::move(packed));
+    }
+    return out;
+}
+
+SkinTables LoadSkinTables(const SkinDescription& description, const SkinImageSource& images,
+                          const SkinLoadOptions& options) {
+    SkinTables tables;
+    ReadGlobals(tables.SkinData, description);
+    ReadMasterBitmap(tables, description, images);
+    ReadMasks(tables, description, images, false);
+    ReadPatterns(tables, description, images);
+    ReadSections(tables, description);
+    if (!options.CommonSections.empty()) {
+        SkinDescription common =
+            SkinDescription::FromLines(NormalizeCommonSections(options.CommonSections));
+        ReadMasks(tables, common, images, true);
+        ReadPatterns(tables, common, images);
+        MergeCommonSections(tables, common);
+    }
+    for (std::size_t i = 0; i < tables.Sections.size(); ++i)
+        ResolveSectionMasks(tables, i);
+    RecolorSkin(tables, options.HueOffset, options.Saturation);
+    tables.ResolveIndexes();
+    tables.SkinData.IsLoaded = true;
+    return tables;
+}
+
+SkinTables LoadPackedSkin(std::span<const std::uint8_t> bytes, const std::string& imageFolder,
+                          const SkinLoadOptions& options) {
+    PackedSkin packed = UnpackSkin(bytes);
+    if (!packed.Description)
+        throw EPackedSkinError("Packed skin has no description (Options.dat)");
+    SkinTables tables = LoadSkinTables(DescriptionOf(*packed.Description),
+                                       SkinImageSource::Packed(&packed.Items), options);
+    tables.SkinData.ImageFolder = imageFolder;
+    return tables;
+}
+
+SkinTables LoadFolderSkin(const std::string& folder, const SkinLoadOptions& options) {
+    SkinImageSource images = SkinImageSource::Folder(folder);
+    auto text = images.Read("Options.dat");
+    if (!text)
+        throw framework::EFOpenError("Cannot open file \"" + folder +
+                                     "Options.dat\". No such file or directory");
+    SkinTables tables = LoadSkinTables(DescriptionOf(std::string(text->begin(), text->end())),
+                                       images, options);
+    tables.SkinData.ImageFolder = folder;
+    return tables;
+}
+
+}  // namespace skin
