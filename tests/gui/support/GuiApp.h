@@ -13,7 +13,7 @@
 #include "framework/Forms.h"
 #include "platform/WindowSystem.h"
 #include "platform/x11/X11Backend.h"
-#include "support/Xvfb.h"
+#include "Xvfb.h"
 
 namespace guitest {
 
