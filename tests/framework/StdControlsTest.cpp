@@ -312,8 +312,12 @@ TEST_F(StdControlsTest, ImagePlacesItsPicture) {
         const platform::Rect& e = c.expected;
         EXPECT_EQ(At(*image, e.Left, e.Top), Rgb(red)) << c.name;
         EXPECT_EQ(At(*image, e.Right - 1, e.Bottom - 1), Rgb(red)) << c.name;
-        if (e.Left > 0) EXPECT_EQ(At(*image, e.Left - 1, e.Top), Rgb(kFormColor)) << c.name;
-        if (e.Bottom < 30) EXPECT_EQ(At(*image, e.Left, e.Bottom), Rgb(kFormColor)) << c.name;
+        if (e.Left > 0) {
+            EXPECT_EQ(At(*image, e.Left - 1, e.Top), Rgb(kFormColor)) << c.name;
+        }
+        if (e.Bottom < 30) {
+            EXPECT_EQ(At(*image, e.Left, e.Bottom), Rgb(kFormColor)) << c.name;
+        }
     }
 }
 

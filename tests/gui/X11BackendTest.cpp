@@ -452,9 +452,11 @@ TEST_F(X11BackendTest, MovesByOthersAreReportedButOurOwnAreNot) {
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->Surface, id);
     EXPECT_EQ(moved->Bounds, Rect::FromSize(400, 300, 70, 50));
-    for (const NativeEvent& e : seen)
-        if (e.Kind == NativeEventKind::Moved)
+    for (const NativeEvent& e : seen) {
+        if (e.Kind == NativeEventKind::Moved) {
             EXPECT_EQ(e.Bounds, moved->Bounds) << "an echo of our own move was reported";
+        }
+    }
 }
 
 // Without a compositor (Xvfb has none) a layered surface is laid over what the screen shows.
