@@ -22,6 +22,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 std::vector<std::string> SplitLines(std::string_view text) {
+    // A NUL byte ends the text, as it always has for the program's text files.
+    text = text.substr(0, text.find('\0'));
     std::vector<std::string> lines;
     std::size_t start = 0;
     std::size_t i = 0;
