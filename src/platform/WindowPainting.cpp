@@ -49,6 +49,14 @@ Point WindowSystem::WindowOriginInRoot(const Window& w) const {
                  p.Y + parent.ClientArea.Top + w.Bounds.Top};
 }
 
+// Where a child lies in the surface that holds its parent. For a light window that is its own
+// origin; a native window is a root of its own, but it still covers its place in its parent's.
+Point WindowSystem::PlaceInParentRoot(const Window& w) const {
+    if (IsTopLevel(w)) return Point{0, 0};
+    Rect parentClient = ClientRectInRoot(Get(w.Parent));
+    return Point{parentClient.Left + w.Bounds.Left, parentClient.Top + w.Bounds.Top};
+}
+
 Rect WindowSystem::WindowRectInRoot(const Window& w) const {
     Point o = WindowOriginInRoot(w);
     return Rect::FromSize(o.X, o.Y, w.Width(), w.Height());
@@ -70,7 +78,7 @@ Region WindowSystem::VisibleRegionInRoot(const Window& w, bool clientOnly,
     if (excludeChildren)
         for (WindowHandle c : w.Children) {
             const Window& child = Get(c);
-            if (child.Visible()) visible.Subtract(ShapeOf(child, WindowOriginInRoot(child)));
+            if (child.Visible()) visible.Subtract(ShapeOf(child, PlaceInParentRoot(child)));
         }
     const Window* node = &w;
     while (!IsSurfaceRoot(*node) && !visible.IsEmpty()) {
@@ -80,7 +88,7 @@ Region WindowSystem::VisibleRegionInRoot(const Window& w, bool clientOnly,
         auto self = std::find(parent.Children.begin(), parent.Children.end(), node->Handle);
         for (auto above = self + 1; above < parent.Children.end(); ++above) {
             const Window& sibling = Get(*above);
-            if (sibling.Visible()) visible.Subtract(ShapeOf(sibling, WindowOriginInRoot(sibling)));
+            if (sibling.Visible()) visible.Subtract(ShapeOf(sibling, PlaceInParentRoot(sibling)));
         }
         node = &parent;
     }

@@ -239,6 +239,7 @@ private:
 
     // geometry helpers
     Point WindowOriginInRoot(const Window& w) const;  // window rect origin in root surface
+    Point PlaceInParentRoot(const Window& w) const;
     Rect WindowRectInRoot(const Window& w) const;
     Rect ClientRectInRoot(const Window& w) const;
     Region VisibleRegionInRoot(const Window& w, bool clientOnly, bool excludeChildren) const;

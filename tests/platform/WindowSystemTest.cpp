@@ -364,3 +364,32 @@ TEST_F(Fixture, WindowRegionClipsPaintingAndMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Fixture, NativeChildCutsOnlyItsOwnPlaceOutOfItsParent) {
+    WindowHandle top = TopLevel(Rect::FromSize(0, 0, 200, 150));
+    ws->SetBackground(top, RGB(255, 0, 0));
+    CreateParams p;
+    p.ClassName = "Video";
+    p.Style = WS_CHILD | WS_VISIBLE;
+    p.Bounds = Rect::FromSize(0, 0, 60, 40);
+    p.Parent = top;
+    p.Native = true;
+    p.Background = RGB(0, 0, 255);
+    WindowHandle video = ws->CreateWindow(p);
+    ws->ShowWindow(top, true);
+    ws->PaintAll();
+    Rect client = ws->GetClientArea(top);
+    const Bitmap32& topPixels = *ws->SurfacePixels(top);
+    // The frame at the window's own top-left is painted, not cut away by the child.
+    EXPECT_NE(topPixels.GetPixel(1, 1), 0xFF000000u);
+    EXPECT_EQ(topPixels.GetPixel(client.Left + 70, client.Top + 5), 0xFFFF0000u);
+    // The child's own surface holds its pixels, placed inside the client area.
+    EXPECT_EQ(ws->SurfacePixels(video)->GetPixel(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(backend->Info(ws->SurfaceOf(video))->Bounds, Rect::FromSize(client.Left, client.Top, 60, 40));
+    EXPECT_EQ(ScreenPixel(client.Left + 5, client.Top + 5), 0xFF0000FFu);
+    EXPECT_NE(ws->NativeHandle(video), 0u);
+}
+
+}  // namespace
