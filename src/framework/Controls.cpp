@@ -374,6 +374,8 @@ const PropertyTable& TWinControl::ClassProperties() {
         t.Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, -1);
         t.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false);
         t.Bool("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground, false);
+        t.Bool("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, true);
+        t.Bool("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, true);
         t.Event("OnEnter", &TWinControl::OnEnter);
         t.Event("OnExit", &TWinControl::OnExit);
         t.Event("OnKeyDown", &TWinControl::OnKeyDown);

@@ -236,6 +236,11 @@ public:
     virtual void SetFocus();
     bool ParentBackground() const { return parentBackground_; }
     void SetParentBackground(bool v) { parentBackground_ = v; }
+    // The sunken 3D look of old; kept in descriptions, drawn the same either way.
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool v) { ctl3D_ = v; }
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool v) { parentCtl3D_ = v; }
 
     platform::Rect ClientRect() const override;
     platform::Point ClientOrigin() const override;
@@ -282,6 +287,8 @@ private:
     int tabOrder_ = -1;
     bool tabStop_ = false;
     bool parentBackground_ = false;
+    bool ctl3D_ = true;
+    bool parentCtl3D_ = true;
     bool ownPainting_ = false;
 };
 

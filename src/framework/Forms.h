@@ -124,6 +124,7 @@ public:
     TFormClass* CreateForm(Args&&... args) {
         auto* form = new TFormClass(this, std::forward<Args>(args)...);
         if (!mainForm_) mainForm_ = form;
+        form->DoCreate();
         return form;
     }
 

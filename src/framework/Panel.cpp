@@ -51,9 +51,7 @@ const PropertyTable& TCustomPanel::ClassProperties() {
         t.Enum("BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle,
                TBorderStyle::bsNone, TBorderStyleIdents());
         t.Int("BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, 0);
-        t.Bool("Ctl3D", &TCustomPanel::Ctl3D, &TCustomPanel::SetCtl3D, true);
         t.Bool("FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint, true);
-        t.Bool("ParentCtl3D", &TCustomPanel::ParentCtl3D, &TCustomPanel::SetParentCtl3D, true);
         return t;
     }();
     return table;

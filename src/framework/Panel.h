@@ -36,10 +36,6 @@ public:
     bool FullRepaint() const { return fullRepaint_; }
     void SetFullRepaint(bool v) { fullRepaint_ = v; }
     // Kept for the descriptions; the look does not depend on them.
-    bool Ctl3D() const { return ctl3D_; }
-    void SetCtl3D(bool v) { ctl3D_ = v; }
-    bool ParentCtl3D() const { return parentCtl3D_; }
-    void SetParentCtl3D(bool v) { parentCtl3D_ = v; }
 
     void Paint(platform::Canvas& canvas) override;
 
@@ -59,8 +55,6 @@ private:
     TBorderStyle borderStyle_ = TBorderStyle::bsNone;
     int borderWidth_ = 0;
     bool fullRepaint_ = true;
-    bool ctl3D_ = true;
-    bool parentCtl3D_ = true;
 };
 
 class TPanel : public TCustomPanel {
