@@ -1,0 +1,442 @@
+#include "skin/CtrlSkinData.h"
+
+#include "framework/Controls.h"
+#include "framework/Forms.h"
+#include "platform/WindowSystem.h"
+#include "skin/CommonData.h"
+#include "skin/Recolor.h"
+#include "skin/SkinBroadcast.h"
+#include "skin/SkinGlobals.h"
+#include "skin/SkinManager.h"
+
+namespace skin {
+
+namespace {
+
+constexpr platform::ColorRef NoColor = 0xFF00FF;
+
+platform::LPARAM AsLParam(const void* p) { return reinterpret_cast<platform::LPARAM>(p); }
+
+// Mixes the parent's colour into ours by the share t/256 (command 21 works in 256ths).
+platform::ColorRef MixBy256(platform::ColorRef parent, platform::ColorRef own, int t) {
+    auto channel = [&](int shift) {
+        const int p = static_cast<int>((parent >> shift) & 0xFF);
+        const int o = static_cast<int>((own >> shift) & 0xFF);
+        return static_cast<platform::ColorRef>((o + (p - o) * t / 256) & 0xFF) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
+}
+
+// MixColors with the parent's share t/100.
+platform::ColorRef MixByPercent(platform::ColorRef parent, platform::ColorRef own, int t) {
+    auto channel = [&](int shift) {
+        const int p = static_cast<int>((parent >> shift) & 0xFF);
+        const int o = static_cast<int>((own >> shift) & 0xFF);
+        return static_cast<platform::ColorRef>((o + (p - o) * t / 100) & 0xFF) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
+}
+
+}  // namespace
+
+TsCommonData::TsCommonData(framework::TControl* host, int controlKind)
+    : HostControl(host), ControlKind(controlKind) {}
+
+TsCommonData::~TsCommonData() = default;
+
+const framework::PropertyTable& TsCommonData::Properties() const { return ClassProperties(); }
+
+const framework::PropertyTable& TsCommonData::ClassProperties() {
+    static const framework::PropertyTable table = [] {
+        framework::PropertyTable t(TPersistent::ClassProperties());
+        using D = TsCommonData;
+        t.Bool("CustomColor", &D::CustomColor, &D::SetCustomColor, false);
+        t.Bool("CustomFont", &D::CustomFont, &D::SetCustomFont, false);
+        t.Component("SkinManager", &D::StoredSkinManager, &D::SetSkinManager);
+        t.String("SkinSection", &D::SkinSection, &D::SetSkinSection);
+        return t;
+    }();
+    return table;
+}
+
+const framework::PropertyTable& TsCtrlSkinData::Properties() const { return ClassProperties(); }
+
+const framework::PropertyTable& TsCtrlSkinData::ClassProperties() {
+    static const framework::PropertyTable table = [] {
+        framework::PropertyTable t(TsCommonData::ClassProperties());
+        t.Int("HUEOffset", &TsCtrlSkinData::HUEOffset, &TsCtrlSkinData::SetHUEOffset, 0);
+        t.Int("Saturation", &TsCtrlSkinData::Saturation, &TsCtrlSkinData::SetSaturation, 0);
+        return t;
+    }();
+    return table;
+}
+
+// --- manager and section ----------------------------------------------------------------------
+
+TsSkinManager* TsCommonData::SkinManager() const {
+    return manager_ ? manager_ : SkinGlobals::DefaultManager;
+}
+
+bool TsCommonData::OwnerPlaced() const {
+    return HostControl && HostControl->Parent() && !HostControl->Loading() &&
+           !HostControl->Destroying();
+}
+
+void TsCommonData::SendToHost(int command, platform::LPARAM lp) const {
+    if (HostControl) SendSkinCommand(*HostControl, SkinCommandWParam(command), lp);
+}
+
+void TsCommonData::SetSkinManager(TsSkinManager* manager) {
+    manager_ = manager == SkinGlobals::DefaultManager ? nullptr : manager;
+    if (HostControl && HostControl->Loading()) return;
+    TsSkinManager* m = SkinManager();
+    if (m && m->HasSections())
+        UpdateIndexes();
+    else
+        SectionIndex = -1;
+    if (OwnerPlaced())
+        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin, AsLParam(m));
+}
+
+void TsCommonData::SetSkinSection(const std::string& section) {
+    const std::string stored = NormalizeSectionName(section);
+    if (stored == skinSection_) return;
+    skinSection_ = stored;
+    TsSkinManager* m = SkinManager();
+    if (m && m->HasSections())
+        UpdateIndexes();
+    else
+        SectionIndex = -1;
+    if (!HostControl) {
+        PaintCacheStale = true;  // a form provider repaints on its own
+        return;
+    }
+    if (OwnerPlaced() && !InUpdate)
+        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin, AsLParam(m));
+}
+
+void TsCommonData::UpdateIndexes() {
+    PaintCacheStale = true;
+    TsSkinManager* m = SkinManager();
+    SectionIndex = m && m->Active() ? m->Tables().FindSection(skinSection_) : -1;
+    StateFlags = 2;
+    const TsGeneralData* section = Section();
+    BackgroundKind = section ? BackgroundKindOf(*section) : 0;
+    if (section) {
+        const SkinTables& t = m->Tables();
+        BorderMask = section->BorderMasks[0];
+        NormalTexture = t.FindTexture(SectionIndex, skinSection_, "PATTERN");
+        HotTextureMask = t.FindTexture(SectionIndex, skinSection_, "HOTPATTERN");
+        CheckPlainBackground(false);
+    } else {
+        BorderMask = -1;
+        NormalTexture = -1;
+        HotTextureMask = -1;
+    }
+}
+
+void TsCommonData::DefaultSection() {
+    if (!skinSection_.empty()) {
+        UpdateIndexes();
+        return;
+    }
+    SetSkinSection(DefaultSectionForKind(ControlKind, HostControl ? HostControl->ClassName() : ""));
+}
+
+const TsGeneralData* TsCommonData::Section() const {
+    TsSkinManager* m = SkinManager();
+    if (!m || !m->Tables().ValidSection(SectionIndex)) return nullptr;
+    return &m->Tables().Sections[static_cast<std::size_t>(SectionIndex)];
+}
+
+bool TsCommonData::IsSkinned(bool needLoaded) const {
+    TsSkinManager* m = SkinManager();
+    if (skinSection_.empty() || !m || m->Destroying()) return false;
+    if (!m->Tables().ValidSection(SectionIndex)) return false;
+    if (HostControl && HostControl->Destroying()) return false;
+    return !needLoaded || m->SkinData().IsLoaded;
+}
+
+// --- colours and painting ---------------------------------------------------------------------
+
+void TsCommonData::ApplyColors(bool repaintChildren) {
+    if (!HostControl || !IsSkinned() || !IsEditKind(ControlKind)) return;
+    if (auto* w = dynamic_cast<framework::TWinControl*>(HostControl); w && !w->HandleAllocated())
+        return;
+    int hue = 0, saturation = 0;
+    if (const auto* own = dynamic_cast<const TsCtrlSkinData*>(this)) {
+        hue = own->HUEOffset();
+        saturation = own->Saturation();
+    }
+    auto recolor = [&](platform::ColorRef c) { return SaturateColor(HueShiftColor(c, hue), saturation); };
+    const TsGeneralData& section = *Section();
+    if (!customColor_) HostControl->SetColor(recolor(section.Props[0].Color));
+    if (!customFont_) HostControl->Font().SetColor(recolor(section.Props[0].FontColor[0]));
+    if (repaintChildren) Repaint(false);
+}
+
+void TsCommonData::BeginUpdate() {
+    ++UpdateDepth;
+    InUpdate = true;
+    StateFlags |= 0x800;
+    SendToHost(cmdBeginUpdate, 0);
+}
+
+void TsCommonData::EndUpdate() {
+    if (UpdateDepth > 0) --UpdateDepth;
+    if (UpdateDepth == 0) {
+        InUpdate = false;
+        StateFlags &= ~0x800;
+    }
+}
+
+void TsCommonData::Repaint(bool now) {
+    PaintCacheStale = true;
+    if (!HostControl || !HostControl->Parent() || HostControl->Loading() || HostControl->Destroying())
+        return;
+    auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl);
+    if (!windowed) {
+        HostControl->Invalidate();
+        return;
+    }
+    if (!windowed->HandleAllocated() || !platform::WindowSystem::HasCurrent()) return;
+    platform::WindowSystem& ws = platform::WindowSystem::Current();
+    ws.RedrawAll(windowed->Handle());
+    if (now) ws.UpdateWindow(windowed->Handle());
+}
+
+bool TsCommonData::DependsOnParent() const {
+    if (!IsSkinned() || UrgentPainting || !HostControl || !HostControl->Enabled()) return true;
+    const TsGeneralData* section = Section();
+    framework::TWinControl* parent = HostControl->Parent();
+    if (section->Transparency > 0 && parent && parent->HandleAllocated())
+        return (SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0) & 0x7F) != 0;
+    return false;
+}
+
+platform::ColorRef TsCommonData::ControlColor(int state) const {
+    if (!IsSkinned()) return HostControl ? HostControl->Color() : platform::SystemColor(platform::COLOR_BTNFACE);
+    const TsGeneralData& section = *Section();
+    const TsGenState& props = section.Props[state > 0 && section.States > 1 ? 1 : 0];
+    const int t = props.Transparency;
+    if (t == 0) return customColor_ && HostControl ? HostControl->Color() : props.Color;
+    platform::ColorRef parentColor = NoColor;
+    if (HostControl && HostControl->Parent()) {
+        framework::TWinControl& parent = *HostControl->Parent();
+        parentColor = HandlesSkinCommands(parent)
+                          ? static_cast<platform::ColorRef>(SendSkinCommand(
+                                parent, SkinCommandWParam(cmdGetBgColor), static_cast<platform::LPARAM>(NoColor)))
+                          : parent.Color();
+    }
+    return t >= 100 ? parentColor : MixByPercent(parentColor, props.Color, t);
+}
+
+platform::ColorRef TsCommonData::ColorForChildren() const {
+    const platform::ColorRef own = HostControl ? HostControl->Color() : platform::SystemColor(platform::COLOR_BTNFACE);
+    if (!IsSkinned()) return own;
+    const TsGeneralData& section = *Section();
+    if (section.Transparency == 0) return section.Color;
+    if (!HostControl || !HostControl->Parent()) return own;
+    framework::TWinControl& parent = *HostControl->Parent();
+    auto parentColor = static_cast<platform::ColorRef>(
+        SendSkinCommand(parent, SkinCommandWParam(cmdGetBgColor), 0));
+    if (parentColor == NoColor || !HandlesSkinCommands(parent)) parentColor = parent.Color();
+    if (section.Transparency >= 100) return parentColor;
+    return MixBy256(parentColor, section.Color, section.Transparency * 256 / 100);
+}
+
+void TsCommonData::CheckPlainBackground(bool withChildren) {
+    int result = 1;
+    const TsSkinManager* m = SkinManager();
+    const TsGeneralData* section = Section();
+    if (m && section) {
+        const SkinTables& t = m->Tables();
+        const int mask = section->BorderMasks[0];
+        const bool paintsCentre = t.ValidMask(mask) && (t.Masks[static_cast<std::size_t>(mask)].DrawMode & 4);
+        const bool wideBorders = t.ValidMask(mask) &&
+                                 (t.MaskBorderLeft(mask) + t.MaskBorderRight(mask) > 30 ||
+                                  t.MaskBorderTop(mask) + t.MaskBorderBottom(mask) > 30);
+        const bool corners = section->BorderMasks[1] >= 0 || section->BorderMasks[2] >= 0 ||
+                             section->BorderMasks[3] >= 0 || section->BorderMasks[4] >= 0;
+        if (paintsCentre || wideBorders)
+            result = 0;
+        else if (section->Transparency >= 100) {
+            framework::TWinControl* parent = HostControl ? HostControl->Parent() : nullptr;
+            if (!parent)
+                result = 0;
+            else if (parent->HandleAllocated())
+                result = static_cast<int>(SendSkinCommand(*parent, SkinCommandWParam(cmdIsPlainBackground), 0)) & 1;
+            else
+                result = 2;
+        } else if (section->Transparency > 0)
+            result = 0;
+        else
+            result = section->ImagePercent != 0 || section->GradientPercent != 0 || corners ? 0 : 1;
+    }
+    if (result != 2) StateFlags = (StateFlags & ~3) | result;
+    if (withChildren) {
+        if (auto* w = dynamic_cast<framework::TWinControl*>(HostControl))
+            for (framework::TControl* child : w->Controls())
+                child->Perform(SkinCommand, SkinCommandWParam(cmdIsPlainBackground, 1), 1);
+    }
+}
+
+// --- messages -----------------------------------------------------------------------------------
+
+bool TsCommonData::ForManager(platform::LPARAM lp) const {
+    return lp == AsLParam(SkinManager());
+}
+
+bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
+    const int flag = SkinCommandFlag(message.WParam);
+    switch (SkinCommandOf(message.WParam)) {
+    case cmdNewSkin:
+        if (!ForManager(message.LParam)) return true;
+        UpdateIndexes();
+        CheckPlainBackground(false);
+        SkinGlobals::ApplyingNewSkin = false;
+        return true;
+    case cmdRemoveSkin:
+        if (!ForManager(message.LParam)) return true;
+        SectionIndex = BorderMask = NormalTexture = HotTextureMask = -1;
+        InUpdate = true;
+        PaintCache.reset();
+        if (HostControl && IsEditKind(ControlKind)) {
+            if (!customColor_) HostControl->SetColor(platform::SystemColor(platform::COLOR_WINDOW));
+            if (!customFont_) HostControl->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
+            Repaint(false);
+        }
+        return true;
+    case cmdRefresh:
+        if (!ForManager(message.LParam)) return true;
+        PaintCacheStale = true;
+        ApplyColors(true);
+        CheckPlainBackground(false);
+        return true;
+    case cmdIsHandled: message.Result = 1; return true;
+    case cmdSetInUpdate: InUpdate = flag == 1; return true;
+    case cmdUrgentPainting: UrgentPainting = flag == 1; return true;
+    case cmdIsUpdating: message.Result = PaintCacheStale || InUpdate ? 1 : 0; return true;
+    case cmdPartlyVisible: message.Result = PartlyVisible ? 1 : 0; return true;
+    case cmdRepaintCurrentSection:
+        if (skinSection_ == SkinGlobals::CurrentSectionName) {
+            SkinGlobals::ApplyingNewSkin = false;
+            Repaint(false);
+        }
+        return true;
+    case cmdSetSection:
+        if (message.LParam) SetSkinSection(reinterpret_cast<const char*>(message.LParam));
+        return true;
+    case cmdInvalidateCache: PaintCacheStale = true; return true;
+    case cmdVaryingBackground: message.Result = VaryingBackground(); return true;
+    case cmdBackgroundChanged: BackgroundChanged(flag); return true;
+    case cmdGetBgColor: message.Result = static_cast<platform::LRESULT>(ColorForChildren()); return true;
+    case cmdSetPartlyVisible: PartlyVisible = true; return true;
+    case cmdGetSectionIndex:
+        if (message.LParam) *reinterpret_cast<int*>(message.LParam) = SectionIndex;
+        message.Result = 1;
+        return true;
+    case cmdClearCache: ClearCache(); return true;
+    case cmdIsPlainBackground:
+        if (flag == 1) CheckPlainBackground(true);
+        else if (StateFlags == 2) CheckPlainBackground(false);
+        message.Result = StateFlags;
+        return true;
+    case cmdGetCommonData: message.Result = AsLParam(this); return true;
+    case cmdSetPrintTarget:
+        if (message.LParam) StateFlags |= 0x200; else StateFlags &= ~0x200;
+        PrintTarget = message.LParam;
+        return true;
+    case cmdGetApplication:
+        message.Result = framework::TApplication::HasInstance()
+                             ? AsLParam(&framework::TApplication::Instance()) : 0;
+        return true;
+    default: return false;
+    }
+}
+
+int TsCommonData::VaryingBackground() const {
+    const TsGeneralData* section = Section();
+    if (!section) return 0;
+    framework::TWinControl* parent = HostControl ? HostControl->Parent() : nullptr;
+    if (section->Transparency > 0 && parent)
+        return static_cast<int>(SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0)) & 0x7F;
+    if (section->GradientPercent + section->ImagePercent > 0 || DependsOnParent()) return 1;
+    const SkinTables& t = SkinManager()->Tables();
+    return t.ValidMask(BorderMask) && (t.Masks[static_cast<std::size_t>(BorderMask)].DrawMode & 4) ? 1 : 0;
+}
+
+void TsCommonData::BackgroundChanged(int flag) {
+    const bool depends = DependsOnParent();
+    PaintCacheStale = PaintCacheStale || depends;
+    auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl);
+    if (!windowed) return;
+    if (flag == 1 && windowed->HandleAllocated() && platform::WindowSystem::HasCurrent())
+        platform::WindowSystem::Current().InvalidateRect(windowed->Handle(), nullptr, false);
+    if (!depends) return;
+    const std::vector<framework::TControl*> children = windowed->Controls();
+    for (framework::TControl* child : children)
+        if (!child->Destroying()) SendSkinCommand(*child, SkinCommandWParam(cmdBackgroundChanged, flag), 0);
+}
+
+void TsCommonData::ClearCache() {
+    if (!PaintCache) return;
+    if (auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl))
+        for (framework::TControl* child : windowed->Controls())
+            if (auto* w = dynamic_cast<framework::TWinControl*>(child); w && w->HandleAllocated())
+                SendSkinCommand(*w, SkinCommandWParam(cmdClearCache), 0);
+    PaintCache.reset();
+    PaintCacheStale = true;
+    InUpdate = true;
+}
+
+bool TsCommonData::CommonMessage(framework::TMessage& message) {
+    switch (message.Msg) {
+    case SkinCommand: return HandleSkinCommand(message);
+    case platform::WM_MOVE:
+        if (DependsOnParent()) {
+            PaintCacheStale = true;
+            SendToHost(cmdBackgroundChanged, 0);
+        }
+        return false;
+    case platform::WM_SIZE:
+        if (IsSkinned()) {
+            PaintCacheStale = true;
+            const TsGeneralData* section = Section();
+            auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl);
+            if (windowed && section && section->GradientPercent > 0)
+                for (framework::TControl* child : windowed->Controls())
+                    if (!child->Destroying())
+                        SendSkinCommand(*child, SkinCommandWParam(cmdBackgroundChanged, 1), 0);
+        }
+        return false;
+    case platform::WM_SETFOCUS:
+    case platform::WM_KILLFOCUS:
+        PaintCacheStale = true;
+        HasFocus = message.Msg == platform::WM_SETFOCUS;
+        return false;
+    case framework::CM_ENABLEDCHANGED:
+    case framework::CM_FONTCHANGED:
+        MouseOver = false;
+        HasFocus = false;
+        return false;
+    case framework::CM_VISIBLECHANGED:
+        if (PaintCache) {
+            if (HostControl && !HostControl->Visible()) ClearCache();
+            PaintCacheStale = true;
+        }
+        return false;
+    case framework::CM_MOUSEENTER:
+        if (IsSkinned()) {
+            if (!IsContainerKind(ControlKind)) MouseOver = true;
+            if (TsSkinManager* m = SkinGlobals::DefaultManager) m->TrackHotControl(HostControl);
+        }
+        return false;
+    case framework::CM_MOUSELEAVE:
+        MouseOver = false;
+        return false;
+    default: return false;
+    }
+}
+
+}  // namespace skin

@@ -1,0 +1,260 @@
+#include "skin/PaintPixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace skin {
+
+using platform::Bitmap32;
+using platform::ColorRef;
+using platform::Pixel;
+using platform::Point;
+using platform::Rect;
+
+namespace {
+
+int Channel(Pixel p, int shift) { return int((p >> shift) & 0xFF); }
+
+std::uint8_t RoundChannel(double v) {
+    // Halves go to the even neighbour, as the mixing always did.
+    return std::uint8_t(std::clamp(std::nearbyint(v), 0.0, 255.0));
+}
+
+// A copy of w × h pixels from (sx, sy) to (tx, ty), cut to what both bitmaps hold.
+struct CopyArea {
+    int Tx, Ty, Sx, Sy, W, H;
+    bool Empty() const { return W <= 0 || H <= 0; }
+};
+
+CopyArea ClipCopy(int tx, int ty, int sx, int sy, int w, int h, const Bitmap32& target,
+                  const Bitmap32& source) {
+    auto cut = [](int& t, int& s, int& len, int tLimit, int sLimit) {
+        int lead = std::max({0, -t, -s});
+        t += lead;
+        s += lead;
+        len -= lead;
+        len = std::min({len, tLimit - t, sLimit - s});
+    };
+    cut(tx, sx, w, target.Width(), source.Width());
+    cut(ty, sy, h, target.Height(), source.Height());
+    return CopyArea{tx, ty, sx, sy, w, h};
+}
+
+// The masked blend of one channel; blue rounds the amount it takes away upwards.
+int MaskChannel(int s, int t, int m, bool roundUp) {
+    int amount = (s - t) * m;  // what is subtracted from s, times 256
+    if (roundUp)
+        return s - (amount >= 0 ? (amount + 255) / 256 : amount / 256);
+    return s + ((t - s) * m) / 256;
+}
+
+Pixel MaskPixel(Pixel s, Pixel t, Pixel m, bool opaque) {
+    int b = MaskChannel(Channel(s, 0), Channel(t, 0), Channel(m, 0), true);
+    int g = MaskChannel(Channel(s, 8), Channel(t, 8), Channel(m, 8), false);
+    int r = MaskChannel(Channel(s, 16), Channel(t, 16), Channel(m, 16), false);
+    Pixel a = opaque ? 0xFF000000u : (t & 0xFF000000u);
+    return a | (Pixel(r) << 16) | (Pixel(g) << 8) | Pixel(b);
+}
+
+}  // namespace
+
+BackgroundInfo BackgroundOf(Bitmap32& bitmap) {
+    return BackgroundInfo{&bitmap, 0, 0, KeyColor, true};
+}
+
+void FillRect32(Bitmap32& bitmap, const Rect& rect, ColorRef colour, std::uint8_t alpha) {
+    Rect r = rect.Intersect(bitmap.Bounds());
+    if (r.IsEmpty())
+        return;
+    Pixel value = (Pixel(alpha) << 24) | (ColorAsPixel(platform::ResolveColor(colour)) & 0xFFFFFF);
+    for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill_n(bitmap.ScanLine(y) + r.Left, r.Width(), value);
+}
+
+void FillRectColor(platform::Canvas& dc, const Rect& rect, ColorRef colour) {
+    dc.FillRect(rect, colour);
+}
+
+ColorRef MixColors(ColorRef a, ColorRef b, double t) {
+    auto mix = [&](int shift) {
+        return ColorRef(RoundChannel(t * Channel(a, shift) + (1 - t) * Channel(b, shift)))
+               << shift;
+    };
+    return (a & 0xFF000000u) | mix(0) | mix(8) | mix(16);
+}
+
+void BlendBitmap(Bitmap32& target, const Bitmap32& source, int alpha, Point targetPoint,
+                 Rect sourceRect) {
+    CopyArea area = ClipCopy(targetPoint.X, targetPoint.Y, sourceRect.Left, sourceRect.Top,
+                             sourceRect.Width(), sourceRect.Height(), target, source);
+    if (area.Empty())
+        return;
+    for (int j = 0; j < area.H; ++j) {
+        Pixel* t = target.ScanLine(area.Ty + j) + area.Tx;
+        const Pixel* s = source.ScanLine(area.Sy + j) + area.Sx;
+        for (int i = 0; i < area.W; ++i) {
+            Pixel out = t[i] & 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                int tc = Channel(t[i], shift);
+                int sc = Channel(s[i], shift);
+                out |= Pixel((alpha * (tc - sc) + sc * 256) >> 8) << shift;
+            }
+            t[i] = out;
+        }
+    }
+}
+
+void MixColorIntoRect(Bitmap32& bitmap, const Rect& rect, int percent, ColorRef colour) {
+    Rect r = Rect{rect.Left, rect.Top, rect.Right + 1, rect.Bottom + 1}.Intersect(bitmap.Bounds());
+    if (r.IsEmpty())
+        return;
+    double f = percent / 100.0;
+    Pixel c = ColorAsPixel(platform::ResolveColor(colour));
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        Pixel* row = bitmap.ScanLine(y);
+        for (int x = r.Left; x < r.Right; ++x) {
+            Pixel out = row[x] & 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8)
+                out |= Pixel(RoundChannel(f * Channel(row[x], shift) +
+                                          (1 - f) * Channel(c, shift)))
+                       << shift;
+            row[x] = out;
+        }
+    }
+}
+
+Bitmap32 NewBitmap32(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return Bitmap32{};
+    return Bitmap32(width, height, 0);
+}
+
+void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& target,
+                  const TsMaskData& mask, bool useBackground, const BackgroundInfo& background,
+                  const Bitmap32& sourceImage) {
+    int w = std::min(targetRect.Width(), sourceRect.Width());
+    int h = std::min(targetRect.Height(), sourceRect.Height());
+    CopyArea area = ClipCopy(targetRect.Left, targetRect.Top, sourceRect.Left, sourceRect.Top, w,
+                             h, target, sourceImage);
+    if (area.Empty())
+        return;
+    int maskShift = mask.R.Height() / 2;
+    const Bitmap32* backBitmap = background.Ready ? background.Bitmap : nullptr;
+    Pixel fill = ColorAsPixel(background.FillColor);
+    for (int j = 0; j < area.H; ++j) {
+        int ty = area.Ty + j;
+        int sy = area.Sy + j;
+        int my = std::clamp(sy + maskShift, 0, sourceImage.Height() - 1);
+        Pixel* t = target.ScanLine(ty) + area.Tx;
+        const Pixel* s = sourceImage.ScanLine(sy) + area.Sx;
+        const Pixel* m = sourceImage.ScanLine(my) + area.Sx;
+        int by = ty + background.Y;
+        const Pixel* back = backBitmap && by >= 0 && by < backBitmap->Height()
+                                ? backBitmap->ScanLine(by)
+                                : nullptr;
+        for (int i = 0; i < area.W; ++i) {
+            if (s[i] == KeyPixel && useBackground) {
+                if (!background.Ready) {
+                    t[i] = fill;
+                } else if (back) {
+                    int bx = area.Tx + i + background.X;
+                    if (bx >= 0 && bx < backBitmap->Width())
+                        t[i] = back[bx];
+                }
+                continue;
+            }
+            if (s[i] == KeyPixel && !background.Ready)
+                continue;
+            t[i] = MaskPixel(s[i], t[i], m[i], background.Ready);
+        }
+    }
+}
+
+void CopyWithKey(Bitmap32& target, const Bitmap32& sourceImage, int x, bool useBackground,
+                 const BackgroundInfo& background, ColorRef key, const Rect& sourceRect, int y) {
+    CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
+                             sourceRect.Height(), target, sourceImage);
+    if (area.Empty())
+        return;
+    Pixel keyPixel = ColorAsPixel(key);
+    bool backIsTarget = background.Bitmap == &target;
+    const Bitmap32* backBitmap =
+        useBackground && background.Ready && !backIsTarget ? background.Bitmap : nullptr;
+    bool fillKeys = useBackground && !background.Ready;
+    Pixel fill = ColorAsPixel(background.FillColor);
+    Pixel forceAlpha = useBackground && backIsTarget ? 0xFF000000u : 0;
+    for (int j = 0; j < area.H; ++j) {
+        int ty = area.Ty + j;
+        Pixel* t = target.ScanLine(ty) + area.Tx;
+        const Pixel* s = sourceImage.ScanLine(area.Sy + j) + area.Sx;
+        int by = ty + background.Y;
+        const Pixel* back = backBitmap && by >= 0 && by < backBitmap->Height()
+                                ? backBitmap->ScanLine(by)
+                                : nullptr;
+        for (int i = 0; i < area.W; ++i) {
+            if (s[i] != keyPixel) {
+                t[i] = s[i] | forceAlpha;
+            } else if (back) {
+                int bx = area.Tx + i + background.X;
+                if (bx >= 0 && bx < backBitmap->Width())
+                    t[i] = back[bx];
+            } else if (fillKeys) {
+                t[i] = fill;
+            }
+        }
+    }
+}
+
+void CopyPixels(Bitmap32& target, int x, int y, const Bitmap32& source, Rect sourceRect) {
+    CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
+                             sourceRect.Height(), target, source);
+    if (area.Empty())
+        return;
+    if (&target == &source) {
+        // Overlapping rows of one bitmap: copy in the direction that reads before it writes.
+        bool down = area.Ty > area.Sy;
+        for (int k = 0; k < area.H; ++k) {
+            int j = down ? area.H - 1 - k : k;
+            std::memmove(target.ScanLine(area.Ty + j) + area.Tx,
+                         source.ScanLine(area.Sy + j) + area.Sx, std::size_t(area.W) * 4);
+        }
+        return;
+    }
+    for (int j = 0; j < area.H; ++j)
+        std::memcpy(target.ScanLine(area.Ty + j) + area.Tx, source.ScanLine(area.Sy + j) + area.Sx,
+                    std::size_t(area.W) * 4);
+}
+
+void StretchPixels(Bitmap32& target, const Rect& dest, const Bitmap32& source,
+                   const Rect& sourceRect, const Rect* clip) {
+    Rect src = sourceRect.Intersect(source.Bounds());
+    if (dest.IsEmpty() || src.IsEmpty() || src != sourceRect)
+        return;
+    Rect clipped = dest.Intersect(target.Bounds());
+    if (clip)
+        clipped = clipped.Intersect(*clip);
+    if (clipped.IsEmpty())
+        return;
+    std::int64_t dw = dest.Width(), dh = dest.Height();
+    for (int y = clipped.Top; y < clipped.Bottom; ++y) {
+        int sy = src.Top + int((y - dest.Top) * std::int64_t(src.Height()) / dh);
+        const Pixel* s = source.ScanLine(sy);
+        Pixel* t = target.ScanLine(y);
+        for (int x = clipped.Left; x < clipped.Right; ++x)
+            t[x] = s[src.Left + int((x - dest.Left) * std::int64_t(src.Width()) / dw)];
+    }
+}
+
+void PutBackground(Bitmap32& target, const Rect& rect, const BackgroundInfo& background) {
+    if (background.Ready && background.Bitmap) {
+        if (background.Bitmap != &target)
+            CopyPixels(target, rect.Left, rect.Top, *background.Bitmap,
+                       Rect::FromSize(rect.Left + background.X, rect.Top + background.Y,
+                                      rect.Width(), rect.Height()));
+        return;
+    }
+    FillRect32(target, rect, background.FillColor, 255);
+}
+
+}  // namespace skin
