@@ -202,8 +202,10 @@ void TCustomForm::SetVisible(bool visible) {
         if (first) PlaceOnScreen();
         HandleNeeded();
         TControl::SetVisible(true);
-        Ws().ShowWindow(Handle(), true);
+        // The form's own set-up (its stored position among it) happens before it appears.
         OnShow(this);
+        if (!Visible()) return;
+        Ws().ShowWindow(Handle(), true);
     } else {
         TControl::SetVisible(false);
         if (HandleAllocated()) Ws().ShowWindow(Handle(), false);

@@ -200,14 +200,17 @@ TEST_F(ButtonsTest, ClickSetsTheModalResultOfAModalForm) {
     auto* button = Make<TButton>(10, 10, 75, 25);
     button->SetModalResult(mrOk);
     // Bounded: should the click go astray, this ends the loop with another result.
+    // The first tick clicks the shown button; a later one ends a loop the click missed.
+    int ticks = 0;
     std::uintptr_t guard =
-        ws->SetTimer(platform::NullWindow, 0, 100, [this](platform::WindowHandle, std::uintptr_t) {
-            if (form->ModalResult() == mrNone) form->SetModalResult(99);
+        ws->SetTimer(platform::NullWindow, 0, 100, [&](platform::WindowHandle, std::uintptr_t) {
+            if (++ticks == 1)
+                backend->Click(ScreenOf(*button, 20, 12));
+            else if (form->ModalResult() == mrNone)
+                form->SetModalResult(99);
+            clock->Advance(200);
         });
-    form->OnShow = [&](TObject*) {
-        backend->Click(ScreenOf(*button, 20, 12));
-        clock->Advance(200);
-    };
+    form->OnShow = [&](TObject*) { clock->Advance(200); };
     EXPECT_EQ(form->ShowModal(), mrOk);
     ws->KillTimer(platform::NullWindow, guard);
     EXPECT_FALSE(form->Visible());

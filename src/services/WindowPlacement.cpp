@@ -1,0 +1,66 @@
+#include "services/WindowPlacement.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/WindowSystem.h"
+
+namespace services {
+
+namespace {
+
+const std::string MinPositionProp = "services.Placement.MinPosition";
+const std::string MaxPositionProp = "services.Placement.MaxPosition";
+const std::string HasPositionsProp = "services.Placement.HasPositions";
+
+std::intptr_t Pack(platform::Point p) {
+    std::uint64_t bits = (std::uint64_t{static_cast<std::uint32_t>(p.X)} << 32) |
+                         static_cast<std::uint32_t>(p.Y);
+    return static_cast<std::intptr_t>(bits);
+}
+
+platform::Point Unpack(std::intptr_t value) {
+    auto bits = static_cast<std::uint64_t>(value);
+    return platform::Point{static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)),
+                           static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))};
+}
+
+platform::Rect KeptOnScreen(const platform::Rect& r, platform::Size screen) {
+    platform::Rect screenRect{0, 0, screen.Width, screen.Height};
+    if (!r.Intersect(screenRect).IsEmpty() || screen.Width <= 0 || screen.Height <= 0) return r;
+    int left = std::clamp(r.Left, 0, std::max(0, screen.Width - r.Width()));
+    int top = std::clamp(r.Top, 0, std::max(0, screen.Height - r.Height()));
+    return r.Offset(left - r.Left, top - r.Top);
+}
+
+}  // namespace
+
+static_assert(sizeof(std::intptr_t) >= 8, "two packed coordinates need 64 bits");
+
+WindowPlacement GetWindowPlacement(platform::WindowHandle window) {
+    platform::WindowSystem& ws = platform::WindowSystem::Current();
+    WindowPlacement placement;
+    placement.NormalPosition = ws.GetWindowRect(window);
+    if (ws.GetProp(window, HasPositionsProp) != 0) {
+        placement.MinPosition = Unpack(ws.GetProp(window, MinPositionProp));
+        placement.MaxPosition = Unpack(ws.GetProp(window, MaxPositionProp));
+    }
+    return placement;
+}
+
+void SetWindowPlacement(platform::WindowHandle window, const WindowPlacement& placement) {
+    platform::WindowSystem& ws = platform::WindowSystem::Current();
+    ws.SetProp(window, MinPositionProp, Pack(placement.MinPosition));
+    ws.SetProp(window, MaxPositionProp, Pack(placement.MaxPosition));
+    ws.SetProp(window, HasPositionsProp, 1);
+    ws.MoveWindow(window, KeptOnScreen(placement.NormalPosition, ws.GetBackend().ScreenSize()));
+    switch (placement.ShowCmd) {
+        case SW_HIDE: ws.ShowWindow(window, false); break;
+        case SW_SHOWMINIMIZED: ws.Minimize(window); break;
+        default: ws.ShowWindow(window, true); break;
+    }
+}
+
+int ScreenPixelsPerInch() { return 96; }
+
+}  // namespace services
