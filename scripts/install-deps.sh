@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libvlc-dev vlc-plugin-base
+  libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output
   zlib1g-dev libpng-dev libjpeg-dev
   libx11-dev libxext-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
@@ -20,15 +20,21 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# libvlc scans every plugin at each start unless the plugin cache exists.
+plugins=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)/vlc/plugins
+cachegen="$(dirname "$plugins")/vlc-cache-gen"
+if [ -x "$cachegen" ] && [ ! -f "$plugins/plugins.dat" ]; then
+  "${sudo_cmd[@]}" "$cachegen" "$plugins" || true
+fi

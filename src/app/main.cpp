@@ -1,1 +1,46 @@
-int main() { return 0; }
+// Telvaro: a small, always-on-top player for live TV streams.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/Main.h"
+#include "app/ProgramDir.h"
+#include "framework/ClassRegistry.h"
+#include "framework/Dialogs.h"
+#include "framework/StandardClasses.h"
+#include "platform/WindowSystem.h"
+#include "platform/x11/X11Backend.h"
+#include "playback/VlcPlayerPanel.h"
+#include "services/ServiceClasses.h"
+#include "skin/SkinEngine.h"
+#include "skin/SkinManager.h"
+#include "skinctl/SkinControlClasses.h"
+
+int main(int argc, char** argv) {
+    try {
+        // Like a desktop shortcut does, start in the program's own directory: the station list
+        // may name the shipped test clip by its plain file name.
+        if (chdir(app::ExecutableDirectory().c_str()) != 0) std::perror("telvaro: chdir");
+        platform::WindowSystem windowSystem(platform::CreateX11Backend());
+        framework::TApplication application;
+        application.SetTitle("Telvaro");
+        skin::StartSkinEngine(std::vector<std::string>(argv + 1, argv + argc), [](const std::string& text) {
+            framework::MessageDlgPos(text, framework::TMsgDlgType::mtInformation, -1, -1);
+        });
+        framework::ClassRegistry& classes = framework::ClassRegistry::Default();
+        framework::RegisterStandardClasses(classes);
+        skinctl::RegisterSkinControlClasses(classes);
+        playback::RegisterPlayerClasses(classes);
+        services::RegisterServiceClasses(classes);
+        classes.Register<skin::TsSkinManager>("TsSkinManager");
+        application.CreateForm<app::TFormTV>();
+        return application.Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "telvaro: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,231 @@
+#include "app/Main.h"
+
+#include <sys/stat.h>
+
+#include <span>
+#include <string_view>
+
+#include <system_error>
+
+#include "app/ProgramDir.h"
+#include "framework/Convert.h"
+#include "framework/FormReader.h"
+#include "framework/Image.h"
+#include "framework/Memo.h"
+#include "framework/Menus.h"
+#include "framework/Panel.h"
+#include "framework/Timer.h"
+#include "platform/AtomicFile.h"
+#include "playback/VlcPlayerPanel.h"
+#include "skin/SkinManager.h"
+#include "skinctl/TsBitBtn.h"
+#include "skinctl/TsComboBox.h"
+#include "skinctl/TsGauge.h"
+#include "skinctl/TsLabel.h"
+#include "skinctl/TsPanel.h"
+#include "skinctl/TsTitleBar.h"
+
+namespace app {
+
+// The form description and the pictures of the layout are built into the program.
+std::span<const std::uint8_t> FindEmbedded(std::string_view name);
+
+namespace {
+
+using framework::TObject;
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+template <typename T>
+T* Component(framework::TComponent& root, const std::string& name) {
+    auto* c = dynamic_cast<T*>(root.FindComponent(name));
+    if (!c) throw framework::Exception("The window description lacks " + name);
+    return c;
+}
+
+std::string EmbeddedText(std::string_view name) {
+    auto bytes = FindEmbedded(name);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+void LoadEmbeddedPicture(framework::TBitmap& bitmap, std::string_view name) {
+    auto bytes = FindEmbedded(name);
+    bitmap.LoadFromBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+TFormTV::TFormTV(framework::TComponent* owner) : TForm(owner) {
+    PublishHandlers();
+    framework::ReadComponentText(*this, EmbeddedText("FormTV.form"));
+    BindComponents();
+    LoadPictures();
+}
+
+TFormTV::~TFormTV() = default;
+
+void TFormTV::PublishHandlers() {
+    Methods().Add("FormCreate", this, &TFormTV::FormCreate);
+    Methods().Add("FormClose", this, &TFormTV::FormClose);
+    Methods().Add("sBitBtn1Click", this, &TFormTV::sBitBtn1Click);
+}
+
+void TFormTV::BindComponents() {
+    Player = Component<playback::TVlcPlayer>(*this, "Player");
+    pnlINFO = Component<framework::TPanel>(*this, "pnlINFO");
+    imgLOGO = Component<framework::TImage>(*this, "imgLOGO");
+    Image2 = Component<framework::TImage>(*this, "Image2");
+    sWebLabel1 = Component<skinctl::TsWebLabel>(*this, "sWebLabel1");
+    memoInfo = Component<framework::TMemo>(*this, "memoInfo");
+    pnlUpdate = Component<framework::TPanel>(*this, "pnlUpdate");
+    lblUPDATE = Component<skinctl::TsLabel>(*this, "lblUPDATE");
+    btnCheckUpdate = Component<skinctl::TsBitBtn>(*this, "btnCheckUpdate");
+    pnlControl = Component<skinctl::TsPanel>(*this, "pnlControl");
+    Image1 = Component<framework::TImage>(*this, "Image1");
+    btnRatio = Component<skinctl::TsBitBtn>(*this, "btnRatio");
+    lblDATE = Component<skinctl::TsLabel>(*this, "lblDATE");
+    lblTIME = Component<skinctl::TsLabel>(*this, "lblTIME");
+    comboStats = Component<skinctl::TsComboBox>(*this, "comboStats");
+    gaugeVolume = Component<skinctl::TsGauge>(*this, "gaugeVolume");
+    for (int k = 1; k <= 20; ++k)
+        btnPreset[k] = Component<skinctl::TsBitBtn>(*this, "btnPreset" + std::to_string(k));
+    btnMute = Component<skinctl::TsBitBtn>(*this, "btnMute");
+    btnPrev = Component<skinctl::TsBitBtn>(*this, "btnPrev");
+    btnPlay = Component<skinctl::TsBitBtn>(*this, "btnPlay");
+    btnNext = Component<skinctl::TsBitBtn>(*this, "btnNext");
+    sBitBtn1 = Component<skinctl::TsBitBtn>(*this, "sBitBtn1");
+    sSkinManager1 = Component<skin::TsSkinManager>(*this, "sSkinManager1");
+    sTitleBar1 = Component<skinctl::TsTitleBar>(*this, "sTitleBar1");
+    TimerTIME = Component<framework::TTimer>(*this, "TimerTIME");
+    TimerERROR = Component<framework::TTimer>(*this, "TimerERROR");
+    TimerUPDATE = Component<framework::TTimer>(*this, "TimerUPDATE");
+    DropDownMenu = Component<framework::TPopupMenu>(*this, "DropDownMenu");
+    DropDownMenuFormat = Component<framework::TPopupMenu>(*this, "DropDownMenuFormat");
+}
+
+void TFormTV::LoadPictures() {
+    LoadEmbeddedPicture(imgLOGO->Picture().Bitmap(), "imgLOGO.bmp");
+    LoadEmbeddedPicture(Image2->Picture().Bitmap(), "Image2.bmp");
+    LoadEmbeddedPicture(Image1->Picture().Bitmap(), "Image1.bmp");
+    LoadEmbeddedPicture(btnMute->Glyph(), "btnMute.bmp");
+    LoadEmbeddedPicture(sBitBtn1->Glyph(), "sBitBtn1.bmp");
+    LoadEmbeddedPicture(btnRatio->Glyph(), "btnRatio.bmp");
+}
+
+// --- start-up and shutdown -----------------------------------------------------------------------
+
+void TFormTV::FormCreate(TObject*) {
+    ProgramDir = ExecutableDirectory();
+    sSkinManager1->SetSkinName("BlackBox");
+    sSkinManager1->SetSkinDirectory(ProgramDir + "Skins/");
+    sSkinManager1->SetActive(true);
+    CurrentStation = 1;
+    Volume = 30;
+    RatioToggle = true;
+    LoadStations();
+    comboStats->SetItemIndex(0);
+    LoadPresets();
+    Muted = false;
+    gaugeVolume->SetProgress(Volume);
+    memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
+}
+
+void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
+    delete Player;
+    Player = nullptr;
+    SavePresets();
+}
+
+// --- station list and presets ----------------------------------------------------------------------
+
+void TFormTV::LoadStations() {
+    LoadStationFile(ProgramDir + "tvstations.txt", Stations, comboStats->Items());
+}
+
+const TPrg* TFormTV::StationOf(std::int32_t station) const {
+    // A preset may hold any number; only numbers of the current table name a station.
+    if (station < 1 || std::size_t(station) >= Stations.size()) return nullptr;
+    return &Stations[std::size_t(station)];
+}
+
+std::string TFormTV::LogoFileOf(std::int32_t station) const {
+    const TPrg* s = StationOf(station);
+    return s ? ProgramDir + "TvIcons/" + s->Logo + ".bmp" : std::string();
+}
+
+void TFormTV::ShowPresetStation(skinctl::TsBitBtn& button) {
+    std::string logo = LogoFileOf(std::int32_t(button.Tag()));
+    if (!logo.empty() && IsFile(logo))
+        button.Glyph().LoadFromFile(logo);
+    else
+        button.SetCaption(std::to_string(button.Tag()));
+}
+
+void TFormTV::LoadPresets() {
+    PresetList = std::make_unique<framework::TStrings>();
+    PresetList->LoadFromFile(ProgramDir + "mems.txt");
+    for (int k = 1; k <= 20; ++k) btnPreset[k]->SetTag(framework::StrToInt((*PresetList)[k - 1]));
+    for (int k = 1; k <= 20; ++k) {
+        const TPrg* s = StationOf(std::int32_t(btnPreset[k]->Tag()));
+        btnPreset[k]->SetHint(s ? s->Name : std::string());
+    }
+    for (int k = 1; k <= 20; ++k) ShowPresetStation(*btnPreset[k]);
+}
+
+void TFormTV::SavePresets() {
+    // Only a preset file that was read whole is written back: a file that could not be read
+    // at start-up stays as the user has it.
+    if (!PresetList || PresetList->Count() < 20) {
+        PresetList.reset();
+        return;
+    }
+    for (int k = 1; k <= 20; ++k) PresetList->Put(k - 1, std::to_string(btnPreset[k]->Tag()));
+    std::string bytes;
+    for (int i = 0; i < PresetList->Count(); ++i) bytes += (*PresetList)[i] + "\r\n";
+    PresetList.reset();
+    std::string path = ProgramDir + "mems.txt";
+    try {
+        platform::WriteFileAtomically(path, bytes);
+    } catch (const std::system_error& e) {
+        throw framework::EFOpenError("Cannot create file \"" + path + "\". " + e.code().message());
+    }
+}
+
+// --- full screen ------------------------------------------------------------------------------------
+
+void TFormTV::sBitBtn1Click(TObject*) { SetFullScreen(!fullScreen_); }
+
+void TFormTV::SetFullScreen(bool on) {
+    if (on == fullScreen_ || !Player) return;
+    fullScreen_ = on;
+    auto& ws = platform::WindowSystem::Current();
+    if (on) {
+        windowedBounds_ = BoundsRect();
+        platform::Size screen = ws.GetBackend().ScreenSize();
+        SetBorderStyle(framework::TFormBorderStyle::bsNone);
+        SetBounds(0, 0, screen.Width, screen.Height);
+        pnlControl->Hide();
+        Player->SetBounds(0, 0, screen.Width, screen.Height);
+        ws.SetFocus(Handle());
+    } else {
+        Player->SetBounds(0, 0, 461, 297);
+        pnlControl->Show();
+        SetBorderStyle(framework::TFormBorderStyle::bsSingle);
+        SetClientWidth(461);
+        SetClientHeight(389);
+        SetBounds(windowedBounds_.Left, windowedBounds_.Top, Width(), Height());
+    }
+}
+
+void TFormTV::Dispatch(framework::TMessage& m) {
+    if (m.Msg == platform::WM_KEYDOWN && m.WParam == platform::VK_ESCAPE && fullScreen_) {
+        SetFullScreen(false);
+        return;
+    }
+    TForm::Dispatch(m);
+}
+
+}  // namespace app

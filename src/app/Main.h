@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/StationList.h"
+#include "framework/Forms.h"
+#include "framework/StringList.h"
+
+namespace framework {
+class TPanel;
+class TImage;
+class TMemo;
+class TTimer;
+class TPopupMenu;
+class TMenuItem;
+class TShape;
+}  // namespace framework
+namespace playback {
+class TVlcPlayer;
+}
+namespace skin {
+class TsSkinManager;
+}
+namespace skinctl {
+class TsPanel;
+class TsBitBtn;
+class TsLabel;
+class TsWebLabel;
+class TsComboBox;
+class TsGauge;
+class TsTitleBar;
+}  // namespace skinctl
+
+namespace app {
+
+// The program's one window: the video area above, the control panel below. Built from its
+// form description; the handlers below are bound by name.
+class TFormTV : public framework::TForm {
+public:
+    explicit TFormTV(framework::TComponent* owner);
+    ~TFormTV() override;
+    std::string ClassName() const override { return "TFormTV"; }
+
+    // --- program-wide state ---------------------------------------------------------------------
+    std::string ProgramDir;
+    TStationTable Stations;
+    std::int32_t CurrentStation = 0;
+    std::int32_t Volume = 0;
+    bool Muted = false;
+    bool RatioToggle = false;
+    // Shared with libvlc's event thread; loaded and stored whole.
+    std::atomic<std::int32_t> TimeTicks{0};
+    std::atomic<std::int32_t> StallCounter{0};
+    std::unique_ptr<framework::TStrings> PresetList;
+
+    // --- components of the description ----------------------------------------------------------
+    playback::TVlcPlayer* Player = nullptr;
+    framework::TPanel* pnlINFO = nullptr;
+    framework::TImage* imgLOGO = nullptr;
+    framework::TImage* Image2 = nullptr;
+    skinctl::TsWebLabel* sWebLabel1 = nullptr;
+    framework::TMemo* memoInfo = nullptr;
+    framework::TPanel* pnlUpdate = nullptr;
+    skinctl::TsLabel* lblUPDATE = nullptr;
+    skinctl::TsBitBtn* btnCheckUpdate = nullptr;
+    skinctl::TsPanel* pnlControl = nullptr;
+    framework::TImage* Image1 = nullptr;
+    skinctl::TsBitBtn* btnRatio = nullptr;
+    skinctl::TsLabel* lblDATE = nullptr;
+    skinctl::TsLabel* lblTIME = nullptr;
+    skinctl::TsComboBox* comboStats = nullptr;
+    skinctl::TsGauge* gaugeVolume = nullptr;
+    skinctl::TsBitBtn* btnPreset[21] = {};  // 1..20
+    skinctl::TsBitBtn* btnMute = nullptr;
+    skinctl::TsBitBtn* btnPrev = nullptr;
+    skinctl::TsBitBtn* btnPlay = nullptr;
+    skinctl::TsBitBtn* btnNext = nullptr;
+    skinctl::TsBitBtn* sBitBtn1 = nullptr;
+    skin::TsSkinManager* sSkinManager1 = nullptr;
+    skinctl::TsTitleBar* sTitleBar1 = nullptr;
+    framework::TTimer* TimerTIME = nullptr;
+    framework::TTimer* TimerERROR = nullptr;
+    framework::TTimer* TimerUPDATE = nullptr;
+    framework::TPopupMenu* DropDownMenu = nullptr;
+    framework::TPopupMenu* DropDownMenuFormat = nullptr;
+
+    // --- handlers -------------------------------------------------------------------------------
+    void FormCreate(framework::TObject* sender);
+    void FormClose(framework::TObject* sender, framework::TCloseAction& action);
+    void sBitBtn1Click(framework::TObject* sender);
+
+    // --- operations -----------------------------------------------------------------------------
+    void LoadStations();
+    void LoadPresets();
+    void SavePresets();
+    bool FullScreen() const { return fullScreen_; }
+
+    void Dispatch(framework::TMessage& message) override;
+
+private:
+    void PublishHandlers();
+    void BindComponents();
+    void LoadPictures();
+    // The logo file of a station, or "" when the number names no station of the table.
+    std::string LogoFileOf(std::int32_t station) const;
+    const TPrg* StationOf(std::int32_t station) const;
+    void ShowPresetStation(skinctl::TsBitBtn& button);
+    void SetFullScreen(bool on);
+
+    bool fullScreen_ = false;
+    platform::Rect windowedBounds_;
+};
+
+}  // namespace app

@@ -1,0 +1,377 @@
+#include "playback/VlcPlayerPanel.h"
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "framework/ClassRegistry.h"
+#include "framework/ColorIdents.h"
+#include "framework/Graphics.h"
+#include "framework/PropertyTable.h"
+#include "platform/WindowSystem.h"
+#include "playback/VlcLibrary.h"
+
+namespace playback {
+
+using framework::TObject;
+
+namespace {
+
+// The one libvlc instance of the process, shared by every player. Each player that got a
+// reference on it counts here; the last one to give its reference back forgets the instance,
+// so that a player made after that (only tests do) opens a fresh one instead of retaining a
+// freed one.
+LibvlcInstance* sharedInstance = nullptr;
+int instanceHolders = 0;
+
+std::vector<std::string>* callLog = nullptr;
+
+// Notes a libvlc call for the test seam; returns the slot so the call reads in one line.
+template <typename Function>
+Function* Note(Function* slot, const char* name) {
+    if (callLog != nullptr) callLog->emplace_back(name);
+    return slot;
+}
+#define VLC(name) Note(Libvlc().name, #name)
+
+constexpr int FirstEventType = static_cast<int>(LibvlcEventType::MediaPlayerMediaChanged);
+constexpr int LastEventType = static_cast<int>(LibvlcEventType::MediaPlayerLengthChanged);
+
+// Waited after detaching, so that a handler libvlc was still running has surely returned
+// before the handlers are cleared.
+constexpr auto DetachGrace = std::chrono::milliseconds(100);
+
+bool IsExistingFile(const std::string& address) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(address, error);
+}
+
+// The text handed to libvlc_media_new_location. A stream address ("scheme://...") goes as it
+// is. A local name (a directory, a file that is not there) becomes a file address: libvlc 3
+// reads a bare name as an address with no access scheme, offers it to every access module
+// (one of them starts listening on the network for it) and crashes when that input is
+// stopped, while a "file://" address simply fails, or lists the directory, and ends.
+std::string LocationOf(const std::string& address) {
+    if (address.find("://") != std::string::npos) return address;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(address, error);
+    std::string name = error ? address : absolute.lexically_normal().string();
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string location = "file://";
+    for (unsigned char c : name) {
+        bool plain = std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' ||
+                     c == '~';
+        if (plain) {
+            location += static_cast<char>(c);
+        } else {
+            location += '%';
+            location += hex[c >> 4];
+            location += hex[c & 0xF];
+        }
+    }
+    return location;
+}
+
+}  // namespace
+
+TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(owner) {
+    SetColor(framework::clBlack);
+    SetBounds(Left(), Top(), 320, 240);
+    SetParentBackground(false);
+    SetCaption("");
+    SetBevelOuter(framework::TBevelCut::bvNone);
+
+    mediaPlayer_ = nullptr;
+    media_ = nullptr;
+    eventManager_ = nullptr;
+
+    if (sharedInstance == nullptr) {
+        LoadLibvlc();
+        if (!LibvlcLoadError().empty()) {
+            SetCaption("libvlc_dynamic_dll_error");
+            return;
+        }
+        OpenSharedInstance();
+        if (!lastError_.empty()) {
+            SetCaption(lastError_);
+            return;
+        }
+    } else {
+        VLC(libvlc_retain)(sharedInstance);
+        holdsInstance_ = true;
+        ++instanceHolders;
+    }
+    // libvlc_new gave neither an instance nor a reason: the panel stays unusable, caption empty.
+    if (sharedInstance == nullptr) return;
+    SetCaption(VLC(libvlc_get_version)());
+
+    mediaPlayer_ = VLC(libvlc_media_player_new)(sharedInstance);
+    if (mediaPlayer_ == nullptr) return;
+    // The panel has no parent yet while a form description is read, and a native child window
+    // needs one: the binding is made as soon as the window can exist (see BindVideoWindow).
+    if (Parent() != nullptr) BindVideoWindow();
+
+    media_ = nullptr;
+    eventManager_ = nullptr;
+    AttachEvents();
+}
+
+void TVlcPlayer::OpenSharedInstance() {
+    // The Program directory goes first, as the player has always passed it. libvlc 3 takes it
+    // as an item for its internal playlist, which it never starts: nothing plays and nothing
+    // is reported, so it stays.
+    const char* arguments[] = {LibvlcDirectory().c_str(), "-I", "dummy"};
+    sharedInstance = VLC(libvlc_new)(3, arguments);
+    if (sharedInstance != nullptr) {
+        holdsInstance_ = true;
+        ++instanceHolders;
+    }
+    const char* error = VLC(libvlc_errmsg)();
+    lastError_ = error != nullptr ? error : "";
+}
+
+TVlcPlayer::~TVlcPlayer() {
+    DetachEvents();
+    std::this_thread::sleep_for(DetachGrace);
+    ClearEventHandlers();
+    if (mediaPlayer_ != nullptr) {
+        VLC(libvlc_media_player_stop)(mediaPlayer_);
+        VLC(libvlc_media_player_set_media)(mediaPlayer_, nullptr);
+        VLC(libvlc_media_player_release)(mediaPlayer_);
+        mediaPlayer_ = nullptr;
+    }
+    if (media_ != nullptr) {
+        VLC(libvlc_media_release)(media_);
+        media_ = nullptr;
+    }
+    if (Libvlc().libvlc_release != nullptr && holdsInstance_) {
+        VLC(libvlc_release)(sharedInstance);
+        holdsInstance_ = false;
+        if (--instanceHolders == 0) sharedInstance = nullptr;
+    }
+}
+
+// --- properties ----------------------------------------------------------------------------------
+
+const framework::PropertyTable& TVlcPlayer::ClassProperties() {
+    // Only what the player publishes: its place, its colour and size, the error text and the
+    // events. The panel's other properties stay reachable in code but are not stored.
+    static const framework::PropertyTable table = [] {
+        const framework::PropertyTable& control = framework::TControl::ClassProperties();
+        framework::PropertyTable t(framework::TComponent::ClassProperties());
+        t.Add(*control.Find("Left"));
+        t.Add(*control.Find("Top"));
+        t.Int("Width", &TVlcPlayer::Width, &TVlcPlayer::SetWidth, 320);
+        t.Int("Height", &TVlcPlayer::Height, &TVlcPlayer::SetHeight, 240);
+        t.Add(*control.Find("Align"));
+        t.Int("Color", &TVlcPlayer::Color, &TVlcPlayer::SetColor, std::int64_t(framework::clBlack),
+              framework::ColorIdents());
+        t.String("LastError", &TVlcPlayer::LastError, &TVlcPlayer::SetLastError);
+        t.Event("OnMediaPlayerMediaChanged", &TVlcPlayer::OnMediaPlayerMediaChanged);
+        t.Event("OnMediaPlayerNothingSpecial", &TVlcPlayer::OnMediaPlayerNothingSpecial);
+        t.Event("OnMediaPlayerOpening", &TVlcPlayer::OnMediaPlayerOpening);
+        t.Event("OnMediaPlayerBuffering", &TVlcPlayer::OnMediaPlayerBuffering);
+        t.Event("OnMediaPlayerPlaying", &TVlcPlayer::OnMediaPlayerPlaying);
+        t.Event("OnMediaPlayerPaused", &TVlcPlayer::OnMediaPlayerPaused);
+        t.Event("OnMediaPlayerStopped", &TVlcPlayer::OnMediaPlayerStopped);
+        t.Event("OnMediaPlayerForward", &TVlcPlayer::OnMediaPlayerForward);
+        t.Event("OnMediaPlayerBackward", &TVlcPlayer::OnMediaPlayerBackward);
+        t.Event("OnMediaPlayerEndReached", &TVlcPlayer::OnMediaPlayerEndReached);
+        t.Event("OnMediaPlayerEncounteredError", &TVlcPlayer::OnMediaPlayerEncounteredError);
+        t.Event("OnMediaPlayerTimeChanged", &TVlcPlayer::OnMediaPlayerTimeChanged);
+        t.Event("OnMediaPlayerPositionChanged", &TVlcPlayer::OnMediaPlayerPositionChanged);
+        t.Event("OnMediaPlayerSeekableChanged", &TVlcPlayer::OnMediaPlayerSeekableChanged);
+        t.Event("OnMediaPlayerPausableChanged", &TVlcPlayer::OnMediaPlayerPausableChanged);
+        t.Event("OnMediaPlayerTitleChanged", &TVlcPlayer::OnMediaPlayerTitleChanged);
+        t.Event("OnMediaPlayerSnapshotTaken", &TVlcPlayer::OnMediaPlayerSnapshotTaken);
+        t.Event("OnMediaPlayerLengthChanged", &TVlcPlayer::OnMediaPlayerLengthChanged);
+        return t;
+    }();
+    return table;
+}
+
+const framework::PropertyTable& TVlcPlayer::Properties() const { return ClassProperties(); }
+
+// --- the video window ----------------------------------------------------------------------------
+
+void TVlcPlayer::CreateParams(platform::CreateParams& params) {
+    framework::TCustomPanel::CreateParams(params);
+    params.Native = true;
+}
+
+void TVlcPlayer::HandleCreated() {
+    framework::TCustomPanel::HandleCreated();
+    BindVideoWindow();
+}
+
+// Hands the panel's native window to the media player, once for the panel's whole life. Asking
+// for the handle makes the window (and its parents' windows) when it does not exist yet.
+void TVlcPlayer::BindVideoWindow() {
+    if (videoBound_ || mediaPlayer_ == nullptr || Parent() == nullptr) return;
+    videoBound_ = true;
+    videoWindow_ = platform::WindowSystem::Current().NativeHandle(Handle());
+    VLC(libvlc_media_player_set_xwindow)(mediaPlayer_, static_cast<std::uint32_t>(videoWindow_));
+}
+
+void TVlcPlayer::Dispatch(framework::TMessage& message) {
+    // libvlc must stop drawing before the window it draws into goes (a form takes its
+    // children's windows down before it frees them).
+    if (message.Msg == platform::WM_DESTROY && videoBound_) StopForLostWindow();
+    framework::TCustomPanel::Dispatch(message);
+}
+
+// Stopping reports "stopped" at once, on this very thread; the window is going because its form
+// is, so no handler may hear of it: the events go first, for good, as the panel can play no more.
+void TVlcPlayer::StopForLostWindow() {
+    if (videoWindowLost_) return;
+    videoWindowLost_ = true;
+    DetachEvents();
+    if (mediaPlayer_ != nullptr) VLC(libvlc_media_player_stop)(mediaPlayer_);
+}
+
+// --- commands ------------------------------------------------------------------------------------
+
+void TVlcPlayer::Play(const std::string& address) {
+    if (mediaPlayer_ == nullptr) return;
+    // The video may only go into the panel's own window: once that is gone, nothing plays.
+    if (videoWindowLost_) return;
+    BindVideoWindow();
+    VLC(libvlc_media_player_stop)(mediaPlayer_);
+    VLC(libvlc_media_player_set_media)(mediaPlayer_, nullptr);
+    if (media_ != nullptr) {
+        VLC(libvlc_media_release)(media_);
+        media_ = nullptr;
+    }
+    if (IsExistingFile(address)) {
+        media_ = VLC(libvlc_media_new_path)(sharedInstance, address.c_str());
+    } else {
+        media_ = VLC(libvlc_media_new_location)(sharedInstance, LocationOf(address).c_str());
+    }
+    VLC(libvlc_media_player_set_media)(mediaPlayer_, media_);
+    VLC(libvlc_media_player_play)(mediaPlayer_);
+}
+
+void TVlcPlayer::Pause() {
+    if (mediaPlayer_ == nullptr) return;
+    if (GetState() == PlayerState::Playing) VLC(libvlc_media_player_pause)(mediaPlayer_);
+}
+
+PlayerState TVlcPlayer::GetState() const {
+    if (mediaPlayer_ == nullptr) return PlayerState::NothingSpecial;
+    int state = static_cast<int>(VLC(libvlc_media_player_get_state)(mediaPlayer_));
+    if (state < 0 || state > static_cast<int>(PlayerState::Error)) return PlayerState::NothingSpecial;
+    return static_cast<PlayerState>(state);
+}
+
+void TVlcPlayer::SetAspectRatio(const std::string& ratio) {
+    if (mediaPlayer_ != nullptr)
+        VLC(libvlc_video_set_aspect_ratio)(mediaPlayer_, ratio.c_str());
+}
+
+void TVlcPlayer::SetMute(bool on) {
+    if (mediaPlayer_ != nullptr) VLC(libvlc_audio_set_mute)(mediaPlayer_, on ? 1 : 0);
+}
+
+void TVlcPlayer::SetVolume(int level) {
+    if (mediaPlayer_ != nullptr && level >= 0 && level <= 200)
+        VLC(libvlc_audio_set_volume)(mediaPlayer_, level);
+}
+
+// --- events --------------------------------------------------------------------------------------
+
+void TVlcPlayer::AttachEvents() {
+    eventManager_ = VLC(libvlc_media_player_event_manager)(mediaPlayer_);
+    for (int type = FirstEventType; type <= LastEventType; ++type)
+        VLC(libvlc_event_attach)(eventManager_, static_cast<LibvlcEventType>(type),
+                                 &TVlcPlayer::PlayerEventCallback, this);
+}
+
+void TVlcPlayer::DetachEvents() {
+    if (eventManager_ == nullptr) return;
+    for (int type = FirstEventType; type <= LastEventType; ++type)
+        VLC(libvlc_event_detach)(eventManager_, static_cast<LibvlcEventType>(type),
+                                 &TVlcPlayer::PlayerEventCallback, this);
+    eventManager_ = nullptr;
+}
+
+void TVlcPlayer::ClearEventHandlers() {
+    OnMediaPlayerMediaChanged.Clear();
+    OnMediaPlayerNothingSpecial.Clear();
+    OnMediaPlayerOpening.Clear();
+    OnMediaPlayerBuffering.Clear();
+    OnMediaPlayerPlaying.Clear();
+    OnMediaPlayerPaused.Clear();
+    OnMediaPlayerStopped.Clear();
+    OnMediaPlayerForward.Clear();
+    OnMediaPlayerBackward.Clear();
+    OnMediaPlayerEndReached.Clear();
+    OnMediaPlayerEncounteredError.Clear();
+    OnMediaPlayerTimeChanged.Clear();
+    OnMediaPlayerPositionChanged.Clear();
+    OnMediaPlayerSeekableChanged.Clear();
+    OnMediaPlayerPausableChanged.Clear();
+    OnMediaPlayerTitleChanged.Clear();
+    OnMediaPlayerSnapshotTaken.Clear();
+    OnMediaPlayerLengthChanged.Clear();
+}
+
+void TVlcPlayer::PlayerEventCallback(const LibvlcEvent* event, void* userData) {
+    if (userData == nullptr || event == nullptr) return;
+    auto* player = static_cast<TVlcPlayer*>(userData);
+    TObject* sender = player;
+    // An unassigned handler does nothing when called, so each case calls straight through.
+    switch (event->Type) {
+        case LibvlcEventType::MediaPlayerMediaChanged: player->OnMediaPlayerMediaChanged(sender); break;
+        case LibvlcEventType::MediaPlayerNothingSpecial: player->OnMediaPlayerNothingSpecial(sender); break;
+        case LibvlcEventType::MediaPlayerOpening: player->OnMediaPlayerOpening(sender); break;
+        case LibvlcEventType::MediaPlayerBuffering: player->OnMediaPlayerBuffering(sender); break;
+        case LibvlcEventType::MediaPlayerPlaying: player->OnMediaPlayerPlaying(sender); break;
+        case LibvlcEventType::MediaPlayerPaused: player->OnMediaPlayerPaused(sender); break;
+        case LibvlcEventType::MediaPlayerStopped: player->OnMediaPlayerStopped(sender); break;
+        case LibvlcEventType::MediaPlayerForward: player->OnMediaPlayerForward(sender); break;
+        case LibvlcEventType::MediaPlayerBackward: player->OnMediaPlayerBackward(sender); break;
+        case LibvlcEventType::MediaPlayerEndReached: player->OnMediaPlayerEndReached(sender); break;
+        case LibvlcEventType::MediaPlayerEncounteredError:
+            player->OnMediaPlayerEncounteredError(sender);
+            break;
+        case LibvlcEventType::MediaPlayerTimeChanged:
+            player->OnMediaPlayerTimeChanged(sender, event->U.TimeChanged.NewTime);
+            break;
+        case LibvlcEventType::MediaPlayerPositionChanged:
+            player->OnMediaPlayerPositionChanged(sender,
+                                                 static_cast<float>(event->U.PositionChanged.NewPosition * 100.0));
+            break;
+        case LibvlcEventType::MediaPlayerSeekableChanged:
+            player->OnMediaPlayerSeekableChanged(sender, event->U.SeekableChanged.NewSeekable != 0);
+            break;
+        case LibvlcEventType::MediaPlayerPausableChanged:
+            player->OnMediaPlayerPausableChanged(sender, event->U.PausableChanged.NewPausable != 0);
+            break;
+        case LibvlcEventType::MediaPlayerTitleChanged:
+            player->OnMediaPlayerTitleChanged(sender, event->U.TitleChanged.NewTitle);
+            break;
+        case LibvlcEventType::MediaPlayerSnapshotTaken: {
+            // The handler gets its own copy: libvlc frees the text when the callback returns.
+            const char* name = event->U.SnapshotTaken.FileName;
+            if (player->OnMediaPlayerSnapshotTaken)
+                player->OnMediaPlayerSnapshotTaken(sender, name != nullptr ? name : "");
+            break;
+        }
+        case LibvlcEventType::MediaPlayerLengthChanged:
+            player->OnMediaPlayerLengthChanged(sender, event->U.LengthChanged.NewLength);
+            break;
+        default: break;  // not one of the eighteen
+    }
+}
+
+void TVlcPlayer::SetCallLogForTesting(std::vector<std::string>* log) { callLog = log; }
+
+void RegisterPlayerClasses(framework::ClassRegistry& registry) {
+    registry.Register<TVlcPlayer>("TVlcPlayer");
+}
+
+#undef VLC
+
+}  // namespace playback

@@ -1,0 +1,127 @@
+#pragma once
+
+// The video panel: a panel with a real native child window that one libvlc media player
+// renders into. The main window drives it with a handful of commands and hears libvlc's
+// media-player events through eighteen event properties. Every libvlc call goes through the
+// function table of VlcLibrary.h.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/Event.h"
+#include "framework/Panel.h"
+#include "playback/LibvlcTypes.h"
+
+namespace framework {
+class ClassRegistry;
+}
+
+namespace playback {
+
+// The playback state as libvlc numbers it (0 NothingSpecial .. 7 Error).
+using PlayerState = LibvlcState;
+
+// Handler types of the media-player events; the sender is always the panel.
+using TNotifyTimeChanged = framework::TEvent<void(framework::TObject* sender, std::int64_t time)>;
+using TNotifyPositionChanged =
+    framework::TEvent<void(framework::TObject* sender, float position)>;
+using TNotifySeekableChanged = framework::TEvent<void(framework::TObject* sender, bool val)>;
+using TNotifyPausableChanged = framework::TEvent<void(framework::TObject* sender, bool val)>;
+using TNotifyTitleChanged = framework::TEvent<void(framework::TObject* sender, std::int32_t title)>;
+using TNotifySnapshotTaken =
+    framework::TEvent<void(framework::TObject* sender, std::string fileName)>;
+using TNotifyLengthChanged = framework::TEvent<void(framework::TObject* sender, std::int64_t time)>;
+
+class TVlcPlayer : public framework::TCustomPanel {
+public:
+    explicit TVlcPlayer(framework::TComponent* owner);
+    ~TVlcPlayer() override;
+    TVlcPlayer(const TVlcPlayer&) = delete;
+    TVlcPlayer& operator=(const TVlcPlayer&) = delete;
+
+    std::string ClassName() const override { return "TVlcPlayer"; }
+    const framework::PropertyTable& Properties() const override;
+    static const framework::PropertyTable& ClassProperties();
+
+    // --- commands (window thread) ---------------------------------------------------------------
+    // Tears down whatever plays and opens `address` anew: an existing file (not a directory) by
+    // its path, anything else (stream address, directory, missing file) as a location.
+    void Play(const std::string& address);
+    // Pauses only what is Playing; in every other state nothing is asked of libvlc.
+    void Pause();
+    PlayerState GetState() const;
+    void SetAspectRatio(const std::string& ratio);
+    void SetMute(bool on);
+    // 0..200; anything else is ignored.
+    void SetVolume(int level);
+
+    // The libvlc error text read right after the shared instance was made; empty when none.
+    const std::string& LastError() const { return lastError_; }
+    void SetLastError(const std::string& text) { lastError_ = text; }
+
+    // What the panel holds now; null while it has none (and for good once libvlc is unusable).
+    LibvlcMediaPlayer* MediaPlayer() const { return mediaPlayer_; }
+    LibvlcMedia* Media() const { return media_; }
+    LibvlcEventManager* EventManager() const { return eventManager_; }
+    // The native window id the media player was bound to; 0 until the binding is made.
+    std::uint64_t VideoWindow() const { return videoWindow_; }
+
+    // The one callback for the eighteen media-player events. Runs on libvlc's thread and calls
+    // the assigned handler right there; `userData` is the panel.
+    static void PlayerEventCallback(const LibvlcEvent* event, void* userData);
+
+    // Test seam: while set, every libvlc call a panel makes appends its exported name to `log`
+    // (window thread only; event callbacks are not logged). Null stops the logging.
+    static void SetCallLogForTesting(std::vector<std::string>* log);
+
+    // --- events, called on libvlc's threads ---------------------------------------------------------
+    framework::TNotifyEvent OnMediaPlayerMediaChanged;
+    framework::TNotifyEvent OnMediaPlayerNothingSpecial;
+    framework::TNotifyEvent OnMediaPlayerOpening;
+    framework::TNotifyEvent OnMediaPlayerBuffering;
+    framework::TNotifyEvent OnMediaPlayerPlaying;
+    framework::TNotifyEvent OnMediaPlayerPaused;
+    framework::TNotifyEvent OnMediaPlayerStopped;
+    framework::TNotifyEvent OnMediaPlayerForward;
+    framework::TNotifyEvent OnMediaPlayerBackward;
+    framework::TNotifyEvent OnMediaPlayerEndReached;
+    framework::TNotifyEvent OnMediaPlayerEncounteredError;
+    TNotifyTimeChanged OnMediaPlayerTimeChanged;
+    TNotifyPositionChanged OnMediaPlayerPositionChanged;
+    TNotifySeekableChanged OnMediaPlayerSeekableChanged;
+    TNotifyPausableChanged OnMediaPlayerPausableChanged;
+    TNotifyTitleChanged OnMediaPlayerTitleChanged;
+    TNotifySnapshotTaken OnMediaPlayerSnapshotTaken;
+    TNotifyLengthChanged OnMediaPlayerLengthChanged;
+
+protected:
+    // The panel's window is a real native child window: libvlc draws into it from its own
+    // threads.
+    void CreateParams(platform::CreateParams& params) override;
+    void HandleCreated() override;
+    void Dispatch(framework::TMessage& message) override;
+
+private:
+    void OpenSharedInstance();
+    void BindVideoWindow();
+    void AttachEvents();
+    void DetachEvents();
+    void ClearEventHandlers();
+    void StopForLostWindow();
+
+    LibvlcMediaPlayer* mediaPlayer_ = nullptr;
+    LibvlcMedia* media_ = nullptr;
+    LibvlcEventManager* eventManager_ = nullptr;
+    std::string lastError_;
+    // Whether this panel holds one reference to the shared libvlc instance.
+    bool holdsInstance_ = false;
+    bool videoBound_ = false;
+    std::uint64_t videoWindow_ = 0;
+    // The bound window was destroyed: libvlc has nowhere left to draw.
+    bool videoWindowLost_ = false;
+};
+
+void RegisterPlayerClasses(framework::ClassRegistry& registry);
+
+}  // namespace playback

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/Collection.h"
+#include "framework/Component.h"
+#include "framework/Controls.h"
+#include "framework/Graphics.h"
+#include "framework/Menus.h"
+
+namespace skinctl {
+
+enum class TvlItemAlign { tbaLeft, tbaRight, tbaCenter, tbaCenterInSpace };
+enum class TvlBtnStyle { bsButton, bsMenu, bsTab, bsSpacing, bsInfo };
+
+// Font settings of a title-bar item: each switch takes that attribute from the system caption
+// font or the skin instead of Font.
+class TvlFontData : public framework::TPersistent {
+public:
+    std::string ClassName() const override { return "TvlFontData"; }
+    const framework::PropertyTable& Properties() const override;
+    static const framework::PropertyTable& ClassProperties();
+
+    framework::TFont& Font() const { return *font_; }
+    framework::ColorRef GlowColor() const { return glowColor_; }
+    void SetGlowColor(framework::ColorRef c) { glowColor_ = c; }
+    int GlowSize() const { return glowSize_; }
+    void SetGlowSize(int s) { glowSize_ = s; }
+    bool UseSysColor() const { return useSysColor_; }
+    void SetUseSysColor(bool v) { useSysColor_ = v; }
+    bool UseSysFontName() const { return useSysFontName_; }
+    void SetUseSysFontName(bool v) { useSysFontName_ = v; }
+    bool UseSysGlowing() const { return useSysGlowing_; }
+    void SetUseSysGlowing(bool v) { useSysGlowing_ = v; }
+    bool UseSysSize() const { return useSysSize_; }
+    void SetUseSysSize(bool v) { useSysSize_ = v; }
+    bool UseSysStyle() const { return useSysStyle_; }
+    void SetUseSysStyle(bool v) { useSysStyle_ = v; }
+
+private:
+    std::unique_ptr<framework::TFont> font_ = std::make_unique<framework::TFont>();
+    framework::ColorRef glowColor_ = 0x808080;
+    int glowSize_ = 0;
+    bool useSysColor_ = true, useSysFontName_ = true, useSysGlowing_ = true, useSysSize_ = true,
+         useSysStyle_ = true;
+};
+
+// One item shown in the caption bar of a form (a button, or a menu button opening a menu).
+class TvlTitleBarItem : public framework::TCollectionItem {
+public:
+    std::string ClassName() const override { return "TvlTitleBarItem"; }
+    const framework::PropertyTable& Properties() const override;
+    static const framework::PropertyTable& ClassProperties();
+
+    TvlItemAlign Align() const { return align_; }
+    void SetAlign(TvlItemAlign a) { align_ = a; }
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool v) { autoSize_ = v; }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& c) { caption_ = c; }
+    framework::TPopupMenu* DropdownMenu() const { return dropdownMenu_; }
+    void SetDropdownMenu(framework::TPopupMenu* m) { dropdownMenu_ = m; }
+    bool Down() const { return down_; }
+    void SetDown(bool v) { down_ = v; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v) { enabled_ = v; }
+    TvlFontData& FontData() const { return *fontData_; }
+    framework::TBitmap& Glyph() const { return *glyph_; }
+    int Height() const { return height_; }
+    void SetHeight(int h) { height_ = h; }
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& h) { hint_ = h; }
+    const std::string& Name() const { return name_; }
+    void SetName(const std::string& n) { name_ = n; }
+    int NumGlyphs() const { return numGlyphs_; }
+    void SetNumGlyphs(int n) { numGlyphs_ = n; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool v) { showHint_ = v; }
+    const std::string& SkinSection() const { return skinSection_; }
+    void SetSkinSection(const std::string& s) { skinSection_ = s; }
+    int Spacing() const { return spacing_; }
+    void SetSpacing(int s) { spacing_ = s; }
+    TvlBtnStyle Style() const { return style_; }
+    void SetStyle(TvlBtnStyle s) { style_ = s; }
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v) { visible_ = v; }
+    int Width() const { return width_; }
+    void SetWidth(int w) { width_ = w; }
+
+    framework::TNotifyEvent OnClick;
+    framework::TNotifyEvent OnMouseEnter;
+    framework::TNotifyEvent OnMouseLeave;
+
+private:
+    TvlItemAlign align_ = TvlItemAlign::tbaLeft;
+    bool autoSize_ = true;
+    std::string caption_;
+    framework::TPopupMenu* dropdownMenu_ = nullptr;
+    bool down_ = false, enabled_ = true;
+    std::unique_ptr<TvlFontData> fontData_ = std::make_unique<TvlFontData>();
+    std::unique_ptr<framework::TBitmap> glyph_ = std::make_unique<framework::TBitmap>();
+    int height_ = 18;
+    std::string hint_;
+    std::string name_ = "TvlTitleBarItem";
+    int numGlyphs_ = 1;
+    bool showHint_ = false;
+    std::string skinSection_;
+    int spacing_ = 4;
+    TvlBtnStyle style_ = TvlBtnStyle::bsButton;
+    bool visible_ = true;
+    int width_ = 22;
+};
+
+// The items of a form's caption bar. The skinned frame lays them out and paints them.
+class TsTitleBar : public framework::TComponent {
+public:
+    explicit TsTitleBar(framework::TComponent* owner);
+    std::string ClassName() const override { return "TsTitleBar"; }
+    const framework::PropertyTable& Properties() const override;
+    static const framework::PropertyTable& ClassProperties();
+
+    framework::TCollection& Items() const { return *items_; }
+    TvlTitleBarItem& Item(int index) const { return items_->ItemAs<TvlTitleBarItem>(index); }
+    int ItemsMargin() const { return itemsMargin_; }
+    void SetItemsMargin(int m) { itemsMargin_ = m; }
+    int ItemsSpacing() const { return itemsSpacing_; }
+    void SetItemsSpacing(int s) { itemsSpacing_ = s; }
+    bool ShowCaption() const { return showCaption_; }
+    void SetShowCaption(bool v) { showCaption_ = v; }
+
+private:
+    std::unique_ptr<framework::TCollection> items_;
+    int itemsMargin_ = 3;
+    int itemsSpacing_ = 0;
+    bool showCaption_ = false;
+};
+
+}  // namespace skinctl

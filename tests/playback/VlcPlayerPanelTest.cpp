@@ -1,0 +1,505 @@
+// The video panel on the headless window system with the real libvlc, loaded from a Program
+// directory made for each test. Only audio is played here (a tone written by the test), so no
+// video output is ever opened; the picture is checked by the GUI test under a real X server.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/ClassRegistry.h"
+#include "framework/PropertyTable.h"
+#include "framework/support/HeadlessApp.h"
+#include "playback/VlcLibrary.h"
+#include "playback/VlcPlayerPanel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using playback::LibvlcEvent;
+using playback::LibvlcEventType;
+using playback::PlayerState;
+using playback::TVlcPlayer;
+
+// Where the system's libvlc lives, as the dynamic loader finds it. Asked once, before any test
+// loads it: afterwards the loader would name the link in an earlier test's Program directory.
+std::string SystemLibvlcPath() {
+    static const std::string path = [] {
+        void* handle = dlopen(playback::LibvlcFileName, RTLD_LAZY);
+        if (handle == nullptr) return std::string();
+        link_map* map = nullptr;
+        std::string found;
+        std::error_code error;
+        if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr)
+            found = fs::canonical(map->l_name, error).string();
+        dlclose(handle);
+        return found;
+    }();
+    return path;
+}
+
+// A mono 16-bit PCM WAV file with a 1 kHz tone.
+void WriteTone(const fs::path& file, int seconds) {
+    constexpr std::uint32_t rate = 8000;
+    std::vector<std::int16_t> samples(rate * seconds);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 1000 * double(i) / rate));
+    auto u32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<char*>(&v), 4); };
+    auto u16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<char*>(&v), 2); };
+    std::uint32_t bytes = std::uint32_t(samples.size() * 2);
+    std::ofstream out(file, std::ios::binary);
+    out.write("RIFF", 4);
+    u32(out, 36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(out, 16);
+    u16(out, 1);
+    u16(out, 1);
+    u32(out, rate);
+    u32(out, rate * 2);
+    u16(out, 2);
+    u16(out, 16);
+    out.write("data", 4);
+    u32(out, bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+}
+
+// Waits, a bounded time, for a condition that libvlc's threads make true.
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::vector<std::string> Repeat(const std::string& name, int times) {
+    return std::vector<std::string>(std::size_t(times), name);
+}
+
+class VlcPlayerPanelTest : public testsupport::HeadlessApp {
+protected:
+    fs::path root;
+    fs::path programDir;
+    fs::path previousDirectory;
+    std::vector<std::string> calls;
+
+    void SetUp() override {
+        HeadlessApp::SetUp();
+        previousDirectory = fs::current_path();
+        root = fs::temp_directory_path() / ("telvaro-player-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        programDir = root / "program";
+        fs::create_directories(programDir);
+        std::string libvlc = SystemLibvlcPath();
+        ASSERT_FALSE(libvlc.empty()) << "libvlc is not installed";
+        fs::create_symlink(libvlc, programDir / playback::LibvlcFileName);
+        WriteTone(root / "tone.wav", 5);
+        playback::ResetLibvlcForTesting();
+        playback::SetProgramDirectoryForTesting(programDir.string());
+    }
+
+    void TearDown() override {
+        TVlcPlayer::SetCallLogForTesting(nullptr);
+        HeadlessApp::TearDown();
+        playback::ResetLibvlcForTesting();
+        playback::SetProgramDirectoryForTesting("");
+        fs::current_path(previousDirectory);
+        fs::remove_all(root);
+    }
+
+    // A shown form with a player on it, its window made and bound.
+    TVlcPlayer* PlayerOnForm() {
+        auto* form = new framework::TForm(app.get());
+        form->SetBounds(10, 10, 400, 300);
+        auto* player = new TVlcPlayer(form);
+        EXPECT_NE(player->MediaPlayer(), nullptr)
+            << "caption \"" << player->Caption() << "\", " << playback::LibvlcLoadError();
+        player->SetParent(form);
+        form->Show();
+        Pump();
+        return player;
+    }
+
+    void StartLog() {
+        calls.clear();
+        TVlcPlayer::SetCallLogForTesting(&calls);
+    }
+
+    static std::string Mrl(const TVlcPlayer& player) {
+        using GetMrl = char* (*)(playback::LibvlcMedia*);
+        auto getMrl = reinterpret_cast<GetMrl>(playback::Libvlc().libvlc_media_get_mrl);
+        char* mrl = getMrl(player.Media());
+        std::string text = mrl != nullptr ? mrl : "";
+        std::free(mrl);
+        return text;
+    }
+    static int Volume(const TVlcPlayer& player) {
+        using GetVolume = int (*)(playback::LibvlcMediaPlayer*);
+        return reinterpret_cast<GetVolume>(playback::Libvlc().libvlc_audio_get_volume)(
+            player.MediaPlayer());
+    }
+};
+
+TEST_F(VlcPlayerPanelTest, ReadyPanelShowsTheVersionAndBindsItsNativeWindowOnce) {
+    auto* form = new framework::TForm(app.get());
+    form->SetBounds(10, 10, 400, 300);
+    StartLog();
+    // Made the way a form description makes it: owner first, parent later.
+    auto* player = new TVlcPlayer(form);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_new"), 1);
+    EXPECT_EQ(player->Caption(), playback::Libvlc().libvlc_get_version());
+    EXPECT_TRUE(player->LastError().empty());
+    EXPECT_NE(player->MediaPlayer(), nullptr);
+    EXPECT_NE(player->EventManager(), nullptr);
+    EXPECT_EQ(player->Media(), nullptr);
+    EXPECT_EQ(player->GetState(), PlayerState::NothingSpecial);
+    EXPECT_EQ(player->Color(), framework::clBlack);
+    EXPECT_EQ(player->Width(), 320);
+    EXPECT_EQ(player->Height(), 240);
+    EXPECT_EQ(player->VideoWindow(), 0u) << "no window can exist before the panel has a parent";
+
+    player->SetParent(form);
+    form->Show();
+    Pump();
+    ASSERT_TRUE(player->HandleAllocated());
+    std::uint64_t native = ws->NativeHandle(player->Handle());
+    EXPECT_NE(native, 0u) << "the panel's window must be a native child window";
+    EXPECT_EQ(player->VideoWindow(), native);
+
+    player->Play((root / "tone.wav").string());
+    player->SetBounds(0, 0, 200, 100);
+    Pump();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_player_set_xwindow"), 1);
+    EXPECT_EQ(ws->NativeHandle(player->Handle()), native);
+}
+
+TEST_F(VlcPlayerPanelTest, PlayChoosesPathFormOnlyForAnExistingFile) {
+    TVlcPlayer* player = PlayerOnForm();
+    fs::create_directories(root / "folder");
+    fs::current_path(root);
+    struct Case {
+        std::string Address;
+        std::string Constructor;
+        std::string Mrl;
+    };
+    const std::vector<Case> cases = {
+        {(root / "tone.wav").string(), "libvlc_media_new_path", "file://" + (root / "tone.wav").string()},
+        {"tone.wav", "libvlc_media_new_path", "file://" + (root / "tone.wav").string()},
+        // Local names that are not a file still take the location form, spelled as a file
+        // address (libvlc 3 mistakes a bare name for a network address and crashes on it).
+        {(root / "folder").string(), "libvlc_media_new_location", "file://" + (root / "folder").string()},
+        {(root / "missing.ts").string(), "libvlc_media_new_location",
+         "file://" + (root / "missing.ts").string()},
+        {"not here #1.ts", "libvlc_media_new_location", "file://" + root.string() + "/not%20here%20%231.ts"},
+        {"http://127.0.0.1:9/live.ts", "libvlc_media_new_location", "http://127.0.0.1:9/live.ts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Address);
+        StartLog();
+        player->Play(c.Address);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), c.Constructor), calls.end());
+        ASSERT_NE(player->Media(), nullptr);
+        EXPECT_EQ(Mrl(*player), c.Mrl);
+    }
+}
+
+TEST_F(VlcPlayerPanelTest, PlayTearsDownAndReopensEvenTheSameAddress) {
+    TVlcPlayer* player = PlayerOnForm();
+    std::string tone = (root / "tone.wav").string();
+    StartLog();
+    player->Play(tone);
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "libvlc_media_player_stop", "libvlc_media_player_set_media",
+                         "libvlc_media_new_path", "libvlc_media_player_set_media",
+                         "libvlc_media_player_play"}));
+    StartLog();
+    player->Play(tone);
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "libvlc_media_player_stop", "libvlc_media_player_set_media",
+                         "libvlc_media_release", "libvlc_media_new_path",
+                         "libvlc_media_player_set_media", "libvlc_media_player_play"}));
+    EXPECT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
+}
+
+TEST_F(VlcPlayerPanelTest, PauseAsksLibvlcOnlyWhilePlaying) {
+    TVlcPlayer* player = PlayerOnForm();
+    auto paused = [&] {
+        return std::count(calls.begin(), calls.end(), "libvlc_media_player_pause");
+    };
+    StartLog();
+    player->Pause();  // NothingSpecial
+    EXPECT_EQ(paused(), 0);
+
+    player->Play((root / "tone.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
+    player->Pause();
+    EXPECT_EQ(paused(), 1);
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Paused; }));
+
+    // Paused is not Playing: a second stop press must not resume the stream.
+    player->Pause();
+    EXPECT_EQ(paused(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(player->GetState(), PlayerState::Paused);
+
+    // Stopped (a stream that cannot be opened ends in Error or Ended): still nothing.
+    player->Play((root / "missing.ts").string());
+    ASSERT_TRUE(WaitFor([&] {
+        PlayerState s = player->GetState();
+        return s == PlayerState::Error || s == PlayerState::Ended || s == PlayerState::Stopped;
+    }));
+    player->Pause();
+    EXPECT_EQ(paused(), 1);
+}
+
+TEST_F(VlcPlayerPanelTest, VolumeOutsideZeroTo200IsIgnored) {
+    TVlcPlayer* player = PlayerOnForm();
+    struct Case {
+        int Level;
+        int Expected;
+    };
+    player->SetVolume(50);
+    ASSERT_EQ(Volume(*player), 50) << "libvlc has no audio output to read the volume from";
+    for (Case c : {Case{0, 0}, Case{201, 0}, Case{200, 200}, Case{-1, 200}, Case{137, 137}}) {
+        SCOPED_TRACE(c.Level);
+        StartLog();
+        player->SetVolume(c.Level);
+        bool passedOn = c.Level >= 0 && c.Level <= 200;
+        EXPECT_EQ(calls.size(), passedOn ? 1u : 0u);
+        EXPECT_EQ(Volume(*player), c.Expected);
+    }
+}
+
+TEST_F(VlcPlayerPanelTest, WithoutLibvlcInTheProgramDirectoryEveryCommandIsANoOp) {
+    // libvlc is installed on this machine; only the Program directory lacks it.
+    fs::create_directories(root / "empty");
+    playback::SetProgramDirectoryForTesting((root / "empty").string());
+    auto* form = new framework::TForm(app.get());
+    StartLog();
+    auto* player = new TVlcPlayer(form);
+    player->SetParent(form);
+    form->Show();
+    Pump();
+    EXPECT_EQ(player->Caption(), "libvlc_dynamic_dll_error");
+    EXPECT_TRUE(player->LastError().empty());
+    EXPECT_EQ(player->MediaPlayer(), nullptr);
+    EXPECT_EQ(player->EventManager(), nullptr);
+
+    player->Play((root / "tone.wav").string());
+    player->Pause();
+    player->SetAspectRatio("16:9");
+    player->SetMute(true);
+    player->SetVolume(100);
+    EXPECT_EQ(player->GetState(), PlayerState::NothingSpecial);
+    EXPECT_EQ(player->Media(), nullptr);
+    delete player;
+    EXPECT_TRUE(calls.empty()) << calls.front();
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
+    TVlcPlayer* player = PlayerOnForm();
+    player->Play((root / "tone.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
+    std::atomic<int> late{0};
+    player->OnMediaPlayerTimeChanged = [&](framework::TObject*, std::int64_t) { ++late; };
+    StartLog();
+    delete player;
+    std::vector<std::string> expected = Repeat("libvlc_event_detach", 18);
+    for (const char* name : {"libvlc_media_player_stop", "libvlc_media_player_set_media",
+                             "libvlc_media_player_release", "libvlc_media_release",
+                             "libvlc_release"})
+        expected.emplace_back(name);
+    EXPECT_EQ(calls, expected);
+    int seen = late;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(late, seen) << "a handler ran after the panel was gone";
+}
+
+TEST_F(VlcPlayerPanelTest, FurtherPlayersShareTheInstanceAndALaterOneOpensAFreshOne) {
+    auto* form = new framework::TForm(app.get());
+    StartLog();
+    auto first = std::make_unique<TVlcPlayer>(form);
+    auto second = std::make_unique<TVlcPlayer>(form);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_new"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_retain"), 1);
+    EXPECT_EQ(second->Caption(), first->Caption());
+    first.reset();
+    second.reset();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_release"), 2);
+
+    // The instance is gone with its last player: a new player must not retain it again.
+    StartLog();
+    auto third = std::make_unique<TVlcPlayer>(form);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_new"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_retain"), 0);
+    EXPECT_NE(third->MediaPlayer(), nullptr);
+}
+
+TEST_F(VlcPlayerPanelTest, RealTimeEventsArriveOnLibvlcsThread) {
+    TVlcPlayer* player = PlayerOnForm();
+    std::atomic<int> times{0};
+    std::atomic<int> playing{0};
+    std::atomic<bool> onWindowThread{false};
+    std::atomic<std::int64_t> lastTime{-1};
+    const auto windowThread = std::this_thread::get_id();
+    player->OnMediaPlayerPlaying = [&](framework::TObject*) { ++playing; };
+    player->OnMediaPlayerTimeChanged = [&](framework::TObject* sender, std::int64_t time) {
+        if (std::this_thread::get_id() == windowThread) onWindowThread = true;
+        if (sender == player) lastTime = time;
+        ++times;
+    };
+    player->Play((root / "tone.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return times >= 3; }));
+    EXPECT_GE(playing, 1);
+    EXPECT_FALSE(onWindowThread);
+    EXPECT_GT(lastTime, 0);
+}
+
+// --- the event callback, driven with events built here -------------------------------------------------
+
+class PlayerEventCallbackTest : public VlcPlayerPanelTest {
+protected:
+    static LibvlcEvent Event(int type) {
+        LibvlcEvent e{};
+        e.Type = static_cast<LibvlcEventType>(type);
+        return e;
+    }
+};
+
+TEST_F(PlayerEventCallbackTest, EachTypeReachesItsHandlerWithTheTableArgument) {
+    TVlcPlayer* player = PlayerOnForm();
+    std::vector<std::string> got;
+    auto note = [&](std::string what) { got.push_back(std::move(what)); };
+    auto notify = [&](const char* name) {
+        return [&got, player, name](framework::TObject* sender) {
+            got.push_back(std::string(name) + (sender == player ? "" : " (wrong sender)"));
+        };
+    };
+    player->OnMediaPlayerMediaChanged = notify("MediaChanged");
+    player->OnMediaPlayerNothingSpecial = notify("NothingSpecial");
+    player->OnMediaPlayerOpening = notify("Opening");
+    player->OnMediaPlayerBuffering = notify("Buffering");
+    player->OnMediaPlayerPlaying = notify("Playing");
+    player->OnMediaPlayerPaused = notify("Paused");
+    player->OnMediaPlayerStopped = notify("Stopped");
+    player->OnMediaPlayerForward = notify("Forward");
+    player->OnMediaPlayerBackward = notify("Backward");
+    player->OnMediaPlayerEndReached = notify("EndReached");
+    player->OnMediaPlayerEncounteredError = notify("EncounteredError");
+    player->OnMediaPlayerTimeChanged = [&](framework::TObject*, std::int64_t t) {
+        note("Time " + std::to_string(t));
+    };
+    player->OnMediaPlayerPositionChanged = [&](framework::TObject*, float p) {
+        note("Position " + std::to_string(p));
+    };
+    player->OnMediaPlayerSeekableChanged = [&](framework::TObject*, bool v) {
+        note(std::string("Seekable ") + (v ? "true" : "false"));
+    };
+    player->OnMediaPlayerPausableChanged = [&](framework::TObject*, bool v) {
+        note(std::string("Pausable ") + (v ? "true" : "false"));
+    };
+    player->OnMediaPlayerTitleChanged = [&](framework::TObject*, std::int32_t t) {
+        note("Title " + std::to_string(t));
+    };
+    player->OnMediaPlayerSnapshotTaken = [&](framework::TObject*, std::string name) {
+        note("Snapshot " + name);
+    };
+    player->OnMediaPlayerLengthChanged = [&](framework::TObject*, std::int64_t t) {
+        note("Length " + std::to_string(t));
+    };
+
+    for (int type = 256; type <= 266; ++type) {
+        LibvlcEvent e = Event(type);
+        TVlcPlayer::PlayerEventCallback(&e, player);
+    }
+    LibvlcEvent e = Event(267);
+    e.U.TimeChanged.NewTime = 5'000'000'000'123;  // past 32 bits
+    TVlcPlayer::PlayerEventCallback(&e, player);
+    e = Event(268);
+    e.U.PositionChanged.NewPosition = 0.25f;
+    TVlcPlayer::PlayerEventCallback(&e, player);
+    e = Event(269);
+    e.U.SeekableChanged.NewSeekable = 2;
+    TVlcPlayer::PlayerEventCallback(&e, player);
+    e = Event(270);
+    e.U.PausableChanged.NewPausable = 0;
+    TVlcPlayer::PlayerEventCallback(&e, player);
+    e = Event(271);
+    e.U.TitleChanged.NewTitle = -3;
+    TVlcPlayer::PlayerEventCallback(&e, player);
+    std::string file = "/tmp/snap.png";
+    e = Event(272);
+    e.U.SnapshotTaken.FileName = file.data();
+    TVlcPlayer::PlayerEventCallback(&e, player);
+    e = Event(273);
+    e.U.LengthChanged.NewLength = 90'000;
+    TVlcPlayer::PlayerEventCallback(&e, player);
+
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "MediaChanged", "NothingSpecial", "Opening", "Buffering", "Playing",
+                       "Paused", "Stopped", "Forward", "Backward", "EndReached",
+                       "EncounteredError", "Time 5000000000123", "Position 25.000000",
+                       "Seekable true", "Pausable false", "Title -3", "Snapshot /tmp/snap.png",
+                       "Length 90000"}));
+}
+
+TEST_F(PlayerEventCallbackTest, UnassignedOrForeignEventsDoNothing) {
+    TVlcPlayer* player = PlayerOnForm();
+    int calls = 0;
+    player->OnMediaPlayerPlaying = [&](framework::TObject*) { ++calls; };
+    // Every type with nothing assigned but Playing, a type either side of the range, and no panel.
+    for (int type : {255, 256, 258, 262, 267, 268, 272, 273, 274, 0x200}) {
+        LibvlcEvent e = Event(type);
+        TVlcPlayer::PlayerEventCallback(&e, player);
+    }
+    LibvlcEvent playing = Event(260);
+    TVlcPlayer::PlayerEventCallback(&playing, nullptr);
+    EXPECT_EQ(calls, 0);
+    TVlcPlayer::PlayerEventCallback(&playing, player);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(VlcPlayerPanelTest, PublishesItsPropertiesAndRegistersItsClass) {
+    std::vector<std::string> names;
+    for (const framework::PropertyInfo& p : TVlcPlayer::ClassProperties().All()) names.push_back(p.Name);
+    for (const char* expected : {"Align", "Color", "Width", "Height", "LastError",
+                                 "OnMediaPlayerOpening", "OnMediaPlayerTimeChanged",
+                                 "OnMediaPlayerLengthChanged"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& n) { return n.rfind("OnMediaPlayer", 0) == 0; }),
+              18);
+    for (const char* hidden : {"Caption", "BevelOuter", "Font", "OnClick"})
+        EXPECT_EQ(std::find(names.begin(), names.end(), hidden), names.end()) << hidden;
+
+    framework::ClassRegistry registry;
+    playback::RegisterPlayerClasses(registry);
+    auto* form = new framework::TForm(app.get());
+    framework::TComponent& made = registry.Create("TVlcPlayer", *form);
+    auto* player = dynamic_cast<TVlcPlayer*>(&made);
+    ASSERT_NE(player, nullptr);
+    // A description that says nothing of the size keeps the player's own.
+    const framework::PropertyInfo* width = player->Properties().Find("Width");
+    ASSERT_NE(width, nullptr);
+    EXPECT_FALSE(width->IsStored(*player));
+    player->SetWidth(461);
+    EXPECT_TRUE(width->IsStored(*player));
+}
+
+}  // namespace
