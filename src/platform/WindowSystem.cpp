@@ -603,7 +603,9 @@ bool WindowSystem::FireDueTimers() {
             t.Due = now + std::max(1u, t.Period);
             due.emplace_back(t.Window, t.Id);
         }
-    for (auto [h, id] : due) {
+    for (const auto& entry : due) {
+        WindowHandle h = entry.first;
+        std::uintptr_t id = entry.second;
         auto it = std::find_if(timers_.begin(), timers_.end(),
                                [&](const Timer& t) { return t.Window == h && t.Id == id; });
         if (it == timers_.end()) continue;  // killed by an earlier tick of this round
