@@ -71,6 +71,8 @@ void TFormTV::PublishHandlers() {
     Methods().Add("FormCreate", this, &TFormTV::FormCreate);
     Methods().Add("FormClose", this, &TFormTV::FormClose);
     Methods().Add("sBitBtn1Click", this, &TFormTV::sBitBtn1Click);
+    PublishStationControlHandlers();
+    PublishUpdateHandlers();
 }
 
 void TFormTV::BindComponents() {

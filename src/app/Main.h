@@ -92,6 +92,14 @@ public:
     void FormClose(framework::TObject* sender, framework::TCloseAction& action);
     void sBitBtn1Click(framework::TObject* sender);
 
+    // --- station switching, presets, volume, mute and picture format (StationControl.cpp) ---
+    // Publishes this group's handlers by name for the form description.
+    void PublishStationControlHandlers();
+
+    // --- station-list update, news, update check, clock and menu actions (Updates.cpp) ---------
+    // Publishes this group's handlers by name for the form description.
+    void PublishUpdateHandlers();
+
     // --- operations -----------------------------------------------------------------------------
     void LoadStations();
     void LoadPresets();

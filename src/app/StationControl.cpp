@@ -1,0 +1,9 @@
+// Station switching, the stall watchdog, presets, volume, mute and picture format.
+
+#include "app/Main.h"
+
+namespace app {
+
+void TFormTV::PublishStationControlHandlers() {}
+
+}  // namespace app
