@@ -120,7 +120,7 @@ void TFormTV::LoadPictures() {
 // --- start-up and shutdown -----------------------------------------------------------------------
 
 void TFormTV::FormCreate(TObject*) {
-    ProgramDir = ExecutableDirectory();
+    ProgramDir = ProgramDirForTesting.empty() ? ExecutableDirectory() : ProgramDirForTesting;
     sSkinManager1->SetSkinName("BlackBox");
     sSkinManager1->SetSkinDirectory(ProgramDir + "Skins/");
     sSkinManager1->SetActive(true);

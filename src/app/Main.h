@@ -44,6 +44,10 @@ public:
     ~TFormTV() override;
     std::string ClassName() const override { return "TFormTV"; }
 
+    // Test seam: when set, start-up takes this as the program directory instead of the
+    // directory of the running program file.
+    static inline std::string ProgramDirForTesting;
+
     // --- program-wide state ---------------------------------------------------------------------
     std::string ProgramDir;
     TStationTable Stations;
