@@ -1,0 +1,113 @@
+// The main window as the program builds it: its layout and its start-up and shutdown.
+
+#include <gtest/gtest.h>
+
+#include "framework/Memo.h"
+#include "skinctl/TsBitBtn.h"
+#include "skinctl/TsComboBox.h"
+#include "skinctl/TsGauge.h"
+#include "skinctl/TsLabel.h"
+#include "support/FormTVFixture.h"
+
+namespace {
+
+using apptest::FormTVFixture;
+
+class FormTVTest : public FormTVFixture {};
+
+TEST_F(FormTVTest, NormalStartShowsTheLayoutWithTheFirstStation) {
+    StartProgram();
+    EXPECT_TRUE(errorBoxes.empty()) << errorBoxes.front();
+    EXPECT_EQ(ws->GetText(form->Handle()), "Telvaro 2.0 FREE");
+    EXPECT_EQ(ws->GetClientRect(form->Handle()), platform::Rect(0, 0, 461, 389));
+    EXPECT_TRUE(backend->Info(ws->SurfaceOf(form->Handle()))->StayOnTop);
+    EXPECT_EQ(form->comboStats->ItemIndex(), 0);
+    EXPECT_EQ(form->comboStats->Text(), "Testovací obraz");
+    EXPECT_EQ(form->gaugeVolume->Progress(), 30);
+    EXPECT_EQ(form->btnPlay->Caption(), ">");
+    EXPECT_EQ(form->lblDATE->Caption(), "date");
+    EXPECT_EQ(form->lblTIME->Caption(), "time");
+    EXPECT_FALSE(form->btnMute->Pushed());
+    EXPECT_EQ(form->CurrentStation, 1);
+    EXPECT_EQ(form->Volume, 30);
+    EXPECT_TRUE(form->RatioToggle);
+    EXPECT_FALSE(form->Muted);
+    EXPECT_EQ(form->Stations.size(), 4u);
+    EXPECT_EQ(form->memoInfo->Lines()[0], "Telvaro & Programs News");
+    EXPECT_GT(form->memoInfo->Lines().Count(), 1);
+    // Presets: stations with a logo keep their layout text, the others show their number.
+    EXPECT_EQ(form->btnPreset[1]->Tag(), 1);
+    EXPECT_EQ(form->btnPreset[1]->Caption(), "1");
+    EXPECT_FALSE(form->btnPreset[1]->Glyph().Empty());
+    EXPECT_EQ(form->btnPreset[1]->Hint(), "Testovací obraz");
+    EXPECT_EQ(form->btnPreset[4]->Caption(), "0");
+    EXPECT_TRUE(form->btnPreset[4]->Glyph().Empty());
+    // The controls stand where the layout puts them.
+    EXPECT_EQ(form->btnPrev->BoundsRect(), platform::Rect::FromSize(236, 64, 53, 25));
+    EXPECT_EQ(form->btnPlay->BoundsRect(), platform::Rect::FromSize(288, 64, 61, 25));
+    EXPECT_EQ(form->btnNext->BoundsRect(), platform::Rect::FromSize(348, 64, 53, 25));
+    EXPECT_EQ(form->btnPreset[20]->BoundsRect(), platform::Rect::FromSize(432, 36, 25, 25));
+    EXPECT_EQ(form->btnPreset[8]->TabOrder(), 0);
+}
+
+TEST_F(FormTVTest, MissingStationListStopsStartUpAtThatStep) {
+    std::filesystem::remove(dir / "tvstations.txt");
+    StartProgram();
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    EXPECT_EQ(errorBoxes[0], "Cannot open file \"" + (dir / "tvstations.txt").string() +
+                                 "\". No such file or directory.");
+    EXPECT_EQ(form->comboStats->Items().Count(), 0);
+    EXPECT_EQ(form->btnPreset[7]->Caption(), "7");  // presets not loaded
+    EXPECT_EQ(form->gaugeVolume->Progress(), 47);     // the layout position
+    EXPECT_EQ(form->memoInfo->Lines().Count(), 1);    // the layout text
+    EXPECT_TRUE(form->Showing());
+}
+
+TEST_F(FormTVTest, MissingNewsLeavesTheLayoutTextAndEverythingElseWorks) {
+    std::filesystem::remove(dir / "info.txt");
+    StartProgram();
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    EXPECT_EQ(errorBoxes[0], "Cannot open file \"" + (dir / "info.txt").string() +
+                                 "\". No such file or directory.");
+    EXPECT_EQ(form->memoInfo->Lines().Text(), "Telvaro & Programs News");
+    EXPECT_EQ(form->gaugeVolume->Progress(), 30);
+    EXPECT_EQ(form->btnPreset[1]->Tag(), 1);
+}
+
+TEST_F(FormTVTest, PresetFileErrorsStopAtTheirLine) {
+    struct Case {
+        std::string mems, error;
+    } cases[] = {
+        {"1\r\n2\r\n", "List index out of bounds (2)"},
+        {"1\r\nabc\r\n", "'abc' is not a valid integer value."},
+    };
+    for (const Case& c : cases) {
+        WriteData("mems.txt", c.mems);
+        errorBoxes.clear();
+        StartProgram();
+        ASSERT_EQ(errorBoxes.size(), 1u) << c.mems;
+        EXPECT_EQ(errorBoxes[0], c.error);
+        EXPECT_EQ(form->btnPreset[1]->Tag(), 1);
+        EXPECT_EQ(form->btnPreset[1]->Hint(), "");  // no pass after the numbers ran
+        delete form;
+        form = nullptr;
+    }
+}
+
+TEST_F(FormTVTest, ClosingWritesThePresetsWithCrLfKeepingExtraLines) {
+    std::string mems;
+    for (int k = 1; k <= 25; ++k) mems += std::to_string(k <= 20 ? k % 4 : 100 + k) + "\n";
+    WriteData("mems.txt", mems);
+    StartProgram();
+    form->btnPreset[5]->SetTag(3);
+    form->Close();
+    Pump();
+    EXPECT_TRUE(ws->QuitRequested());
+    std::string written = ReadData("mems.txt");
+    EXPECT_EQ(written.substr(0, 12), "1\r\n2\r\n3\r\n0\r\n");
+    EXPECT_NE(written.find("3\r\n2\r\n3\r\n0\r\n1\r\n"), std::string::npos);  // presets 5..9
+    EXPECT_NE(written.find("121\r\n122\r\n123\r\n124\r\n125\r\n"), std::string::npos);
+    EXPECT_EQ(form->Player, nullptr);  // the player was released first
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+// The main window on the headless display, started from a program directory of its own (a
+// copy of the built one), so each test can change the data files first.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../../framework/support/HeadlessApp.h"
+#include "app/Main.h"
+#include "framework/ClassRegistry.h"
+#include "framework/StandardClasses.h"
+#include "playback/VlcPlayerPanel.h"
+#include "services/ServiceClasses.h"
+#include "skin/SkinManager.h"
+#include "skinctl/SkinControlClasses.h"
+
+namespace apptest {
+
+class FormTVFixture : public testsupport::HeadlessApp {
+protected:
+    std::filesystem::path dir;
+    app::TFormTV* form = nullptr;
+
+    void SetUp() override {
+        HeadlessApp::SetUp();
+        static bool registered = [] {
+            framework::ClassRegistry& classes = framework::ClassRegistry::Default();
+            framework::RegisterStandardClasses(classes);
+            skinctl::RegisterSkinControlClasses(classes);
+            playback::RegisterPlayerClasses(classes);
+            services::RegisterServiceClasses(classes);
+            classes.Register<skin::TsSkinManager>("TsSkinManager");
+            return true;
+        }();
+        (void)registered;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "telvaro-app-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        std::filesystem::copy(TELVARO_PROGRAM_DIR, dir,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::copy_symlinks);
+        app::TFormTV::ProgramDirForTesting = dir.string() + "/";
+    }
+
+    void TearDown() override {
+        app.reset();  // frees the form
+        ws.reset();
+        app::TFormTV::ProgramDirForTesting.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // Makes and shows the main window, as the program does.
+    void StartProgram() {
+        form = app->CreateForm<app::TFormTV>();
+        form->Show();
+        Pump();
+    }
+
+    void WriteData(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::string ReadData(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+};
+
+}  // namespace apptest
