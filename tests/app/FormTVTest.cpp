@@ -7,6 +7,8 @@
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
 #include "skinctl/TsLabel.h"
+#include "skinctl/TsPanel.h"
+#include "playback/VlcPlayerPanel.h"
 #include "support/FormTVFixture.h"
 
 namespace {
@@ -108,6 +110,28 @@ TEST_F(FormTVTest, ClosingWritesThePresetsWithCrLfKeepingExtraLines) {
     EXPECT_NE(written.find("3\r\n2\r\n3\r\n0\r\n1\r\n"), std::string::npos);  // presets 5..9
     EXPECT_NE(written.find("121\r\n122\r\n123\r\n124\r\n125\r\n"), std::string::npos);
     EXPECT_EQ(form->Player, nullptr);  // the player was released first
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormTVTest, FullScreenButtonGivesTheVideoTheScreenAndEscapeReturns) {
+    StartProgram();
+    platform::Rect windowed = ws->GetWindowRect(form->Handle());
+    ClickAt(ScreenOf(*form->sBitBtn1, 20, 12));
+    ASSERT_TRUE(form->FullScreen());
+    platform::Size screen = backend->ScreenSize();
+    EXPECT_EQ(ws->GetWindowRect(form->Handle()), platform::Rect(0, 0, screen.Width, screen.Height));
+    EXPECT_EQ(form->Player->BoundsRect(), platform::Rect(0, 0, screen.Width, screen.Height));
+    EXPECT_FALSE(form->pnlControl->Visible());
+    backend->PressKey(platform::VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(form->FullScreen());
+    EXPECT_EQ(ws->GetWindowRect(form->Handle()), windowed);
+    EXPECT_EQ(ws->GetClientRect(form->Handle()), platform::Rect(0, 0, 461, 389));
+    EXPECT_TRUE(form->pnlControl->Visible());
+    EXPECT_EQ(form->Player->BoundsRect(), platform::Rect(0, 0, 461, 297));
 }
 
 }  // namespace
