@@ -624,6 +624,15 @@ void TWinControl::Dispatch(TMessage& m) {
 }
 
 void TWinControl::WmPaint(TMessage& m) {
+    // A canvas in wParam asks for the picture there (printing, or a child asking what lies
+    // behind it) instead of on the screen.
+    if (m.WParam != 0) {
+        auto* target = reinterpret_cast<platform::Canvas*>(m.WParam);
+        if (ownPainting_) PaintWindow(*target);
+        PaintControls(*target);
+        m.Result = 0;
+        return;
+    }
     platform::WindowSystem::PaintStruct ps;
     platform::Canvas canvas = Ws().BeginPaint(handle_, ps);
     if (ownPainting_) PaintWindow(canvas);

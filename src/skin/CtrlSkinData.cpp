@@ -3,6 +3,7 @@
 #include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "platform/WindowSystem.h"
+#include "skin/BackgroundRequest.h"
 #include "skin/CommonData.h"
 #include "skin/Recolor.h"
 #include "skin/SkinBroadcast.h"
@@ -337,6 +338,10 @@ bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
         message.Result = 1;
         return true;
     case cmdClearCache: ClearCache(); return true;
+    case cmdBackgroundRequest:
+        if (message.LParam) AnswerBackgroundRequest(*this, *reinterpret_cast<BackgroundRequest*>(message.LParam));
+        message.Result = 1;
+        return true;
     case cmdIsPlainBackground:
         if (flag == 1) CheckPlainBackground(true);
         else if (StateFlags == 2) CheckPlainBackground(false);

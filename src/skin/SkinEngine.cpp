@@ -12,8 +12,8 @@ void StartSkinEngine(const std::vector<std::string>& arguments,
                      const std::function<void(const std::string&)>& showInfo) {
     SkinGlobals::CommandLine = arguments;
     if (SkinGlobals::ProgramDirectory.empty()) SkinGlobals::ProgramDirectory = ExecutableDirectory();
-    ShadowTemplates::Active = DecodePng(FindEmbeddedResource("vlSHDA"));
-    ShadowTemplates::Inactive = DecodePng(FindEmbeddedResource("vlSHDI"));
+    ShadowTemplates::Active = DecodeShadowTemplate(FindEmbeddedResource("vlSHDA"));
+    ShadowTemplates::Inactive = DecodeShadowTemplate(FindEmbeddedResource("vlSHDI"));
     if (HasCommandLineSwitch("/vlver") && showInfo)
         showInfo(std::string("Vellum v") + TsSkinManager::EngineVersion);
 }

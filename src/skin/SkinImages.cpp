@@ -5,6 +5,7 @@
 #include <jerror.h>
 #include <png.h>
 
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,7 @@ struct PngContext {
     std::size_t Size = 0;
     std::size_t Pos = 0;
     char Message[256] = {};
+    char Warning[512] = {};  // the warnings so far: libpng names a bad header field only there
 };
 
 void PngRead(png_structp png, png_bytep out, png_size_t count) {
@@ -46,23 +48,56 @@ void PngError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+void PngWarning(png_structp png, png_const_charp message) {
+    auto* ctx = static_cast<PngContext*>(png_get_error_ptr(png));
+    const std::size_t used = std::strlen(ctx->Warning);
+    std::snprintf(ctx->Warning + used, sizeof ctx->Warning - used, "%s; ", message ? message : "");
+}
+
+// A header field libpng refused; it says which one in the warning before its error.
+std::string HeaderFailure(std::string_view warning) {
+    auto has = [&](const char* word) { return warning.find(word) != std::string_view::npos; };
+    if (has("Invalid bit depth in IHDR"))
+        return "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
+    if (has("bit depth"))
+        return "Cannot load image. Bit depth not supported for PNG files.";
+    if (has("color type"))
+        return "Invalid color format in PNG file.";
+    if (has("interlace method"))
+        return "Cannot load image. Interlace method not supported for PNG files.";
+    if (has("compression method"))
+        return "Cannot load image. Compression method not supported for PNG files.";
+    if (has("filter method"))
+        return "Cannot load image. Filter method not supported for PNG files.";
+    if (has("exceeds") || has("width") || has("height"))
+        return "Cannot load image. Image size not supported for PNG files.";
+    return "Cannot load image. Invalid or unexpected PNG image format.";
+}
 
 // The picture format's own texts for libpng's reasons.
-std::string PngFailure(std::string_view reason) {
+std::string PngFailure(std::string_view reason, std::string_view warning = {}) {
     auto has = [&](const char* word) { return reason.find(word) != std::string_view::npos; };
     if (has("CRC"))
         return "Cannot load image. CRC error found in PNG file.";
+    if (has("Invalid IHDR data"))
+        return HeaderFailure(warning);
     if (has("Extra compressed data") || has("Too much image data"))
         return "Cannot load image. Extra compressed data found in PNG file.";
-    if (has("unknown critical chunk"))
+    if (has("unknown critical chunk") || has("unhandled critical chunk"))
         return "Cannot load PNG image. Unexpected but critical chunk detected.";
     if (has("exceeds user limit") || has("Image width") || has("Image height"))
         return "Cannot load image. Image size not supported for PNG files.";
     if (has("palette") || has("PLTE"))
         return "Cannot load image. Palette in PNG file is invalid.";
-    if (has("IDAT") || has("zlib") || has("distance") || has("incorrect") ||
-        has("Not enough image data") || has("block type") || has("code"))
+    if (has("Invalid color format"))
+        return "Invalid color format in PNG file.";
+    // Broken deflate blocks inside a sound zlib stream are the LZ77 decoder's to report;
+    // a broken stream header, checksum or a stream that ends early are compression errors.
+    if (has("distance") || has("block type") || has("code lengths") || has("stored block") ||
+        has("literal") || has("invalid code"))
+        return "LZ77 decompression error.";
+    if (has("IDAT") || has("zlib") || has("incorrect") || has("Not enough image data") ||
+        has("adaptive filter") || has("window size"))
         return "Cannot load image. Compression error found in PNG file.";
     return "Cannot load image. Invalid or unexpected PNG image format.";
 }
@@ -184,7 +219,11 @@ Bitmap32 DecodePng(std::span<const std::uint8_t> data) {
     Bitmap32 out;
     std::vector<png_bytep> rows;
     if (!DecodePngRows(raw, deleter.Info, out, rows))
-        throw framework::EInvalidGraphic(PngFailure(ctx.Message));
+        throw framework::EInvalidGraphic(PngFailure(ctx.Message, ctx.Warning));
+    // libpng lets a file with more compressed data than its rows need pass with a warning;
+    // such a file is not what it claims to be, and the picture format refuses it.
+    if (std::strstr(ctx.Warning, "Extra compressed data") || std::strstr(ctx.Warning, "Too much image data"))
+        throw framework::EInvalidGraphic(PngFailure("Extra compressed data"));
     return out;
 }
 
@@ -202,6 +241,35 @@ Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data) {
     if (!DecodeJpegRows(&cinfo, &error, data, out))
         throw framework::EInvalidGraphic("JPEG error #" + std::to_string(error.Manager.msg_code));
     return out;
+}
+
+const PictureFormat* FindPictureFormat(std::string_view extension) {
+    static constexpr PictureFormat formats[] = {
+        {"png", "Portable network graphics (Vellum)", &DecodePng},
+    };
+    if (!extension.empty() && extension.front() == '.')
+        extension.remove_prefix(1);
+    for (const PictureFormat& format : formats) {
+        if (format.Extension.size() != extension.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < extension.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(extension[i])) == format.Extension[i];
+        if (same)
+            return &format;
+    }
+    return nullptr;
+}
+
+Bitmap32 DecodeShadowTemplate(std::span<const std::uint8_t> data) {
+    Bitmap32 image = DecodePng(data);
+    for (int y = 0; y < image.Height(); ++y) {
+        Pixel* row = image.ScanLine(y);
+        for (int x = 0; x < image.Width(); ++x)
+            if (row[x] == 0x00FFFFFF)
+                row[x] = 0;
+    }
+    return image;
 }
 
 SkinImageSource SkinImageSource::Packed(const TvlImageItems* items) {

@@ -24,6 +24,21 @@ platform::Bitmap32 DecodePng(std::span<const std::uint8_t> data);
 // Decodes a JPEG into opaque pixels; failures raise EInvalidGraphic.
 platform::Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data);
 
+// A picture format the program reads: its file extension (lower case, no dot), the text file
+// dialogs show for it, and its decoder.
+struct PictureFormat {
+    std::string_view Extension;
+    std::string_view Description;
+    platform::Bitmap32 (*Decode)(std::span<const std::uint8_t> data);
+};
+
+// The registered format for a file extension (with or without its dot, any case), or null.
+const PictureFormat* FindPictureFormat(std::string_view extension);
+
+// A form-shadow template: the PNG decoded, then every white pixel without alpha
+// (0x00FFFFFF) made 0, so that it adds nothing where the shadow fades out.
+platform::Bitmap32 DecodeShadowTemplate(std::span<const std::uint8_t> data);
+
 // Where a skin's image files come from: the items of a packed skin, or the skin's folder.
 class SkinImageSource {
 public:
