@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils
+  pulseaudio
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,7 +53,8 @@ public:
     std::string ProgramDir;
     TStationTable Stations;
     std::int32_t CurrentStation = 0;
-    std::int32_t Volume = 0;
+    // Read by the Opening handler on libvlc's thread; loaded and stored whole.
+    std::atomic<std::int32_t> Volume{0};
     bool Muted = false;
     bool RatioToggle = false;
     // Shared with libvlc's event thread; loaded and stored whole.
@@ -99,10 +101,53 @@ public:
     // --- station switching, presets, volume, mute and picture format (StationControl.cpp) ---
     // Publishes this group's handlers by name for the form description.
     void PublishStationControlHandlers();
+    // Starts the current station afresh and arms the stall watchdog.
+    void PlayCurrent();
+    void btnPlayClick(framework::TObject* sender);
+    void comboStatsSelect(framework::TObject* sender);
+    void btnPrevClick(framework::TObject* sender);
+    void btnNextClick(framework::TObject* sender);
+    // Runs on libvlc's event thread.
+    void PlayerMediaPlayerTimeChanged(framework::TObject* sender, std::int64_t time);
+    void TimerERRORTimer(framework::TObject* sender);
+    void btnPreset1MouseDown(framework::TObject* sender, framework::TMouseButton button,
+                             framework::TShiftState shift, int x, int y);
+    void btnPreset1Click(framework::TObject* sender);
+    void gaugeVolumeMouseDown(framework::TObject* sender, framework::TMouseButton button,
+                              framework::TShiftState shift, int x, int y);
+    // Runs on libvlc's event thread.
+    void PlayerMediaPlayerOpening(framework::TObject* sender);
+    void btnMuteClick(framework::TObject* sender);
+    void btnRatioClick(framework::TObject* sender);
+    void N431Click(framework::TObject* sender);
+    void N1691Click(framework::TObject* sender);
+    // The volume a press at row y of the gauge asks for: |R(23 y / 20) - 100|, R rounding
+    // halves to the even neighbour.
+    static std::int32_t VolumeAtGaugeRow(int y);
 
     // --- station-list update, news, update check, clock and menu actions (Updates.cpp) ---------
     // Publishes this group's handlers by name for the form description.
     void PublishUpdateHandlers();
+    void Update1Click(framework::TObject* sender);
+    void btnCheckUpdateClick(framework::TObject* sender);
+    void TimerUPDATETimer(framework::TObject* sender);
+    void TimerTIMETimer(framework::TObject* sender);
+    void Help1Click(framework::TObject* sender);
+    void Aktualizaceprogramu1Click(framework::TObject* sender);
+    void HomePage1Click(framework::TObject* sender);
+    void About1Click(framework::TObject* sender);
+    void Ukonitprogram1Click(framework::TObject* sender);
+    // Fetches an address into a file; true only when the whole file arrived. Never throws.
+    bool DownloadFile(const std::string& address, const std::string& file);
+    void CheckForUpdate();
+    void RunUpdateCheck();
+    // Test seams: the web server's host[:port] instead of the built-in one; the message boxes
+    // (text and the top-left corner asked for) and the browser openings recorded instead of
+    // shown; a shorter overall download timeout (milliseconds, 0 keeps the usual one).
+    static inline std::string ServerHostForTesting;
+    static inline std::function<void(const std::string& text, int x, int y)> MessageBoxForTesting;
+    static inline std::function<void(const std::string& address)> OpenAddressForTesting;
+    static inline long DownloadTimeoutMsForTesting = 0;
 
     // --- operations -----------------------------------------------------------------------------
     void LoadStations();

@@ -1,9 +1,205 @@
 // Station-list update, news, update check, the clock and the menu actions.
 
+#include <exception>
+
+#include "app/DateTimeUnit.h"
 #include "app/Main.h"
+#include "framework/Dialogs.h"
+#include "framework/Memo.h"
+#include "framework/Panel.h"
+#include "framework/Timer.h"
+#include "platform/HttpDownload.h"
+#include "platform/ShellOpen.h"
+#include "skinctl/TsBitBtn.h"
+#include "skinctl/TsComboBox.h"
+#include "skinctl/TsLabel.h"
 
 namespace app {
 
-void TFormTV::PublishUpdateHandlers() {}
+namespace {
+
+using framework::TObject;
+
+constexpr const char* ListUpdatedText = "Seznam stanic byl úspěšně aktualizován";
+constexpr const char* UpdateFailedText =
+    "Update aktualizace se nezdařil, zkuste opakovat akci později";
+constexpr const char* CheckButtonText = "Zkontrolovat novou aktualizaci";
+constexpr const char* PleaseWaitText = "Čekejte prosím ...";
+constexpr const char* NoUpdateText = "Žádná nová aktualizace není k dispozici";
+constexpr const char* UpdateDoneText = "Aktualizace byla dokončena";
+constexpr const char* UpdateNotDoneText =
+    "Aktualizace nebyla dokončena, zkuste opakovat akci později";
+constexpr const char* ContactEmail = "info@telvaro.example";
+
+std::string ServerHost() {
+    return TFormTV::ServerHostForTesting.empty() ? std::string(TELVARO_SERVER_HOST)
+                                                 : TFormTV::ServerHostForTesting;
+}
+
+// The full address of a path on the program's web server ("" is the home page).
+std::string ServerAddress(const std::string& path) {
+    return "http://" + ServerHost() + "/" + path;
+}
+
+void OpenAddress(const std::string& address) {
+    if (TFormTV::OpenAddressForTesting)
+        TFormTV::OpenAddressForTesting(address);
+    else
+        platform::ShellOpen(address);
+}
+
+// A plain message box (the title as caption, no icon, "OK") whose corner stands at the given
+// offsets from the middle of the window; a negative coordinate leaves that axis centred on
+// the screen. C++ division truncates toward zero, as the placement rule wants.
+void ShowBoxNear(const TFormTV& form, const std::string& text, int dx, int dy) {
+    int x = form.Left() + form.Width() / 2 - dx;
+    int y = form.Top() + form.Height() / 2 - dy;
+    if (TFormTV::MessageBoxForTesting)
+        TFormTV::MessageBoxForTesting(text, x, y);
+    else
+        framework::MessageDlgPos(text, framework::TMsgDlgType::mtCustom, x, y);
+}
+
+void ShowUpdateMessage(const TFormTV& form, const std::string& text) {
+    ShowBoxNear(form, text, 40, 160);
+}
+
+// The about box's lines, each ended by a lone CR except the last.
+std::string AboutText() {
+    return std::string("Telvaro 2.0\r\r\rstránky programu:\r") + ServerAddress("") +
+           "\r\rkontaktní email:\r" + ContactEmail;
+}
+
+}  // namespace
+
+void TFormTV::PublishUpdateHandlers() {
+    Methods().Add("Update1Click", this, &TFormTV::Update1Click);
+    Methods().Add("btnCheckUpdateClick", this, &TFormTV::btnCheckUpdateClick);
+    Methods().Add("TimerUPDATETimer", this, &TFormTV::TimerUPDATETimer);
+    Methods().Add("TimerTIMETimer", this, &TFormTV::TimerTIMETimer);
+    Methods().Add("Help1Click", this, &TFormTV::Help1Click);
+    Methods().Add("Aktualizaceprogramu1Click", this, &TFormTV::Aktualizaceprogramu1Click);
+    Methods().Add("HomePage1Click", this, &TFormTV::HomePage1Click);
+    Methods().Add("About1Click", this, &TFormTV::About1Click);
+    Methods().Add("Ukonitprogram1Click", this, &TFormTV::Ukonitprogram1Click);
+}
+
+// --- downloads -----------------------------------------------------------------------------------
+
+bool TFormTV::DownloadFile(const std::string& address, const std::string& file) {
+    // Runs on the window thread and blocks it; the timeouts bound how long.
+    platform::HttpTimeouts timeouts;
+    if (DownloadTimeoutMsForTesting > 0) {
+        timeouts.TotalMs = DownloadTimeoutMsForTesting;
+        timeouts.ConnectMs = DownloadTimeoutMsForTesting;
+    }
+    try {
+        return platform::DownloadToFile(address, file, timeouts).Ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// --- the station list at once (menu) -------------------------------------------------------------
+
+void TFormTV::Update1Click(TObject*) {
+    if (!DownloadFile(ServerAddress("files/tvstations.txt"), ProgramDir + "tvstations.txt")) {
+        ShowUpdateMessage(*this, UpdateFailedText);
+        return;
+    }
+    ShowUpdateMessage(*this, ListUpdatedText);
+    // A stream that plays goes on playing; only the list and the selection change.
+    LoadStations();
+    CurrentStation = 1;
+    comboStats->SetItemIndex(0);
+}
+
+// --- the update check (information panel) --------------------------------------------------------
+
+void TFormTV::btnCheckUpdateClick(TObject*) {
+    btnCheckUpdate->SetCaption(PleaseWaitText);
+    // The check starts a second later, once the button shows the new text.
+    TimerUPDATE->SetInterval(1000);
+    TimerUPDATE->SetEnabled(true);
+}
+
+void TFormTV::TimerUPDATETimer(TObject*) {
+    // Stopped before the check, not after it: the message boxes of the check run their own
+    // loop, where a further tick would start a second check.
+    TimerUPDATE->SetEnabled(false);
+    try {
+        RunUpdateCheck();
+    } catch (...) {
+        // A check that raised (a missing or empty marker, a broken station list) is reported
+        // once by the caller; the button gets its first text back so a later click can try again.
+        btnCheckUpdate->SetCaption(CheckButtonText);
+        throw;
+    }
+}
+
+void TFormTV::RunUpdateCheck() {
+    pnlUpdate->Show();
+    CheckForUpdate();
+    // The panel shows the result from now on; the check runs once per program run.
+    btnCheckUpdate->Hide();
+}
+
+void TFormTV::CheckForUpdate() {
+    std::string marker = ProgramDir + "update.txt";
+    framework::TStrings lines;
+    lines.LoadFromFile(marker);
+    std::string oldVersion = lines[0];
+    if (!DownloadFile(ServerAddress("files/update.txt"), marker)) return;
+    lines.LoadFromFile(marker);
+    std::string newVersion = lines[0];
+    if (newVersion == oldVersion) {
+        lblUPDATE->SetCaption(NoUpdateText);
+        return;
+    }
+    // The marker on disk is already the new one: a later run compares against it even when
+    // the station list below fails.
+    if (DownloadFile(ServerAddress("files/info.txt"), ProgramDir + "info.txt"))
+        memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
+    if (!DownloadFile(ServerAddress("files/tvstations.txt"), ProgramDir + "tvstations.txt")) {
+        ShowUpdateMessage(*this, UpdateFailedText);
+        lblUPDATE->SetCaption(UpdateNotDoneText);
+        return;
+    }
+    ShowUpdateMessage(*this, ListUpdatedText);
+    LoadStations();
+    CurrentStation = 1;
+    comboStats->SetItemIndex(0);
+    lblUPDATE->SetCaption(UpdateDoneText);
+}
+
+// --- clock ---------------------------------------------------------------------------------------
+
+void TFormTV::TimerTIMETimer(TObject*) {
+    lblDATE->SetCaption(DateText());
+    lblTIME->SetCaption(TimeText());
+}
+
+// --- menu "Možnosti" -----------------------------------------------------------------------------
+
+void TFormTV::Help1Click(TObject*) {
+    OpenAddress(ServerAddress("help.php"));
+}
+
+void TFormTV::Aktualizaceprogramu1Click(TObject*) {
+    OpenAddress(ServerAddress("freeupdate/update.php"));
+}
+
+void TFormTV::HomePage1Click(TObject*) {
+    OpenAddress(ServerAddress(""));
+}
+
+void TFormTV::About1Click(TObject*) {
+    ShowBoxNear(*this, AboutText(), 100, 100);
+}
+
+void TFormTV::Ukonitprogram1Click(TObject*) {
+    // Closing runs FormClose (player released, presets written) and ends the program.
+    Close();
+}
 
 }  // namespace app

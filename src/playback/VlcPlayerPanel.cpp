@@ -36,6 +36,14 @@ Function* Note(Function* slot, const char* name) {
 }
 #define VLC(name) Note(Libvlc().name, #name)
 
+// The window-thread retry that hands the asked audio settings to a new audio output, and the
+// wake-up libvlc's thread posts when it asked for a setting.
+constexpr std::uintptr_t AudioRetryTimer = 1;
+constexpr unsigned AudioRetryMs = 40;
+constexpr platform::UINT WM_APPLYAUDIO = platform::WM_APP + 0x56;
+
+using GetIntFunction = int (*)(LibvlcMediaPlayer*);
+
 constexpr int FirstEventType = static_cast<int>(LibvlcEventType::MediaPlayerMediaChanged);
 constexpr int LastEventType = static_cast<int>(LibvlcEventType::MediaPlayerLengthChanged);
 
@@ -203,7 +211,10 @@ void TVlcPlayer::CreateParams(platform::CreateParams& params) {
 
 void TVlcPlayer::HandleCreated() {
     framework::TCustomPanel::HandleCreated();
+    wakeWindow_.store(static_cast<std::uint32_t>(Handle()));
+    retrying_ = false;
     BindVideoWindow();
+    if (audioPending_.load()) SetAudioRetry(true);
 }
 
 // Hands the panel's native window to the media player, once for the panel's whole life. Asking
@@ -218,7 +229,16 @@ void TVlcPlayer::BindVideoWindow() {
 void TVlcPlayer::Dispatch(framework::TMessage& message) {
     // libvlc must stop drawing before the window it draws into goes (a form takes its
     // children's windows down before it frees them).
-    if (message.Msg == platform::WM_DESTROY && videoBound_) StopForLostWindow();
+    if (message.Msg == platform::WM_DESTROY) {
+        wakeWindow_.store(0);
+        if (videoBound_) StopForLostWindow();
+    }
+    if (message.Msg == WM_APPLYAUDIO ||
+        (message.Msg == platform::WM_TIMER && message.WParam == AudioRetryTimer)) {
+        applyPosted_.store(false);
+        if (audioPending_.load()) ApplyAudioSettings();
+        return;
+    }
     framework::TCustomPanel::Dispatch(message);
 }
 
@@ -250,7 +270,15 @@ void TVlcPlayer::Play(const std::string& address) {
         media_ = VLC(libvlc_media_new_location)(sharedInstance, LocationOf(address).c_str());
     }
     VLC(libvlc_media_player_set_media)(mediaPlayer_, media_);
+    // Should libvlc report from inside this call, the report must not call libvlc back.
+    insidePlay_ = true;
     VLC(libvlc_media_player_play)(mediaPlayer_);
+    insidePlay_ = false;
+    // Stopping took the audio output down: what was asked goes to the next one.
+    if (wantedVolume_.load() >= 0 || wantedMute_.load() >= 0) {
+        audioPending_.store(true);
+        SetAudioRetry(true);
+    }
 }
 
 void TVlcPlayer::Pause() {
@@ -271,12 +299,74 @@ void TVlcPlayer::SetAspectRatio(const std::string& ratio) {
 }
 
 void TVlcPlayer::SetMute(bool on) {
-    if (mediaPlayer_ != nullptr) VLC(libvlc_audio_set_mute)(mediaPlayer_, on ? 1 : 0);
+    if (mediaPlayer_ == nullptr) return;
+    wantedMute_.store(on ? 1 : 0);
+    RequestAudioSettings();
 }
 
 void TVlcPlayer::SetVolume(int level) {
-    if (mediaPlayer_ != nullptr && level >= 0 && level <= 200)
-        VLC(libvlc_audio_set_volume)(mediaPlayer_, level);
+    if (mediaPlayer_ == nullptr || level < 0 || level > 200) return;
+    wantedVolume_.store(level);
+    RequestAudioSettings();
+}
+
+// On the window thread the setting goes to libvlc at once; libvlc's own thread may not call
+// libvlc back (the call can wait for the very thread it runs on), so from there the window
+// thread is woken to do it.
+void TVlcPlayer::RequestAudioSettings() {
+    audioPending_.store(true);
+    if (std::this_thread::get_id() == windowThread_ && !insidePlay_) {
+        ApplyAudioSettings();
+        return;
+    }
+    std::uint32_t window = wakeWindow_.load();
+    if (window != 0 && !applyPosted_.exchange(true))
+        platform::WindowSystem::Current().PostMessage(platform::WindowHandle(window),
+                                                      WM_APPLYAUDIO);
+}
+
+// Window thread. Hands the asked level and mute state to the audio output and reads them
+// back (the reading is not logged: the log lists what the panel asks of libvlc); while there is no output (libvlc answers -1) or it does not read back as asked, the
+// retry timer keeps trying.
+void TVlcPlayer::ApplyAudioSettings() {
+    if (mediaPlayer_ == nullptr) return;
+    audioPending_.store(false);
+    auto getVolume = reinterpret_cast<GetIntFunction>(Libvlc().libvlc_audio_get_volume);
+    auto getMute = reinterpret_cast<GetIntFunction>(Libvlc().libvlc_audio_get_mute);
+    bool taken = true;
+    int volume = wantedVolume_.load();
+    if (volume >= 0) {
+        int status = VLC(libvlc_audio_set_volume)(mediaPlayer_, volume);
+        // A library without the reading function cannot confirm; its status is all there is.
+        if (status != 0 || (getVolume != nullptr && getVolume(
+                                                         mediaPlayer_) != volume))
+            taken = false;
+    }
+    int mute = wantedMute_.load();
+    if (mute >= 0) {
+        if (getMute == nullptr) {
+            VLC(libvlc_audio_set_mute)(mediaPlayer_, mute);
+        } else if (getMute(mediaPlayer_) < 0) {
+            taken = false;  // no audio output yet: setting it now would be forgotten
+        } else {
+            VLC(libvlc_audio_set_mute)(mediaPlayer_, mute);
+            if (getMute(mediaPlayer_) != mute) taken = false;
+        }
+    }
+    // A request from libvlc's thread while this ran keeps its mark and is handled next.
+    if (!taken) audioPending_.store(true);
+    // Without an open stream no output can come: the next Play takes the retry up again.
+    SetAudioRetry(audioPending_.load() && media_ != nullptr);
+}
+
+void TVlcPlayer::SetAudioRetry(bool on) {
+    if (on == retrying_ || !HandleAllocated()) return;
+    auto& ws = platform::WindowSystem::Current();
+    if (on)
+        ws.SetTimer(Handle(), AudioRetryTimer, AudioRetryMs);
+    else
+        ws.KillTimer(Handle(), AudioRetryTimer);
+    retrying_ = on;
 }
 
 // --- events --------------------------------------------------------------------------------------

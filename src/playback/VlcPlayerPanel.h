@@ -5,8 +5,10 @@
 // media-player events through eighteen event properties. Every libvlc call goes through the
 // function table of VlcLibrary.h.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/Event.h"
@@ -52,9 +54,19 @@ public:
     void Pause();
     PlayerState GetState() const;
     void SetAspectRatio(const std::string& ratio);
+    // The level and mute state are kept as the ones last asked for. libvlc 3 has no audio
+    // output between opening a stream and its first sound (and drops it at every Play), and
+    // refuses both then: the panel hands them to each new output itself, from the window
+    // thread, as soon as the output exists. Called from libvlc's event thread they are only
+    // noted, as libvlc may not be called back from there.
     void SetMute(bool on);
     // 0..200; anything else is ignored.
     void SetVolume(int level);
+    // What was last asked: -1 for a level never asked; the mute state as 0/1, -1 never asked.
+    int WantedVolume() const { return wantedVolume_.load(); }
+    int WantedMute() const { return wantedMute_.load(); }
+    // Whether the asked level or mute state still waits for an audio output to take it.
+    bool AudioSettingsPending() const { return audioPending_.load(); }
 
     // The libvlc error text read right after the shared instance was made; empty when none.
     const std::string& LastError() const { return lastError_; }
@@ -109,6 +121,9 @@ private:
     void DetachEvents();
     void ClearEventHandlers();
     void StopForLostWindow();
+    void RequestAudioSettings();
+    void ApplyAudioSettings();
+    void SetAudioRetry(bool on);
 
     LibvlcMediaPlayer* mediaPlayer_ = nullptr;
     LibvlcMedia* media_ = nullptr;
@@ -120,6 +135,18 @@ private:
     std::uint64_t videoWindow_ = 0;
     // The bound window was destroyed: libvlc has nowhere left to draw.
     bool videoWindowLost_ = false;
+
+    // The audio settings last asked for, written from either thread.
+    std::atomic<int> wantedVolume_{-1};
+    std::atomic<int> wantedMute_{-1};
+    std::atomic<bool> audioPending_{false};
+    // Set once libvlc's thread has asked the window thread to apply, until that is done.
+    std::atomic<bool> applyPosted_{false};
+    // The window the wake-up from libvlc's thread goes to; 0 until the panel has one.
+    std::atomic<std::uint32_t> wakeWindow_{0};
+    std::thread::id windowThread_ = std::this_thread::get_id();
+    bool retrying_ = false;
+    bool insidePlay_ = false;
 };
 
 void RegisterPlayerClasses(framework::ClassRegistry& registry);

@@ -1,0 +1,62 @@
+#include "app/DateTimeUnit.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+std::optional<platform::TimeLocale>& StoredLocale() {
+    static std::optional<platform::TimeLocale> locale;
+    return locale;
+}
+
+std::tm LocalNow() {
+    auto now = ClockNowForTesting ? ClockNowForTesting() : std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+std::string TwoDigits(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+}  // namespace
+
+const platform::TimeLocale& ClockLocale() {
+    auto& locale = StoredLocale();
+    if (!locale) locale = platform::ReadUserTimeLocale();
+    return *locale;
+}
+
+void ReloadClockLocale() {
+    StoredLocale() = platform::ReadUserTimeLocale();
+}
+
+std::string TimeText(const std::tm& local, const platform::TimeLocale& locale) {
+    const std::string& sep = locale.TimeSeparator;
+    return TwoDigits(local.tm_hour) + sep + TwoDigits(local.tm_min) + sep + TwoDigits(local.tm_sec);
+}
+
+std::string DateText(const std::tm& local, const platform::TimeLocale& locale) {
+    // A tm from localtime always has a weekday in 0..6; a hand-made one may not.
+    int day = local.tm_wday >= 0 && local.tm_wday < 7 ? local.tm_wday : 0;
+    char date[64];
+    std::snprintf(date, sizeof date, "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1,
+                  local.tm_year + 1900);
+    return locale.LongDayNames[std::size_t(day)] + " " + date;
+}
+
+std::string TimeText() {
+    return TimeText(LocalNow(), ClockLocale());
+}
+std::string DateText() {
+    return DateText(LocalNow(), ClockLocale());
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// How long a download may take. A dead or stalled server must not hold the window for good:
+// the downloads run on the window thread, so these bound how long it stays unresponsive.
+struct HttpTimeouts {
+    long ConnectMs = 5000;
+    long TotalMs = 20000;
+};
+
+struct DownloadResult {
+    bool Ok = false;
+    // Why it failed, for logs and tests; empty on success.
+    std::string Error;
+};
+
+// Fetches an http:// (or https://) address with a plain GET into the file `path`, following
+// redirects. The body goes to a temporary file in the target's directory that replaces the
+// target only when the whole body arrived with a 2xx status; on any failure (a status of 400
+// or above, a refused or broken connection, a body shorter than announced, a timeout, a full
+// disk) the old file stays as it was and the temporary file is removed. Never throws.
+DownloadResult DownloadToFile(const std::string& address, const std::string& path,
+                              const HttpTimeouts& timeouts = {});
+
+}  // namespace platform

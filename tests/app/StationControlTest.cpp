@@ -1,0 +1,228 @@
+// Station switching, the stall watchdog, volume, mute and picture format of the main window,
+// with the real player panel. The stations point at files that do not exist, so libvlc opens
+// nothing and reports no playback time: every time report here is one the test makes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "framework/Menus.h"
+#include "framework/Panel.h"
+#include "framework/Timer.h"
+#include "playback/VlcLibrary.h"
+#include "skinctl/TsBitBtn.h"
+#include "skinctl/TsComboBox.h"
+#include "skinctl/TsGauge.h"
+#include "support/FormTVFixture.h"
+
+namespace {
+
+using apptest::FormTVFixture;
+using playback::TVlcPlayer;
+
+class StationControlTest : public FormTVFixture {
+protected:
+    std::vector<std::string> calls;
+
+    void SetUp() override {
+        FormTVFixture::SetUp();
+        // The real libvlc, from this test's own program directory.
+        playback::ResetLibvlcForTesting();
+        playback::SetProgramDirectoryForTesting(dir.string());
+        std::string list;
+        for (int s = 1; s <= 3; ++s)
+            list += (dir / ("missing" + std::to_string(s) + ".avi")).string() + "\r\nStation " +
+                    std::to_string(s) + "\r\nnologo" + std::to_string(s) + "\r\n";
+        WriteData("tvstations.txt", list);
+        WriteData("mems.txt", Repeat("0\r\n", 20));
+        StartProgram();
+        ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
+        calls.clear();
+        TVlcPlayer::SetCallLogForTesting(&calls);
+    }
+    void TearDown() override {
+        TVlcPlayer::SetCallLogForTesting(nullptr);
+        FormTVFixture::TearDown();
+        playback::ResetLibvlcForTesting();
+        playback::SetProgramDirectoryForTesting("");
+    }
+
+    static std::string Repeat(const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    }
+    int Plays() const { return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play")); }
+    void Report() { form->PlayerMediaPlayerTimeChanged(form->Player, 0); }
+    // One watchdog period on the hand-driven clock.
+    void Tick() { Advance(1000, 50); }
+    std::string AspectRatio() {
+        using Get = char* (*)(playback::LibvlcMediaPlayer*);
+        char* text = reinterpret_cast<Get>(playback::Libvlc().libvlc_video_get_aspect_ratio)(
+            form->Player->MediaPlayer());
+        std::string ratio = text != nullptr ? text : "";
+        std::free(text);
+        return ratio;
+    }
+};
+
+// The tick on which the watchdog first restarts, counted from the press of play, when T time
+// reports were counted before it and none comes after; and the ticks to the restart after that.
+TEST_F(StationControlTest, WatchdogGraceGrowsWithTheReportsCountedSoFar) {
+    for (int reportsBefore : {0, 1, 5}) {
+        for (int i = 0; i < reportsBefore; ++i) Report();
+        const int counted = form->TimeTicks.load();
+        form->btnPlayClick(form->btnPlay);
+        ASSERT_EQ(Plays(), 1);
+        int tick = 0;
+        while (Plays() == 1 && tick < 100) ++tick, Tick();
+        EXPECT_EQ(tick, counted + 12) << "after " << counted << " reports";
+        EXPECT_EQ(form->StallCounter.load(), -9);
+        int next = 0;
+        while (Plays() == 2 && next < 100) ++next, Tick();
+        EXPECT_EQ(next, counted + 11) << "after " << counted << " reports";
+        form->btnPlayClick(form->btnPlay);  // stop
+        EXPECT_FALSE(form->TimerERROR->Enabled());
+        calls.clear();
+    }
+}
+
+TEST_F(StationControlTest, WatchdogRestartsOnTheThirdTickAfterTheLastReportAndNeverWhileReportsCome) {
+    form->btnPlayClick(form->btnPlay);
+    for (int i = 0; i < 30; ++i) {
+        Report();
+        Tick();
+    }
+    EXPECT_EQ(Plays(), 1) << "a stream that keeps reporting is never restarted";
+    Report();
+    Tick();
+    Tick();
+    EXPECT_EQ(Plays(), 1);
+    Tick();
+    EXPECT_EQ(Plays(), 2) << "restart on the third tick after the last report";
+    EXPECT_EQ(form->StallCounter.load(), -9);
+}
+
+TEST_F(StationControlTest, PlayButtonStartsAfreshAndStopsTheWatchdog) {
+    EXPECT_TRUE(form->pnlINFO->Visible());
+    form->btnPlayClick(form->btnPlay);
+    EXPECT_EQ(form->btnPlay->Caption(), "ll");
+    EXPECT_FALSE(form->pnlINFO->Visible());
+    EXPECT_TRUE(form->TimerERROR->Enabled());
+    EXPECT_EQ(form->StallCounter.load(), -10);
+    form->btnPlayClick(form->btnPlay);
+    EXPECT_EQ(form->btnPlay->Caption(), ">");
+    EXPECT_FALSE(form->TimerERROR->Enabled());
+    form->btnPlayClick(form->btnPlay);
+    EXPECT_EQ(Plays(), 2) << "play after a stop opens the stream again";
+    EXPECT_FALSE(form->pnlINFO->Visible());
+}
+
+TEST_F(StationControlTest, PreviousAndNextStopAtTheEndsAndRestartOnlyWhilePlaying) {
+    form->btnPrevClick(form->btnPrev);
+    EXPECT_EQ(form->CurrentStation, 1);
+    form->btnNextClick(form->btnNext);
+    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_EQ(form->comboStats->ItemIndex(), 1);
+    EXPECT_EQ(Plays(), 0) << "stopped: only the selection changes";
+    form->btnPlayClick(form->btnPlay);
+    form->btnNextClick(form->btnNext);
+    EXPECT_EQ(form->CurrentStation, 3);
+    EXPECT_EQ(form->comboStats->ItemIndex(), 2);
+    EXPECT_EQ(Plays(), 2);
+    form->btnNextClick(form->btnNext);  // the last station
+    EXPECT_EQ(form->CurrentStation, 3);
+    EXPECT_EQ(Plays(), 2);
+    form->btnPrevClick(form->btnPrev);
+    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_EQ(Plays(), 3);
+    EXPECT_NE(std::string(form->Player->Caption()), "");
+}
+
+TEST_F(StationControlTest, ListSelectionChangesTheStationAndRestartsEvenTheSameOne) {
+    form->comboStats->SetItemIndex(2);
+    form->comboStatsSelect(form->comboStats);
+    EXPECT_EQ(form->CurrentStation, 3);
+    EXPECT_EQ(Plays(), 0);
+    form->btnPlayClick(form->btnPlay);
+    form->comboStatsSelect(form->comboStats);  // the station already playing
+    EXPECT_EQ(Plays(), 2);
+}
+
+TEST_F(StationControlTest, GaugeRowsGiveTheVolumeTableWithHalvesToEven) {
+    const std::pair<int, int> table[] = {{0, 100}, {10, 88}, {20, 77}, {30, 66}, {40, 54},
+                                         {50, 42}, {60, 31}, {70, 20}, {80, 8},  {84, 3},
+                                         {1, 99},  {41, 53}, {70, 20}, {83, 5}};
+    for (auto [row, volume] : table) EXPECT_EQ(app::TFormTV::VolumeAtGaugeRow(row), volume) << row;
+    // Halves: 11.5 -> 12, 34.5 -> 34, 57.5 -> 58, 80.5 -> 80.
+    EXPECT_EQ(app::TFormTV::VolumeAtGaugeRow(10), 88);
+    EXPECT_EQ(app::TFormTV::VolumeAtGaugeRow(30), 66);
+    EXPECT_EQ(app::TFormTV::VolumeAtGaugeRow(50), 42);
+    EXPECT_EQ(app::TFormTV::VolumeAtGaugeRow(70), 20);
+
+    // A real press on the gauge sets the volume, the gauge and the player's level.
+    for (auto [row, volume] : {std::pair{0, 100}, {84, 3}, {50, 42}}) {
+        ClickAt(form->gaugeVolume->ClientToScreen({4, row}));
+        EXPECT_EQ(form->Volume, volume) << row;
+        EXPECT_EQ(form->gaugeVolume->Progress(), volume);
+        EXPECT_EQ(form->Player->WantedVolume(), 2 * volume);
+    }
+}
+
+TEST_F(StationControlTest, OpeningHandsTheVolumeOverWithoutCallingLibvlcOnItsThread) {
+    ClickAt(form->gaugeVolume->ClientToScreen({4, 30}));  // 66
+    form->Volume = 30;
+    calls.clear();
+    std::thread libvlcThread([&] { form->PlayerMediaPlayerOpening(form->Player); });
+    libvlcThread.join();
+    EXPECT_TRUE(calls.empty()) << "first call: " << calls.front();
+    EXPECT_EQ(form->Player->WantedVolume(), 60);
+    EXPECT_TRUE(form->Player->AudioSettingsPending());
+    Pump();  // the wake-up reaches the window thread, which asks libvlc
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_audio_set_volume"), 1);
+}
+
+TEST_F(StationControlTest, MuteTogglesWithTheButtonsLookAndRatioKeepsItsOwnAlternation) {
+    form->btnMuteClick(form->btnMute);
+    EXPECT_TRUE(form->Muted);
+    EXPECT_TRUE(form->btnMute->Pushed());
+    EXPECT_EQ(form->Player->WantedMute(), 1);
+    form->btnMuteClick(form->btnMute);
+    EXPECT_FALSE(form->Muted);
+    EXPECT_FALSE(form->btnMute->Pushed());
+    EXPECT_EQ(form->Player->WantedMute(), 0);
+
+    auto* menu43 = dynamic_cast<framework::TMenuItem*>(form->FindComponent("N431"));
+    auto* menu169 = dynamic_cast<framework::TMenuItem*>(form->FindComponent("N1691"));
+    ASSERT_NE(menu43, nullptr);
+    ASSERT_NE(menu169, nullptr);
+    menu43->OnClick(menu43);
+    EXPECT_EQ(AspectRatio(), "4:3");
+    form->btnRatio->OnClick(form->btnRatio);
+    EXPECT_EQ(AspectRatio(), "16:9") << "first press after start";
+    menu169->OnClick(menu169);
+    form->btnRatio->OnClick(form->btnRatio);
+    EXPECT_EQ(AspectRatio(), "4:3");
+    EXPECT_TRUE(form->RatioToggle);
+}
+
+TEST_F(StationControlTest, BindingsReachTheHandlers) {
+    ClickAt(form->btnPlay->ClientToScreen({10, 10}));
+    Pump();
+    EXPECT_EQ(form->btnPlay->Caption(), "ll");
+    ClickAt(form->btnNext->ClientToScreen({10, 10}));
+    Pump();
+    EXPECT_EQ(form->CurrentStation, 2);
+    ClickAt(form->btnMute->ClientToScreen({10, 10}));
+    Pump();
+    EXPECT_TRUE(form->Muted);
+    ASSERT_TRUE(form->Player->OnMediaPlayerTimeChanged);
+    form->Player->OnMediaPlayerTimeChanged(form->Player, 0);
+    EXPECT_EQ(form->TimeTicks.load(), 1);
+    ASSERT_TRUE(form->Player->OnMediaPlayerOpening);
+}
+
+}  // namespace

@@ -1,0 +1,354 @@
+// The station-list update, the update check, the about box and the menu actions of the main
+// window, against a real HTTP server on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../framework/support/LoopScript.h"
+#include "../platform/support/HttpTestServer.h"
+#include "framework/Dialogs.h"
+#include "framework/Label.h"
+#include "framework/Memo.h"
+#include "framework/Menus.h"
+#include "framework/Panel.h"
+#include "framework/Timer.h"
+#include "skinctl/TsBitBtn.h"
+#include "skinctl/TsComboBox.h"
+#include "skinctl/TsLabel.h"
+#include "support/FormTVFixture.h"
+
+namespace {
+
+using testsupport::HttpTestServer;
+
+const std::string ListUpdated = "Seznam stanic byl úspěšně aktualizován";
+const std::string UpdateFailed = "Update aktualizace se nezdařil, zkuste opakovat akci později";
+const std::string NewStations =
+    "rtsp://one.test/live\r\nJedna\r\none\r\nrtsp://two.test/live\r\nDva\r\ntwo\r\n";
+const std::string NewNews = "Nové zprávy\r\nDruhý řádek\r\n";
+
+struct Box {
+    std::string Text;
+    int X, Y;
+    int ListCountWhenShown;  // how many stations the list box held while the box was open
+};
+
+class UpdatesTest : public apptest::FormTVFixture {
+protected:
+    HttpTestServer server;
+    std::vector<Box> boxes;
+    std::vector<std::string> opened;
+    std::string oldMarker, oldStations, oldNews;
+
+    void SetUp() override {
+        FormTVFixture::SetUp();
+        app::TFormTV::ServerHostForTesting = server.Host();
+        app::TFormTV::MessageBoxForTesting = [this](const std::string& text, int x, int y) {
+            boxes.push_back({text, x, y, form->comboStats->Items().Count()});
+        };
+        app::TFormTV::OpenAddressForTesting = [this](const std::string& address) {
+            opened.push_back(address);
+        };
+        oldMarker = ReadData("update.txt");
+        oldStations = ReadData("tvstations.txt");
+        oldNews = ReadData("info.txt");
+    }
+    void TearDown() override {
+        FormTVFixture::TearDown();
+        app::TFormTV::ServerHostForTesting.clear();
+        app::TFormTV::MessageBoxForTesting = nullptr;
+        app::TFormTV::OpenAddressForTesting = nullptr;
+        app::TFormTV::DownloadTimeoutMsForTesting = 0;
+    }
+
+    // The server's files for a changed marker; the station list as given.
+    void ServeNewUpdate(HttpTestServer::Route stations) {
+        server.Serve("/files/update.txt", "2026-12-24\r\nignored second line\r\n");
+        server.Serve("/files/info.txt", NewNews);
+        server.Set("/files/tvstations.txt", std::move(stations));
+    }
+
+    // Presses the check button and lets the deferral timer run the check.
+    void RunCheckByClick() {
+        ClickAt(ScreenOf(*form->btnCheckUpdate, 20, 10));
+        ASSERT_EQ(form->btnCheckUpdate->Caption(), "Čekejte prosím ...");
+        ASSERT_TRUE(form->TimerUPDATE->Enabled());
+        Advance(1000);
+    }
+
+    framework::TMenuItem& MenuItem(const std::string& name) {
+        auto* item = dynamic_cast<framework::TMenuItem*>(form->FindComponent(name));
+        if (!item) throw std::runtime_error("no menu item " + name);
+        return *item;
+    }
+};
+
+TEST_F(UpdatesTest, UnchangedMarkerFetchesNothingElse) {
+    server.Serve("/files/update.txt", "2026-12-01\r\n");
+    StartProgram();
+    EXPECT_FALSE(form->pnlUpdate->Visible());
+    RunCheckByClick();
+
+    EXPECT_EQ(form->lblUPDATE->Caption(), "Žádná nová aktualizace není k dispozici");
+    EXPECT_TRUE(form->pnlUpdate->Visible());
+    EXPECT_FALSE(form->btnCheckUpdate->Visible());
+    EXPECT_FALSE(form->TimerUPDATE->Enabled());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errorBoxes.empty());
+    // Once per click: later ticks fetch nothing more.
+    Advance(3000);
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/files/update.txt"});
+}
+
+TEST_F(UpdatesTest, UnreachableServerSaysNothingAndKeepsTheFiles) {
+    app::TFormTV::ServerHostForTesting =
+        "127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
+    StartProgram();
+    RunCheckByClick();
+
+    EXPECT_EQ(form->lblUPDATE->Caption(), "Station Update");
+    EXPECT_TRUE(form->pnlUpdate->Visible());
+    EXPECT_FALSE(form->btnCheckUpdate->Visible());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errorBoxes.empty());
+    EXPECT_EQ(ReadData("update.txt"), oldMarker);
+}
+
+TEST_F(UpdatesTest, ChangedMarkerFetchesNewsThenStationsAndSelectsTheFirst) {
+    ServeNewUpdate({200, NewStations});
+    StartProgram();
+    form->comboStats->SetItemIndex(2);
+    form->CurrentStation = 3;
+    RunCheckByClick();
+
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/files/update.txt", "/files/info.txt",
+                                                           "/files/tvstations.txt"}));
+    EXPECT_EQ(form->memoInfo->Lines().List(),
+              (std::vector<std::string>{"Nové zprávy", "Druhý řádek"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, ListUpdated);
+    EXPECT_EQ(boxes[0].ListCountWhenShown, 3);  // the list is read after the box is dismissed
+    EXPECT_EQ(form->comboStats->Items().List(), (std::vector<std::string>{"Jedna", "Dva"}));
+    EXPECT_EQ(form->comboStats->ItemIndex(), 0);
+    EXPECT_EQ(form->CurrentStation, 1);
+    EXPECT_EQ(form->Stations[1].Address, "rtsp://one.test/live");
+    EXPECT_EQ(form->lblUPDATE->Caption(), "Aktualizace byla dokončena");
+    EXPECT_FALSE(form->btnCheckUpdate->Visible());
+    EXPECT_EQ(ReadData("update.txt"), "2026-12-24\r\nignored second line\r\n");
+    EXPECT_EQ(ReadData("tvstations.txt"), NewStations);
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheNewMarker) {
+    struct Case {
+        const char* Name;
+        HttpTestServer::Route Stations;
+    } cases[] = {
+        {"not found", {404, "<html>Not Found</html>"}},
+        {"truncated body", {200, NewStations, HttpTestServer::Mode::Truncate}},
+        {"never answers", {200, NewStations, HttpTestServer::Mode::Hang}},
+    };
+    app::TFormTV::DownloadTimeoutMsForTesting = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteData("update.txt", oldMarker);
+        WriteData("info.txt", oldNews);
+        boxes.clear();
+        ServeNewUpdate(c.Stations);
+        StartProgram();
+        RunCheckByClick();
+
+        EXPECT_EQ(form->memoInfo->Lines().List(),
+                  (std::vector<std::string>{"Nové zprávy", "Druhý řádek"}));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, UpdateFailed);
+        EXPECT_EQ(form->lblUPDATE->Caption(),
+                  "Aktualizace nebyla dokončena, zkuste opakovat akci později");
+        EXPECT_EQ(ReadData("update.txt"), "2026-12-24\r\nignored second line\r\n");
+        EXPECT_EQ(ReadData("tvstations.txt"), oldStations);
+        EXPECT_EQ(form->comboStats->Items().Count(), 3);
+        EXPECT_TRUE(errorBoxes.empty());
+        // The window runs on: the clock ticks again after the failed fetch.
+        Advance(1000);
+        EXPECT_NE(form->lblTIME->Caption(), "time");
+        delete form;
+        form = nullptr;
+    }
+}
+
+TEST_F(UpdatesTest, AFailedNewsFetchIsNotReportedAndTheStationsStillCome) {
+    server.Serve("/files/update.txt", "2026-12-24\r\n");
+    server.Serve("/files/tvstations.txt", NewStations);  // no info.txt: 404
+    StartProgram();
+    RunCheckByClick();
+
+    EXPECT_EQ(form->memoInfo->Lines()[0], "Telvaro & Programs News");  // the start-up news
+    EXPECT_EQ(ReadData("info.txt"), oldNews);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, ListUpdated);
+    EXPECT_EQ(form->lblUPDATE->Caption(), "Aktualizace byla dokončena");
+}
+
+TEST_F(UpdatesTest, ACheckThatRaisesIsReportedOnceAndCanBeTriedAgain) {
+    struct Case {
+        const char* Name;
+        bool RemoveLocalMarker;
+        std::string ServedMarker, ServedStations, Error;
+    } cases[] = {
+        {"missing local marker", true, "2026-12-24\r\n", NewStations,
+         "Cannot open file \"" + (dir / "update.txt").string() + "\". No such file or directory."},
+        {"empty fetched marker", false, "", NewStations, "List index out of bounds (0)"},
+        {"malformed fetched station list", false, "2026-12-24\r\n",
+         "rtsp://one.test/live\r\nJedna\r\n", "List index out of bounds (2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteData("update.txt", oldMarker);
+        WriteData("tvstations.txt", oldStations);
+        if (c.RemoveLocalMarker) std::filesystem::remove(dir / "update.txt");
+        server.Serve("/files/update.txt", c.ServedMarker);
+        server.Serve("/files/info.txt", NewNews);
+        server.Serve("/files/tvstations.txt", c.ServedStations);
+        errorBoxes.clear();
+        StartProgram();
+        RunCheckByClick();
+        Advance(5000);  // later ticks start nothing
+
+        ASSERT_EQ(errorBoxes.size(), 1u);
+        EXPECT_EQ(errorBoxes[0], c.Error);
+        EXPECT_FALSE(form->TimerUPDATE->Enabled());
+        EXPECT_TRUE(form->btnCheckUpdate->Visible());
+        EXPECT_EQ(form->btnCheckUpdate->Caption(), "Zkontrolovat novou aktualizaci");
+        EXPECT_EQ(form->lblUPDATE->Caption(), "Station Update");
+        EXPECT_EQ(form->CurrentStation, 1);
+        delete form;
+        form = nullptr;
+    }
+}
+
+TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
+    struct Case {
+        const char* Name;
+        HttpTestServer::Route Stations;
+        bool Ok;
+    } cases[] = {
+        {"served", {200, NewStations}, true},
+        {"not found", {404, "<html>Not Found</html>"}, false},
+        {"truncated body", {200, NewStations, HttpTestServer::Mode::Truncate}, false},
+        {"never answers", {200, NewStations, HttpTestServer::Mode::Hang}, false},
+    };
+    app::TFormTV::DownloadTimeoutMsForTesting = 400;
+    StartProgram();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteData("tvstations.txt", oldStations);
+        form->LoadStations();
+        form->comboStats->SetItemIndex(2);
+        form->CurrentStation = 3;
+        boxes.clear();
+        server.Set("/files/tvstations.txt", c.Stations);
+
+        MenuItem("Update1").Click();
+
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, c.Ok ? ListUpdated : UpdateFailed);
+        EXPECT_EQ(ReadData("tvstations.txt"), c.Ok ? NewStations : oldStations);
+        EXPECT_EQ(form->comboStats->Items().Count(), c.Ok ? 2 : 3);
+        EXPECT_EQ(form->comboStats->ItemIndex(), c.Ok ? 0 : 2);
+        EXPECT_EQ(form->CurrentStation, c.Ok ? 1 : 3);
+        EXPECT_TRUE(errorBoxes.empty());
+        Advance(1000);
+        EXPECT_NE(form->lblTIME->Caption(), "time");  // the window runs on
+    }
+    // The information panel was never used: the menu does not touch it.
+    EXPECT_TRUE(form->btnCheckUpdate->Visible());
+    EXPECT_EQ(server.Requests().size(), 4u);
+}
+
+TEST_F(UpdatesTest, BoxesStandAtTheirOffsetsFromTheWindowMiddle) {
+    server.Serve("/files/tvstations.txt", NewStations);
+    StartProgram();
+    // The rule takes the window's outer size, frame and caption included.
+    ASSERT_GT(form->Height(), form->ClientHeight());
+    struct Case {
+        int Left, Top;
+    } cases[] = {{419, 123}, {0, 0}, {-300, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Top));
+        form->SetBounds(c.Left, c.Top, form->Width(), form->Height());
+        boxes.clear();
+        MenuItem("Update1").Click();
+        MenuItem("About1").Click();
+        ASSERT_EQ(boxes.size(), 2u);
+        // Truncating division: for Left -300 and an odd width, -300 + W/2 rounds toward zero.
+        EXPECT_EQ(boxes[0].X, c.Left + form->Width() / 2 - 40);
+        EXPECT_EQ(boxes[0].Y, c.Top + form->Height() / 2 - 160);
+        EXPECT_EQ(boxes[1].X, c.Left + form->Width() / 2 - 100);
+        EXPECT_EQ(boxes[1].Y, c.Top + form->Height() / 2 - 100);
+    }
+}
+
+TEST_F(UpdatesTest, AboutTextByteForByte) {
+    StartProgram();
+    MenuItem("About1").Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "Telvaro 2.0\r\r\rstr\xC3\xA1nky programu:\rhttp://" + server.Host() +
+                                 "/\r\rkontaktn\xC3\xAD email:\rinfo@telvaro.example");
+}
+
+TEST_F(UpdatesTest, TheRealBoxHasTheTitleNoIconAndItsPlace) {
+    app::TFormTV::MessageBoxForTesting = nullptr;
+    StartProgram();
+    form->SetBounds(419, 123, form->Width(), form->Height());
+    std::string caption, text;
+    platform::Rect bounds;
+    framework::TMsgDlgType type = framework::TMsgDlgType::mtError;
+    testsupport::LoopScript script(*ws, *clock);
+    script.Then([&] {
+        for (platform::WindowHandle h : ws->TopLevelWindows()) {
+            auto* control = reinterpret_cast<framework::TWinControl*>(ws->GetUserData(h));
+            if (auto* box = dynamic_cast<framework::TMessageForm*>(control)) {
+                caption = box->Caption();
+                text = box->Message().Caption();
+                bounds = box->BoundsRect();
+                type = box->DialogType();
+                box->SetModalResult(framework::mrOk);
+            }
+        }
+    });
+    script.Start();
+    MenuItem("About1").Click();
+
+    EXPECT_FALSE(script.FailsafeUsed());
+    EXPECT_EQ(caption, "Telvaro");
+    EXPECT_EQ(type, framework::TMsgDlgType::mtCustom);
+    EXPECT_EQ(text.substr(0, 14), "Telvaro 2.0\r\r\r");
+    EXPECT_EQ(bounds.Left, 419 + form->Width() / 2 - 100);
+    EXPECT_EQ(bounds.Top, 123 + form->Height() / 2 - 100);
+}
+
+TEST_F(UpdatesTest, MenuPagesOpenOnTheProgramServer) {
+    StartProgram();
+    MenuItem("Help1").Click();
+    MenuItem("Aktualizaceprogramu1").Click();
+    MenuItem("HomePage1").Click();
+    std::string base = "http://" + server.Host() + "/";
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{base + "help.php", base + "freeupdate/update.php", base}));
+    EXPECT_TRUE(server.Requests().empty());  // the browser fetches them, not we
+}
+
+TEST_F(UpdatesTest, EndProgramClosesThroughFormClose) {
+    StartProgram();
+    form->btnPreset[2]->SetTag(3);
+    MenuItem("Ukonitprogram1").Click();
+    Pump();
+    EXPECT_TRUE(ws->QuitRequested());
+    EXPECT_EQ(form->Player, nullptr);
+    EXPECT_EQ(ReadData("mems.txt").substr(0, 6), "1\r\n3\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Downloads into a file against a real HTTP server on the loopback interface.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/HttpDownload.h"
+#include "support/HttpTestServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::HttpTestServer;
+
+class HttpDownloadTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    HttpTestServer server;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "telvaro-http-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    std::string Target() const { return (dir / "tvstations.txt").string(); }
+    void WriteTarget(const std::string& bytes) {
+        std::ofstream(Target(), std::ios::binary) << bytes;
+    }
+    std::string ReadTarget() const {
+        std::ifstream in(Target(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    // Everything in the directory: a failed or finished download leaves no temporary file.
+    std::size_t FilesInDir() const {
+        return std::size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+};
+
+TEST_F(HttpDownloadTest, AWholeBodyReplacesTheFileByteForByte) {
+    static constexpr char bytes[] = "Nova\r\nrtsp://x\r\nlogo\r\n\0binary\xff";
+    const std::string body(bytes, sizeof bytes - 1);  // with the NUL inside
+    server.Serve("/files/tvstations.txt", body);
+    WriteTarget("old content that is longer than the new one, so nothing of it may remain");
+
+    platform::DownloadResult result =
+        platform::DownloadToFile(server.Address("/files/tvstations.txt"), Target());
+
+    EXPECT_TRUE(result.Ok) << result.Error;
+    EXPECT_EQ(result.Error, "");
+    EXPECT_EQ(ReadTarget(), body);
+    EXPECT_EQ(FilesInDir(), 1u);
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/files/tvstations.txt"});
+}
+
+TEST_F(HttpDownloadTest, MakesTheFileWhenThereIsNoneAndTakesAnEmptyBody) {
+    server.Serve("/empty.txt", "");
+    ASSERT_TRUE(platform::DownloadToFile(server.Address("/empty.txt"), Target()).Ok);
+    EXPECT_TRUE(fs::is_regular_file(Target()));
+    EXPECT_EQ(ReadTarget(), "");
+    EXPECT_EQ(fs::status(Target()).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+}
+
+TEST_F(HttpDownloadTest, EveryFailureLeavesTheOldFileAsItWas) {
+    const std::string body(4000, 'x');
+    struct Case {
+        const char* Name;
+        HttpTestServer::Route Route;
+        bool Refused = false;
+    } cases[] = {
+        {"not found", {404, "<html>Not Found</html>"}},
+        {"server error", {500, "oops"}},
+        {"truncated body", {200, body, HttpTestServer::Mode::Truncate}},
+        {"truncated error page", {404, body, HttpTestServer::Mode::Truncate}},
+        {"never answers", {200, body, HttpTestServer::Mode::Hang}},
+        {"connection refused", {}, true},
+    };
+    const platform::HttpTimeouts shortTimeouts{1000, 500};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteTarget("the old list\r\n");
+        server.Set("/files/tvstations.txt", c.Route);
+        std::string address =
+            c.Refused ? "http://127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort()) +
+                            "/files/tvstations.txt"
+                      : server.Address("/files/tvstations.txt");
+
+        auto start = std::chrono::steady_clock::now();
+        platform::DownloadResult result =
+            platform::DownloadToFile(address, Target(), shortTimeouts);
+        auto took = std::chrono::steady_clock::now() - start;
+
+        EXPECT_FALSE(result.Ok);
+        EXPECT_NE(result.Error, "");
+        EXPECT_EQ(ReadTarget(), "the old list\r\n");
+        EXPECT_EQ(FilesInDir(), 1u);
+        // A server that never answers holds the caller only until the overall timeout.
+        EXPECT_LT(took, std::chrono::seconds(10));
+    }
+}
+
+TEST_F(HttpDownloadTest, BadAddressesAndUnwritablePlacesFailWithoutThrowing) {
+    server.Serve("/a.txt", "a");
+    struct Case {
+        std::string Address, Path;
+    } cases[] = {
+        {"", Target()},
+        {"not an address at all", Target()},
+        {"file:///etc/hostname", Target()},  // only the web is fetched
+        {server.Address("/a.txt"), (dir / "no-such-dir" / "a.txt").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Address + " -> " + c.Path);
+        platform::DownloadResult result = platform::DownloadToFile(c.Address, c.Path);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_NE(result.Error, "");
+        EXPECT_EQ(FilesInDir(), 0u);
+    }
+}
+
+}  // namespace
