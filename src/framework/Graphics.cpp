@@ -128,28 +128,23 @@ void TBitmap::SetSize(int width, int height) {
     Changed();
 }
 
-void TBitmap::LoadFromBmp(const std::vector<std::uint8_t>& bytes) {
-    BmpImage image = DecodeBmp(bytes);
+void TBitmap::Take(BmpImage image, const std::vector<std::uint8_t>& fileBytes) {
     pixels_ = std::move(image.Pixels);
     format_ = FormatOfDepth(image.BitsPerPixel);
     hasAlpha_ = image.HasAlpha;
-    std::uint32_t n = std::uint32_t(bytes.size());
+    // Kept in the form descriptions' layout: a 4-byte length, then the file.
+    std::uint32_t n = std::uint32_t(fileBytes.size());
     data_ = {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)};
-    data_.insert(data_.end(), bytes.begin(), bytes.end());
+    data_.insert(data_.end(), fileBytes.begin(), fileBytes.end());
     Changed();
 }
 
+void TBitmap::LoadFromBmp(const std::vector<std::uint8_t>& bytes) { Take(DecodeBmp(bytes), bytes); }
+
 void TBitmap::LoadFromFile(const std::string& path) {
-    BmpImage image = LoadBmpFile(path);
+    BmpImage image = LoadBmpFile(path);  // the file's errors come from here
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    pixels_ = std::move(image.Pixels);
-    format_ = FormatOfDepth(image.BitsPerPixel);
-    hasAlpha_ = image.HasAlpha;
-    std::uint32_t n = std::uint32_t(bytes.size());
-    data_ = {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)};
-    data_.insert(data_.end(), bytes.begin(), bytes.end());
-    Changed();
+    Take(std::move(image), std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {}));
 }
 
 void TBitmap::SetData(const std::vector<std::uint8_t>& data) {

@@ -14,6 +14,7 @@
 
 namespace framework {
 
+struct BmpImage;
 using platform::ColorRef;
 
 // Colour constants of the form descriptions.
@@ -122,6 +123,7 @@ public:
 
 private:
     void Changed() { OnChange(this); }
+    void Take(BmpImage image, const std::vector<std::uint8_t>& fileBytes);
     platform::Bitmap32 pixels_;
     TPixelFormat format_ = TPixelFormat::pfDevice;
     bool hasAlpha_ = false;

@@ -676,7 +676,11 @@ void Canvas::BitBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,
     }
 }
 
-void Canvas::StretchBlt(const Rect& dest, const Bitmap32& source, const Rect& sourceRect) {
+// Nearest-neighbour copy of sourceRect into dest through the clip, combining each pair of
+// pixels with `combine(targetPixel, sourcePixel)`; negative sizes mirror.
+template <typename Combine>
+void Canvas::ScaledBlit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
+                        Combine combine) {
     std::int64_t dw = std::int64_t(dest.Right) - dest.Left;
     std::int64_t dh = std::int64_t(dest.Bottom) - dest.Top;
     std::int64_t sw = std::int64_t(sourceRect.Right) - sourceRect.Left;
@@ -702,43 +706,21 @@ void Canvas::StretchBlt(const Rect& dest, const Bitmap32& source, const Rect& so
             const Pixel* srow = src->ScanLine(sy);
             for (int bx = part.Left; bx < part.Right; ++bx) {
                 int sx = cols[std::size_t(bx - d.Left)];
-                if (sx >= 0) row[bx] = srow[sx];
+                if (sx >= 0) row[bx] = combine(row[bx], srow[sx]);
             }
         }
     });
 }
 
+void Canvas::StretchBlt(const Rect& dest, const Bitmap32& source, const Rect& sourceRect) {
+    ScaledBlit(dest, source, sourceRect, [](Pixel, Pixel from) { return from; });
+}
+
 void Canvas::AlphaBlend(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
                         std::uint8_t constantAlpha) {
-    std::int64_t dw = std::int64_t(dest.Right) - dest.Left;
-    std::int64_t dh = std::int64_t(dest.Bottom) - dest.Top;
-    std::int64_t sw = std::int64_t(sourceRect.Right) - sourceRect.Left;
-    std::int64_t sh = std::int64_t(sourceRect.Bottom) - sourceRect.Top;
-    if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || constantAlpha == 0) return;
-    Bitmap32 snapshot;
-    const Bitmap32* src = &source;
-    if (src == target_) {
-        snapshot = source;
-        src = &snapshot;
-    }
-    Surface s(*target_, state_.Clip, state_.Origin);
-    Rect d = s.ToBitmap(Normalised(dest));
-    std::vector<int> cols = NearestMap(d.Left, d.Right, state_.Origin.X, dest.Left, dw,
-                                       sourceRect.Left, sw, src->Width());
-    std::vector<int> rows = NearestMap(d.Top, d.Bottom, state_.Origin.Y, dest.Top, dh,
-                                       sourceRect.Top, sh, src->Height());
-    s.ForEachPart(d, [&](const Rect& part) {
-        for (int by = part.Top; by < part.Bottom; ++by) {
-            int sy = rows[std::size_t(by - d.Top)];
-            if (sy < 0) continue;
-            Pixel* row = target_->ScanLine(by);
-            const Pixel* srow = src->ScanLine(sy);
-            for (int bx = part.Left; bx < part.Right; ++bx) {
-                int sx = cols[std::size_t(bx - d.Left)];
-                if (sx >= 0) row[bx] = Blend(row[bx], srow[sx], constantAlpha);
-            }
-        }
-    });
+    if (constantAlpha == 0) return;
+    ScaledBlit(dest, source, sourceRect,
+               [constantAlpha](Pixel to, Pixel from) { return Blend(to, from, constantAlpha); });
 }
 
 void Canvas::TransparentBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,

@@ -122,6 +122,9 @@ public:
     FontMetrics GetTextMetrics();
 
 private:
+    template <typename Combine>
+    void ScaledBlit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect, Combine combine);
+
     struct State {
         Point Origin;
         Region Clip;
