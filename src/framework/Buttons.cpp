@@ -274,7 +274,7 @@ void TButton::Paint(platform::Canvas& canvas) {
 
 void TButton::PaintContent(platform::Canvas& canvas, const Rect& content) {
     if (Caption().empty()) return;
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     canvas.SetTextColor(Enabled() ? Font().Color() : clGrayText);
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     Rect r = content;
@@ -379,7 +379,7 @@ TBitBtn::ContentLayout TBitBtn::CalcLayout(platform::Canvas& canvas, const Rect&
     if (!glyph_->Empty()) glyph = {glyph_->Width() / numGlyphs_, glyph_->Height()};
     platform::Size text;
     if (!Caption().empty()) {
-        canvas.SetFont(Font().Spec());
+        canvas.SetFont(Font().PlatformFont());
         Rect measured{0, 0, client.Width, 0};
         canvas.DrawText(Caption(), measured, platform::DT_CALCRECT | platform::DT_SINGLELINE);
         text = {measured.Width(), measured.Height()};
@@ -439,7 +439,7 @@ void TBitBtn::PaintContent(platform::Canvas& canvas, const Rect& content) {
     ContentLayout layout = CalcLayout(canvas, content);
     if (!layout.Glyph.IsEmpty()) DrawGlyph(canvas, layout.Glyph.TopLeft(), GlyphIndex());
     if (layout.Text.IsEmpty()) return;
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     canvas.SetTextColor(Enabled() ? Font().Color() : clGrayText);
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     Rect r = layout.Text;

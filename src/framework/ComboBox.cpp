@@ -306,7 +306,7 @@ void TCustomComboBox::PaintButton(platform::Canvas& canvas, const Rect& rect) {
 void TCustomComboBox::DrawEntry(platform::Canvas& canvas, int index, const Rect& rect, TOwnerDrawState state) {
     int saved = canvas.Save();
     canvas.IntersectClip(rect);
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     bool selected = (state & odSelected) != 0;
     canvas.SetBkColor(selected ? clHighlight : Color());

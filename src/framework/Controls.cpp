@@ -648,7 +648,7 @@ void TWinControl::PaintControls(platform::Canvas& canvas) {
         int saved = canvas.Save();
         canvas.OffsetOrigin(c->Left(), c->Top());
         canvas.IntersectClip(Rect{0, 0, c->Width(), c->Height()});
-        canvas.SetFont(c->Font().Spec());
+        canvas.SetFont(c->Font().PlatformFont());
         static_cast<TGraphicControl*>(c)->Paint(canvas);
         canvas.Restore(saved);
     }

@@ -91,7 +91,7 @@ Rect TMessageForm::IconRect() const {
 }
 
 void TMessageForm::LayOut() {
-    platform::Size text = WrappedTextSize(message_->Font().Spec(), message_->Caption(),
+    platform::Size text = WrappedTextSize(message_->Font().PlatformFont(), message_->Caption(),
                                           MaxTextWidth, platform::DT_NOPREFIX);
     bool icon = HasMessageIcon(type_);
     int textLeft = icon ? Margin + MessageIconSize + Spacing : Margin;

@@ -97,7 +97,7 @@ bool TFont::SameAs(const TFont& o) const {
            charset_ == o.charset_;
 }
 
-platform::FontSpec TFont::Spec() const {
+platform::FontSpec TFont::PlatformFont() const {
     platform::FontSpec s;
     s.Face = name_;
     // A positive height is a cell height; the character height is about 80 % of it.

@@ -69,7 +69,7 @@ public:
     void Assign(const TFont& other);
     bool SameAs(const TFont& other) const;
     // The platform font: the character height in pixels.
-    platform::FontSpec Spec() const;
+    platform::FontSpec PlatformFont() const;
 
     TNotifyEvent OnChange;
 

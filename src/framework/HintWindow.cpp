@@ -38,7 +38,7 @@ unsigned THintWindow::TextFlags() const {
 Rect THintWindow::CalcHintRect(int maxWidth, const std::string& hint) {
     platform::Bitmap32 scratch(1, 1);
     platform::Canvas canvas(scratch);
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     int border = WindowSystem::HasCurrent() ? Ws().Metrics().Border : 1;
     int chrome = 2 * border;
     int available = std::max(1, maxWidth - chrome - PaddingLeft - PaddingRight);
@@ -108,7 +108,7 @@ void THintWindow::PaintBorder(platform::Canvas& canvas) {
 void THintWindow::Paint(platform::Canvas& canvas) {
     Rect client = ClientRect();
     canvas.FillRect(client, Color());
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     canvas.SetTextColor(Font().Color());
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     Rect text{client.Left + PaddingLeft, client.Top + PaddingTop, client.Right - PaddingRight,

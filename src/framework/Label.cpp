@@ -153,7 +153,7 @@ void TCustomLabel::DoDrawText(platform::Canvas& canvas, Rect& r, unsigned flags)
     if ((flags & platform::DT_CALCRECT) != 0 && (text.empty() || (showAccelChar_ && text == "&")))
         text += ' ';
     if (!showAccelChar_) flags |= platform::DT_NOPREFIX;
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     canvas.SetTextColor(Enabled() ? Font().Color() : clGrayText);
     canvas.DrawText(text, r, flags);

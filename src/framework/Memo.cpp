@@ -155,14 +155,14 @@ unsigned TCustomMemo::TextFlags() const {
 
 int TCustomMemo::LineHeight() const {
     platform::Canvas& canvas = MeasureCanvas();
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     return std::max(1, canvas.GetTextMetrics().Height);
 }
 
 int TCustomMemo::LineCount() const {
     if (lines_->Empty()) return 0;
     platform::Canvas& canvas = MeasureCanvas();
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     Rect r = TextRect();
     // A box narrower than a letter still lays the text out, one piece per line.
     if (r.Width() < 1) r.Right = r.Left + 1;
@@ -190,7 +190,7 @@ void TCustomMemo::Paint(platform::Canvas& canvas) {
     if (area.IsEmpty() || lines_->Empty()) return;
     int saved = canvas.Save();
     canvas.IntersectClip(area);
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     canvas.SetTextColor(Enabled() ? Font().Color() : clGrayText);
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     Rect layout = area.Offset(0, -topLine_ * LineHeight());

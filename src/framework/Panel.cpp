@@ -145,7 +145,7 @@ void TCustomPanel::PaintCaption(platform::Canvas& canvas, const Rect& r) {
     unsigned flags = platform::DT_EXPANDTABS | platform::DT_VCENTER | platform::DT_SINGLELINE;
     if (alignment_ == TAlignment::taCenter) flags |= platform::DT_CENTER;
     if (alignment_ == TAlignment::taRightJustify) flags |= platform::DT_RIGHT;
-    canvas.SetFont(Font().Spec());
+    canvas.SetFont(Font().PlatformFont());
     canvas.SetTextColor(Enabled() ? Font().Color() : clGrayText);
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     Rect text = r;

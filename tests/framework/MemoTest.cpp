@@ -45,7 +45,7 @@ protected:
     int TextWidth(const std::string& text) {
         platform::Bitmap32 scratch(1, 1);
         platform::Canvas canvas(scratch);
-        canvas.SetFont(memo->Font().Spec());
+        canvas.SetFont(memo->Font().PlatformFont());
         return canvas.TextExtent(text).Width;
     }
 

@@ -11,13 +11,13 @@
 namespace platform {
 namespace {
 
-FontSpec Spec(std::string face, int height, bool bold = false, bool italic = false) {
-    FontSpec spec;
-    spec.Face = std::move(face);
-    spec.Height = height;
-    spec.Bold = bold;
-    spec.Italic = italic;
-    return spec;
+FontSpec MakeFont(std::string face, int height, bool bold = false, bool italic = false) {
+    FontSpec font;
+    font.Face = std::move(face);
+    font.Height = height;
+    font.Bold = bold;
+    font.Italic = italic;
+    return font;
 }
 
 int InkSum(const GlyphImage& glyph) {
@@ -48,7 +48,7 @@ TEST(FaceLocatorTest, ClassicFacesMapToInstalledFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Face);
         const FaceLocation location =
-            FontLibrary::Instance().Locate(Spec(c.Face, 11, c.Bold, c.Italic));
+            FontLibrary::Instance().Locate(MakeFont(c.Face, 11, c.Bold, c.Italic));
         EXPECT_TRUE(std::filesystem::is_regular_file(location.File));
         EXPECT_EQ(std::filesystem::path(location.File).filename(), c.File);
         EXPECT_EQ(location.Bold, c.Bold);
@@ -59,7 +59,7 @@ TEST(FaceLocatorTest, ClassicFacesMapToInstalledFiles) {
 TEST(FaceLocatorTest, UnknownFaceStillFindsAFile) {
     EXPECT_EQ(PreferredFamilies("Nonexistent Face 42"),
               std::vector<std::string>{"Nonexistent Face 42"});
-    const FaceLocation location = FontLibrary::Instance().Locate(Spec("Nonexistent Face 42", 11));
+    const FaceLocation location = FontLibrary::Instance().Locate(MakeFont("Nonexistent Face 42", 11));
     EXPECT_TRUE(std::filesystem::is_regular_file(location.File));
     EXPECT_FALSE(location.Family.empty());
 }
@@ -75,7 +75,7 @@ TEST(FontLibraryTest, MetricsFollowTheCharacterHeight) {
     for (int height : {11, 13, 15, 33}) {
         SCOPED_TRACE(height);
         const FontMetrics m =
-            FontLibrary::Instance().Face(Spec("MS Sans Serif", height))->Metrics();
+            FontLibrary::Instance().Face(MakeFont("MS Sans Serif", height))->Metrics();
         EXPECT_EQ(m.Height, m.Ascent + m.Descent);
         EXPECT_EQ(m.InternalLeading, m.Height - height);
         // The classic faces have a little leading, never a whole extra em.
@@ -88,18 +88,18 @@ TEST(FontLibraryTest, MetricsFollowTheCharacterHeight) {
 
 TEST(FontLibraryTest, FacesAndGlyphsAreCached) {
     FontLibrary& library = FontLibrary::Instance();
-    const auto face = library.Face(Spec("Tahoma", 11));
-    EXPECT_EQ(face, library.Face(Spec("TAHOMA", 11)));
-    EXPECT_NE(face, library.Face(Spec("Tahoma", 12)));
-    EXPECT_NE(face, library.Face(Spec("Tahoma", 11, true)));
-    FontSpec underlined = Spec("Tahoma", 11);
+    const auto face = library.Face(MakeFont("Tahoma", 11));
+    EXPECT_EQ(face, library.Face(MakeFont("TAHOMA", 11)));
+    EXPECT_NE(face, library.Face(MakeFont("Tahoma", 12)));
+    EXPECT_NE(face, library.Face(MakeFont("Tahoma", 11, true)));
+    FontSpec underlined = MakeFont("Tahoma", 11);
     underlined.Underline = true;
     EXPECT_EQ(face, library.Face(underlined)); // underline is drawn, not a face of its own
     EXPECT_EQ(&face->Glyph(U'A'), &face->Glyph(U'A'));
 }
 
 TEST(FontLibraryTest, CzechLettersHaveTheirOwnGlyphs) {
-    const auto face = FontLibrary::Instance().Face(Spec("MS Sans Serif", 13));
+    const auto face = FontLibrary::Instance().Face(MakeFont("MS Sans Serif", 13));
     const GlyphImage& missing = face->Glyph(U'\U0010FFFD'); // a private code point: no face has it
     const std::pair<char32_t, char32_t> letters[] = {{U'č', U'c'}, {U'ř', U'r'}, {U'á', U'a'},
                                                      {U'Z', U'Z'}, {U'ě', U'e'}, {U'í', U'i'}};
@@ -116,7 +116,7 @@ TEST(FontLibraryTest, CzechLettersHaveTheirOwnGlyphs) {
 }
 
 TEST(FontLibraryTest, ControlCharactersAndTabsAreBlank) {
-    const auto face = FontLibrary::Instance().Face(Spec("MS Sans Serif", 11));
+    const auto face = FontLibrary::Instance().Face(MakeFont("MS Sans Serif", 11));
     for (char32_t ch : {U'\n', U'\r', U'\x01', U'\x7F'}) {
         EXPECT_FALSE(face->Glyph(ch).HasInk());
         EXPECT_EQ(face->Advance(ch), 0);
@@ -127,9 +127,9 @@ TEST(FontLibraryTest, ControlCharactersAndTabsAreBlank) {
 
 TEST(FontLibraryTest, BoldAndItalicChangeTheGlyphs) {
     FontLibrary& library = FontLibrary::Instance();
-    const GlyphImage& regular = library.Face(Spec("MS Sans Serif", 15))->Glyph(U'l');
-    const GlyphImage& bold = library.Face(Spec("MS Sans Serif", 15, true))->Glyph(U'l');
-    const GlyphImage& italic = library.Face(Spec("MS Sans Serif", 15, false, true))->Glyph(U'l');
+    const GlyphImage& regular = library.Face(MakeFont("MS Sans Serif", 15))->Glyph(U'l');
+    const GlyphImage& bold = library.Face(MakeFont("MS Sans Serif", 15, true))->Glyph(U'l');
+    const GlyphImage& italic = library.Face(MakeFont("MS Sans Serif", 15, false, true))->Glyph(U'l');
     EXPECT_GT(InkSum(bold), InkSum(regular));
     EXPECT_GT(italic.Width, regular.Width); // the slanted stem spans more columns
 }
@@ -138,13 +138,13 @@ TEST(FontLibraryTest, MissingBoldAndItalicAreSynthesised) {
     // This face is installed in one regular style only.
     const std::string face = "DejaVu Math TeX Gyre";
     FontLibrary& library = FontLibrary::Instance();
-    const FaceLocation location = library.Locate(Spec(face, 15, true, true));
+    const FaceLocation location = library.Locate(MakeFont(face, 15, true, true));
     ASSERT_EQ(location.Family, face);
     EXPECT_FALSE(location.Bold);
     EXPECT_FALSE(location.Italic);
-    const GlyphImage& regular = library.Face(Spec(face, 15))->Glyph(U'l');
-    const GlyphImage& bold = library.Face(Spec(face, 15, true))->Glyph(U'l');
-    const GlyphImage& italic = library.Face(Spec(face, 15, false, true))->Glyph(U'l');
+    const GlyphImage& regular = library.Face(MakeFont(face, 15))->Glyph(U'l');
+    const GlyphImage& bold = library.Face(MakeFont(face, 15, true))->Glyph(U'l');
+    const GlyphImage& italic = library.Face(MakeFont(face, 15, false, true))->Glyph(U'l');
     EXPECT_GT(InkSum(bold), InkSum(regular) * 11 / 10);
     EXPECT_GE(bold.Advance, regular.Advance);
     EXPECT_GT(italic.Width, regular.Width);
@@ -152,7 +152,7 @@ TEST(FontLibraryTest, MissingBoldAndItalicAreSynthesised) {
 }
 
 TEST(FontLibraryTest, GlyphsCanBeFetchedFromSeveralThreads) {
-    const auto face = FontLibrary::Instance().Face(Spec("Times New Roman", 17));
+    const auto face = FontLibrary::Instance().Face(MakeFont("Times New Roman", 17));
     std::vector<std::thread> threads;
     std::vector<int> sums(4, 0);
     for (int t = 0; t < 4; ++t) {
@@ -175,7 +175,7 @@ TEST(SymbolGlyphsTest, SymbolFacesAreRecognisedByName) {
     EXPECT_EQ(SymbolFaceOf("marlett"), SymbolFace::Marlett);
     EXPECT_EQ(SymbolFaceOf("Webdings"), SymbolFace::Webdings);
     EXPECT_EQ(SymbolFaceOf("Marlett2"), SymbolFace::None);
-    EXPECT_TRUE(FontLibrary::Instance().Face(Spec("Marlett", 13))->IsSymbol());
+    EXPECT_TRUE(FontLibrary::Instance().Face(MakeFont("Marlett", 13))->IsSymbol());
 }
 
 TEST(SymbolGlyphsTest, UsedGlyphsHaveInkAndDifferFromEachOther) {

@@ -38,34 +38,34 @@ int FontLibrary::PixelSize(int height) {
     return int(std::min<long>(magnitude, kLargestPixelSize));
 }
 
-FaceLocation FontLibrary::Locate(const FontSpec& spec) const {
+FaceLocation FontLibrary::Locate(const FontSpec& font) const {
     std::lock_guard lock(lock_);
-    return locator_.Locate(spec.Face, spec.Bold, spec.Italic);
+    return locator_.Locate(font.Face, font.Bold, font.Italic);
 }
 
-std::shared_ptr<FontFace> FontLibrary::Face(const FontSpec& spec) {
-    const int pixelSize = PixelSize(spec.Height);
-    const Key key{Lower(spec.Face), pixelSize, spec.Bold, spec.Italic};
+std::shared_ptr<FontFace> FontLibrary::Face(const FontSpec& font) {
+    const int pixelSize = PixelSize(font.Height);
+    const Key key{Lower(font.Face), pixelSize, font.Bold, font.Italic};
     FaceLocation location;
     {
         std::lock_guard lock(lock_);
         if (auto it = faces_.find(key); it != faces_.end()) return it->second;
-        if (SymbolFaceOf(spec.Face) != SymbolFace::None) {
-            auto face = std::make_shared<FontFace>(freeType_, SymbolFaceOf(spec.Face), pixelSize);
+        if (SymbolFaceOf(font.Face) != SymbolFace::None) {
+            auto face = std::make_shared<FontFace>(freeType_, SymbolFaceOf(font.Face), pixelSize);
             return faces_.emplace(key, std::move(face)).first->second;
         }
-        location = locator_.Locate(spec.Face, spec.Bold, spec.Italic);
+        location = locator_.Locate(font.Face, font.Bold, font.Italic);
     }
 
     // Loaded without our lock held: the fallback is looked up through this same function.
     std::shared_ptr<FontFace> fallback;
     const std::string fallbackKey = Lower(kFallbackFamily);
-    if (Lower(location.Family) != fallbackKey && Lower(spec.Face) != fallbackKey) {
-        FontSpec fallbackSpec = spec;
+    if (Lower(location.Family) != fallbackKey && Lower(font.Face) != fallbackKey) {
+        FontSpec fallbackSpec = font;
         fallbackSpec.Face = std::string(kFallbackFamily);
         fallback = Face(fallbackSpec);
     }
-    auto face = std::make_shared<FontFace>(freeType_, location, pixelSize, spec.Bold, spec.Italic,
+    auto face = std::make_shared<FontFace>(freeType_, location, pixelSize, font.Bold, font.Italic,
                                            std::move(fallback));
     std::lock_guard lock(lock_);
     return faces_.try_emplace(key, std::move(face)).first->second;

@@ -19,12 +19,12 @@ class FontLibrary {
 public:
     static FontLibrary& Instance();
 
-    // The face for `spec`, loaded on first use. Throws std::runtime_error when no face can
+    // The face for `font`, loaded on first use. Throws std::runtime_error when no face can
     // be found or loaded at all.
-    std::shared_ptr<FontFace> Face(const FontSpec& spec);
+    std::shared_ptr<FontFace> Face(const FontSpec& font);
 
-    // Where the file for `spec` is (the face lookup on its own, for diagnostics and tests).
-    FaceLocation Locate(const FontSpec& spec) const;
+    // Where the file for `font` is (the face lookup on its own, for diagnostics and tests).
+    FaceLocation Locate(const FontSpec& font) const;
 
     // The pixel size used for a FontSpec height: the height itself; a negative height (the
     // way form descriptions write it) counts as its magnitude, 0 as the default 11, and very
