@@ -65,7 +65,12 @@ TFormTV::TFormTV(framework::TComponent* owner) : TForm(owner) {
     LoadPictures();
 }
 
-TFormTV::~TFormTV() = default;
+TFormTV::~TFormTV() {
+    // The components call this form's handlers (libvlc's thread among them): they must be gone
+    // while the form is still whole, not later in the base classes' destructors.
+    BeforeDestruction();
+    DestroyComponents();
+}
 
 void TFormTV::PublishHandlers() {
     Methods().Add("FormCreate", this, &TFormTV::FormCreate);

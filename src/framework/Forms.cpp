@@ -45,15 +45,18 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
     SetShowHint(false);
 }
 
-TCustomForm::~TCustomForm() {
-    if (!destroyCalled_) {
-        destroyCalled_ = true;
-        try {
-            OnDestroy(this);
-        } catch (const std::exception& e) {
-            ControlHooks::HandleException(e);
-        }
+void TCustomForm::BeforeDestruction() {
+    if (destroyCalled_) return;
+    destroyCalled_ = true;
+    try {
+        OnDestroy(this);
+    } catch (const std::exception& e) {
+        ControlHooks::HandleException(e);
     }
+}
+
+TCustomForm::~TCustomForm() {
+    BeforeDestruction();
     if (application && application->MainForm() == this) application->SetMainForm(nullptr);
 }
 

@@ -63,6 +63,9 @@ public:
 
     // Runs OnCreate; the application calls this once the description is read.
     virtual void DoCreate();
+    // Runs OnDestroy once. A derived form whose components call its own handlers runs this and
+    // then frees its components in its destructor, while it is still whole.
+    void BeforeDestruction();
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
