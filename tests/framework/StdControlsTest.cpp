@@ -26,12 +26,8 @@ using platform::Pixel;
 using platform::Point;
 using platform::RGB;
 
-Pixel Rgb(ColorRef c) {
-    return platform::ColorToPixel(platform::ResolveColor(c)) & 0xFFFFFFu;
-}
-Pixel SysRgb(int index) {
-    return Rgb(platform::SystemColor(index));
-}
+using testsupport::Rgb;
+using testsupport::SysRgb;
 
 constexpr ColorRef kFormColor = RGB(40, 60, 80);
 

@@ -15,6 +15,12 @@
 
 namespace testsupport {
 
+// The RGB of a colour as a pixel shows it (system colours resolved), without the alpha byte.
+inline platform::Pixel Rgb(platform::ColorRef c) {
+    return platform::ColorToPixel(platform::ResolveColor(c)) & 0xFFFFFFu;
+}
+inline platform::Pixel SysRgb(int index) { return Rgb(platform::SystemColor(index)); }
+
 class HeadlessApp : public ::testing::Test {
 protected:
     platform::HeadlessBackend* backend = nullptr;
