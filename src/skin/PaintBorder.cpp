@@ -121,6 +121,31 @@ void PaintBorderMask(Bitmap32& bitmap, const Rect& rect, int state, const SkinTa
         p.Fill(Rect{l + wl, t + wt, r - wr, b - wb}, src(wl, wt, cw, ch));
 }
 
+namespace {
+
+// Walks the pixels of `source` in `image` that land inside the bitmap at `dest`, skipping the
+// key colour, and lets `combine` fold each into the target pixel.
+template <typename Combine>
+void ForEachImagePixel(Bitmap32& bitmap, const Bitmap32& image, const Rect& dest, const Rect& source,
+                       Combine combine) {
+    Rect clipped = dest.Intersect(bitmap.Bounds());
+    for (int y = clipped.Top; y < clipped.Bottom; ++y) {
+        int sy = source.Top + y - dest.Top;
+        if (sy < 0 || sy >= image.Height())
+            continue;
+        Pixel* t = bitmap.ScanLine(y);
+        const Pixel* s = image.ScanLine(sy);
+        for (int x = clipped.Left; x < clipped.Right; ++x) {
+            int sx = source.Left + x - dest.Left;
+            if (sx < 0 || sx >= image.Width() || s[sx] == KeyPixel)
+                continue;
+            combine(t[x], s[sx]);
+        }
+    }
+}
+
+}  // namespace
+
 void DrawStateImage(Bitmap32& bitmap, Point point, int state, const BackgroundInfo& background,
                     const SkinTables& tables, int maskIndex, int mode) {
     if (!tables.ValidMask(maskIndex))
@@ -143,54 +168,31 @@ void DrawStateImage(Bitmap32& bitmap, Point point, int state, const BackgroundIn
         }
         // An image of its own without an alpha half carries its alpha in its pixels
         // (premultiplied by the loader).
-        Rect clipped = dest.Intersect(bitmap.Bounds());
-        for (int y = clipped.Top; y < clipped.Bottom; ++y) {
-            int sy = source.Top + y - dest.Top;
-            if (sy < 0 || sy >= image.Height())
-                continue;
-            Pixel* t = bitmap.ScanLine(y);
-            const Pixel* s = image.ScanLine(sy);
-            for (int x = clipped.Left; x < clipped.Right; ++x) {
-                int sx = source.Left + x - dest.Left;
-                if (sx < 0 || sx >= image.Width() || s[sx] == KeyPixel)
-                    continue;
-                Pixel sp = s[sx];
-                int inverse = 256 - int(sp >> 24);
-                Pixel out = 0;
-                for (int shift = 0; shift <= 24; shift += 8) {
-                    int sc = int((sp >> shift) & 0xFF);
-                    int tc = int((t[x] >> shift) & 0xFF);
-                    out |= Pixel(std::min(255, sc + ((tc * inverse) >> 8))) << shift;
-                }
-                t[x] = out;
+        ForEachImagePixel(bitmap, image, dest, source, [](Pixel& t, Pixel sp) {
+            int inverse = 256 - int(sp >> 24);
+            Pixel out = 0;
+            for (int shift = 0; shift <= 24; shift += 8) {
+                int sc = int((sp >> shift) & 0xFF);
+                int tc = int((t >> shift) & 0xFF);
+                out |= Pixel(std::min(255, sc + ((tc * inverse) >> 8))) << shift;
             }
-        }
+            t = out;
+        });
         return;
     }
     if (mode == 1) {
         CopyWithKey(bitmap, image, dest.Left, true, background, KeyColor, source, dest.Top);
         return;
     }
-    Rect clipped = dest.Intersect(bitmap.Bounds());
-    for (int y = clipped.Top; y < clipped.Bottom; ++y) {
-        int sy = source.Top + y - dest.Top;
-        if (sy < 0 || sy >= image.Height())
-            continue;
-        Pixel* t = bitmap.ScanLine(y);
-        const Pixel* s = image.ScanLine(sy);
-        for (int x = clipped.Left; x < clipped.Right; ++x) {
-            int sx = source.Left + x - dest.Left;
-            if (sx < 0 || sx >= image.Width() || s[sx] == KeyPixel)
-                continue;
-            Pixel out = t[x] & 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                int sc = int((s[sx] >> shift) & 0xFF);
-                int tc = int((t[x] >> shift) & 0xFF);
-                out |= Pixel(std::nearbyint(sc - (sc - tc) * 0.5)) << shift;
-            }
-            t[x] = out;
+    ForEachImagePixel(bitmap, image, dest, source, [](Pixel& t, Pixel sp) {
+        Pixel out = t & 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            int sc = int((sp >> shift) & 0xFF);
+            int tc = int((t >> shift) & 0xFF);
+            out |= Pixel(std::nearbyint(sc - (sc - tc) * 0.5)) << shift;
         }
-    }
+        t = out;
+    });
 }
 
 }  // namespace skin
