@@ -20,6 +20,7 @@
 #include "framework/support/HeadlessApp.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
+#include "playback/support/SystemLibvlc.h"
 #include "services/support/ChildProcess.h"
 
 namespace {
@@ -28,20 +29,7 @@ namespace fs = std::filesystem;
 using playback::PlayerState;
 using playback::TVlcPlayer;
 
-std::string SystemLibvlcPath() {
-    static const std::string path = [] {
-        void* handle = dlopen(playback::LibvlcFileName, RTLD_LAZY);
-        if (handle == nullptr) return std::string();
-        link_map* map = nullptr;
-        std::string found;
-        std::error_code error;
-        if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr)
-            found = fs::canonical(map->l_name, error).string();
-        dlclose(handle);
-        return found;
-    }();
-    return path;
-}
+using playbacktest::SystemLibvlcPath;
 
 std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");

@@ -26,6 +26,7 @@
 #include "framework/support/HeadlessApp.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
+#include "playback/support/SystemLibvlc.h"
 
 namespace {
 
@@ -35,22 +36,7 @@ using playback::LibvlcEventType;
 using playback::PlayerState;
 using playback::TVlcPlayer;
 
-// Where the system's libvlc lives, as the dynamic loader finds it. Asked once, before any test
-// loads it: afterwards the loader would name the link in an earlier test's Program directory.
-std::string SystemLibvlcPath() {
-    static const std::string path = [] {
-        void* handle = dlopen(playback::LibvlcFileName, RTLD_LAZY);
-        if (handle == nullptr) return std::string();
-        link_map* map = nullptr;
-        std::string found;
-        std::error_code error;
-        if (dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr)
-            found = fs::canonical(map->l_name, error).string();
-        dlclose(handle);
-        return found;
-    }();
-    return path;
-}
+using playbacktest::SystemLibvlcPath;
 
 // A mono 16-bit PCM WAV file with a 1 kHz tone.
 void WriteTone(const fs::path& file, int seconds) {
