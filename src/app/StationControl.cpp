@@ -133,8 +133,8 @@ void TFormTV::PlayerMediaPlayerOpening(framework::TObject*) {
 void TFormTV::btnMuteClick(framework::TObject*) {
     Muted = !Muted;
     if (Player != nullptr) Player->SetMute(Muted);
-    // The button's own pressed look, held while muted.
-    btnMute->Perform(platform::BM_SETSTATE, Muted ? 1 : 0, 0);
+    // Drawn pressed for as long as the sound is off, wherever the pointer goes.
+    btnMute->SetDown(Muted);
 }
 
 void TFormTV::btnRatioClick(framework::TObject*) {

@@ -29,7 +29,7 @@ TEST_F(FormTVTest, NormalStartShowsTheLayoutWithTheFirstStation) {
     EXPECT_EQ(form->btnPlay->Caption(), ">");
     EXPECT_EQ(form->lblDATE->Caption(), "date");
     EXPECT_EQ(form->lblTIME->Caption(), "time");
-    EXPECT_FALSE(form->btnMute->Pushed());
+    EXPECT_FALSE(form->btnMute->Down());
     EXPECT_EQ(form->CurrentStation, 1);
     EXPECT_EQ(form->Volume, 30);
     EXPECT_TRUE(form->RatioToggle);

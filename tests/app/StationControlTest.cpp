@@ -188,11 +188,11 @@ TEST_F(StationControlTest, OpeningHandsTheVolumeOverWithoutCallingLibvlcOnItsThr
 TEST_F(StationControlTest, MuteTogglesWithTheButtonsLookAndRatioKeepsItsOwnAlternation) {
     form->btnMuteClick(form->btnMute);
     EXPECT_TRUE(form->Muted);
-    EXPECT_TRUE(form->btnMute->Pushed());
+    EXPECT_TRUE(form->btnMute->Down());
     EXPECT_EQ(form->Player->WantedMute(), 1);
     form->btnMuteClick(form->btnMute);
     EXPECT_FALSE(form->Muted);
-    EXPECT_FALSE(form->btnMute->Pushed());
+    EXPECT_FALSE(form->btnMute->Down());
     EXPECT_EQ(form->Player->WantedMute(), 0);
 
     auto* menu43 = dynamic_cast<framework::TMenuItem*>(form->FindComponent("N431"));

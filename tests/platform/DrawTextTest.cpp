@@ -157,10 +157,10 @@ TEST_F(DrawTextTest, CalcRectMeasuresWithoutDrawing) {
     EXPECT_EQ(rect.Width(), Width("abcdef"));
     EXPECT_EQ(rect.Height(), 3 * LineHeight());
 
-    // With word breaks the width stays the rect's, unless a word is wider.
+    // With word breaks too: the widest line, narrower than the rect or (a long word) wider.
     rect = Rect{0, 0, 150, 0};
     canvas_.DrawText("a b", rect, DT_CALCRECT | DT_WORDBREAK);
-    EXPECT_EQ(rect.Width(), 150);
+    EXPECT_EQ(rect.Width(), Width("a b"));
     rect = Rect{0, 0, 10, 0};
     canvas_.DrawText("přehrávání a", rect, DT_CALCRECT | DT_WORDBREAK);
     EXPECT_EQ(rect.Width(), Width("přehrávání"));

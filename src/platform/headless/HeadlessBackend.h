@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -67,6 +68,9 @@ public:
     // Surfaces bottom to top.
     std::vector<SurfaceId> StackingOrder() const;
     SurfaceId Focused() const { return focused_; }
+    // Called after every presentation with the surface's pixels as they now stand, so a test
+    // can see frames that a later one replaces within the same round.
+    std::function<void(SurfaceId, const Bitmap32&)> OnPresent;
     SurfaceId Grabbed() const { return grabbed_; }
 
 private:

@@ -171,8 +171,9 @@ TextLayout LayoutText(std::u32string_view text, unsigned flags, Size box, FontFa
         widest = std::max(widest, line.Width);
     }
     layout.Height = int(layout.Lines.size()) * layout.LineHeight;
-    const bool keepsBoxWidth = (flags & DT_WORDBREAK) != 0 && !singleLine;
-    layout.NeededWidth = keepsBoxWidth ? std::max(widest, box.Width) : widest;
+    // Measured, the text takes the width of its widest line, wrapped or not (a word wider than
+    // the box widens it): callers centre the measured block themselves.
+    layout.NeededWidth = widest;
     return layout;
 }
 
