@@ -120,23 +120,24 @@ Bitmap32 PanelTexture() {
     return b;
 }
 
-// Glyphs on magenta: the button keys them by their bottom-left pixel.
+// Glyphs on magenta: the button keys them by their bottom-left pixel. Light, for the dark
+// faces of the skinned buttons.
 Bitmap32 Loudspeaker() {
     Bitmap32 b(21, 21, 0xFFFF00FFu);
     Canvas c(b);
-    c.Polygon({{3, 8}, {7, 8}, {12, 3}, {12, 17}, {7, 12}, {3, 12}}, RGB(20, 20, 20), RGB(60, 60, 60));
-    c.Line(14, 7, 16, 10, RGB(20, 20, 20));
-    c.Line(16, 10, 14, 14, RGB(20, 20, 20));
-    c.Line(16, 4, 19, 10, RGB(20, 20, 20));
-    c.Line(19, 10, 16, 17, RGB(20, 20, 20));
+    c.Polygon({{3, 8}, {7, 8}, {12, 3}, {12, 17}, {7, 12}, {3, 12}}, RGB(235, 232, 228), RGB(200, 196, 192));
+    c.Line(14, 7, 16, 10, RGB(235, 232, 228));
+    c.Line(16, 10, 14, 14, RGB(235, 232, 228));
+    c.Line(16, 4, 19, 10, RGB(235, 232, 228));
+    c.Line(19, 10, 16, 17, RGB(235, 232, 228));
     return b;
 }
 
 Bitmap32 Square() {
     Bitmap32 b(21, 21, 0xFFFF00FFu);
     Canvas c(b);
-    c.FrameRect(Rect{4, 4, 17, 17}, RGB(20, 20, 20));
-    c.FrameRect(Rect{5, 5, 16, 16}, RGB(20, 20, 20));
+    c.FrameRect(Rect{4, 4, 17, 17}, RGB(235, 232, 228));
+    c.FrameRect(Rect{5, 5, 16, 16}, RGB(235, 232, 228));
     return b;
 }
 
@@ -148,8 +149,8 @@ Bitmap32 Ratio() {
             bool frame = (y == 3 || y == 12) && x >= 1 && x <= 14;
             bool side = (x == 1 || x == 14) && y >= 3 && y <= 12;
             bool arrow = (y == 7 || y == 8) && x >= 4 && x <= 11;
-            if (frame || side) b.SetPixel(x, y, 0xFF202020u);
-            if (arrow) b.SetPixel(x, y, 0xC0303030u);
+            if (frame || side) b.SetPixel(x, y, 0xFFE8E4E0u);
+            if (arrow) b.SetPixel(x, y, 0xC0D0CCC8u);
         }
     return b;
 }

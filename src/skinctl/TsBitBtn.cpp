@@ -46,7 +46,12 @@ TsBitBtn::TsBitBtn(framework::TComponent* owner)
     : TBitBtn(owner), skinData_(std::make_unique<skin::TsCtrlSkinData>(this, skin::KindBitBtn)) {
     SetWordWrap(true);
     skinData_->DefaultSection();
-    Glyph().OnChange = [this](framework::TObject*) { FaceChanged(); };
+    // The plain button still counts the frames of a new glyph strip first.
+    framework::TNotifyEvent plain = Glyph().OnChange;
+    Glyph().OnChange = [this, plain](framework::TObject* sender) {
+        plain(sender);
+        FaceChanged();
+    };
 }
 
 TsBitBtn::~TsBitBtn() {

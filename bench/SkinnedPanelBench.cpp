@@ -1,0 +1,97 @@
+// The control panel of the main window with the shipped skin: the skinned panel and its 25
+// skinned buttons (20 presets, mute, previous, play, next, full screen, the ratio button), in
+// a 461 × 389 form. Measured: a full repaint of the whole form while the faces are cached (what
+// every expose costs), and one with every face composed again from the skin (what a skin
+// change or a refresh costs).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/Forms.h"
+#include "platform/WindowSystem.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "skin/SkinGlobals.h"
+#include "skin/SkinManager.h"
+#include "skinctl/TsBitBtn.h"
+#include "skinctl/TsPanel.h"
+
+namespace {
+
+struct SkinnedStack {
+    std::unique_ptr<platform::WindowSystem> ws;
+    std::unique_ptr<framework::TApplication> app;
+    std::unique_ptr<skin::TsSkinManager> manager;
+    framework::TForm* form = nullptr;
+    skinctl::TsPanel* panel = nullptr;
+    int buttons = 0;
+
+    SkinnedStack() {
+        ws = std::make_unique<platform::WindowSystem>(std::make_unique<platform::HeadlessBackend>(),
+                                                      std::make_unique<platform::ManualClock>());
+        app = std::make_unique<framework::TApplication>();
+        manager = std::make_unique<skin::TsSkinManager>(nullptr);
+        manager->MessageBox = [](const std::string& text, framework::TMsgDlgType) {
+            throw std::runtime_error(text);
+        };
+        manager->SetActive(false);
+        manager->SetSkinDirectory(TELVARO_SOURCE_DIR "/data/Skins/");
+        manager->SetSkinName("BlackBox");
+        manager->SetActive(true);
+        form = new framework::TForm(app.get());
+        form->SetBorderStyle(framework::TFormBorderStyle::bsSingle);
+        form->SetClientWidth(461);
+        form->SetClientHeight(389);
+        panel = new skinctl::TsPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(0, 296, 461, 93);
+        panel->SetBevelOuter(framework::TBevelCut::bvNone);
+        for (int k = 1; k <= 20; ++k)
+            Add(180 + 28 * ((k - 1) % 10), k <= 10 ? 8 : 36, 25, 25, std::to_string(k));
+        Add(180, 64, 53, 25, "");
+        Add(236, 64, 53, 25, "<<");
+        Add(288, 64, 61, 25, ">");
+        Add(348, 64, 53, 25, ">>");
+        Add(404, 64, 53, 25, "");
+        Add(4, 4, 21, 21, "");
+        form->Show();
+        ws->PaintAll();
+    }
+    ~SkinnedStack() {
+        app.reset();
+        manager.reset();
+        skin::ResetSkinGlobals();
+    }
+
+    void Add(int left, int top, int width, int height, const std::string& caption) {
+        auto* b = new skinctl::TsBitBtn(form);
+        b->SetParent(panel);
+        b->SetBounds(left, top, width, height);
+        b->SetCaption(caption);
+        ++buttons;
+    }
+};
+
+void BM_RepaintSkinnedWindowCached(benchmark::State& state) {
+    SkinnedStack stack;
+    for (auto _ : state) {
+        stack.ws->RedrawAll(stack.form->Handle());
+        stack.ws->PaintAll();
+    }
+    state.counters["buttons"] = stack.buttons;
+}
+BENCHMARK(BM_RepaintSkinnedWindowCached)->Unit(benchmark::kMicrosecond);
+
+void BM_RepaintSkinnedWindowComposed(benchmark::State& state) {
+    SkinnedStack stack;
+    for (auto _ : state) {
+        stack.manager->RefreshSkin(false);  // every face is stale now
+        stack.ws->RedrawAll(stack.form->Handle());
+        stack.ws->PaintAll();
+    }
+    state.counters["buttons"] = stack.buttons;
+}
+BENCHMARK(BM_RepaintSkinnedWindowComposed)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
