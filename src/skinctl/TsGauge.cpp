@@ -4,7 +4,18 @@
 #include <cmath>
 
 #include "framework/ColorIdents.h"
+#include "framework/Forms.h"
 #include "framework/PropertyTable.h"
+#include "skin/CommonData.h"
+#include "skin/EmbeddedResources.h"
+#include "skin/PaintBorder.h"
+#include "skin/PaintSection.h"
+#include "skin/PaintText.h"
+#include "skin/SkinGlobals.h"
+#include "skin/SkinImages.h"
+#include "skin/SkinManager.h"
+#include "skinctl/GaugeBar.h"
+#include "skinctl/SkinnedFace.h"
 
 namespace skinctl {
 
@@ -26,9 +37,54 @@ std::string RangeError(long long low, long long high) {
 }
 }  // namespace
 
-TsGauge::TsGauge(framework::TComponent* owner) : TGraphicControl(owner) {
+TsGauge::TsGauge(framework::TComponent* owner)
+    : TGraphicControl(owner),
+      skinData_(std::make_unique<skin::TsCommonData>(this, skin::KindGauge)),
+      timer_(std::make_unique<framework::TTimer>(nullptr)) {
     SetBounds(0, 0, 120, 30);
     SetControlStyle(ControlStyle() | framework::csOpaque);
+    skinData_->DefaultSection();
+    // Off until the description is read; then on while animated under a skin.
+    timer_->SetEnabled(false);
+    timer_->SetInterval(SweepLight::TickMs);
+    timer_->SetOnTimer([this](framework::TObject*) { SweepTick(); });
+    if (!owner || !owner->Loading()) loaded_ = true;
+}
+
+TsGauge::~TsGauge() { timer_->SetEnabled(false); }
+
+void TsGauge::Loaded() {
+    TGraphicControl::Loaded();
+    loaded_ = true;
+    skinData_->DefaultSection();
+    UpdateTimer();
+}
+
+bool TsGauge::IsSkinned() const { return skinData_->IsSkinned(); }
+
+void TsGauge::UpdateTimer() {
+    timer_->SetEnabled(loaded_ && animated_ && IsSkinned());
+}
+
+void TsGauge::SetAnimated(bool v) {
+    animated_ = v;
+    if (!loaded_ || Loading()) return;
+    DropFill();
+    UpdateTimer();
+    if (!v) Invalidate();
+}
+
+void TsGauge::SetProgressSkin(const std::string& s) {
+    progressSkin_ = s;
+    DropFill();
+    Invalidate();
+}
+
+void TsGauge::DropFill() { fill_.reset(); }
+
+void TsGauge::Refresh() {
+    skinData_->PaintCacheStale = true;
+    Repaint();
 }
 
 const PropertyTable& TsGauge::ClassProperties() {
@@ -82,11 +138,12 @@ void TsGauge::SetMaxValue(int value) {
 }
 
 void TsGauge::SetProgress(int value) {
-    value = std::clamp(value, min_, max_);
+    // A description may hold MinValue above MaxValue: the value then sits at MinValue.
+    value = min_ > max_ ? min_ : std::clamp(value, min_, max_);
     if (value == progress_) return;
     int before = Percent();
     progress_ = value;
-    if (Percent() != before) Repaint();
+    if (Percent() != before) Refresh();
     OnChange(this);
 }
 
@@ -116,7 +173,7 @@ void TsGauge::SetBackColor(framework::ColorRef c) {
 }
 
 int TsGauge::Percent() const {
-    if (max_ == min_) return 0;
+    if (max_ <= min_) return 0;  // an empty range, or a reversed one read from a description
     return int((static_cast<long long>(progress_) - min_) * 100 / (static_cast<long long>(max_) - min_));
 }
 
@@ -130,7 +187,130 @@ std::string TsGauge::Text() {
     return text;
 }
 
+// --- the skinned gauge --------------------------------------------------------------------------
+
 void TsGauge::Paint(platform::Canvas& canvas) {
+    if (!IsSkinned()) {
+        PaintPlain(canvas);
+        return;
+    }
+    // While the parent has nothing to show yet there is nothing to paint: it asks again.
+    if (!ComposeSkinned()) return;
+    ShowFace(canvas, *skinData_->PaintCache);
+}
+
+bool TsGauge::ComposeSkinned() {
+    const std::optional<skin::BackgroundInfo> background = BackgroundBehind(*this, *skinData_);
+    if (!background) return false;
+    const skin::SkinTables& tables = skinData_->SkinManager()->Tables();
+    const skin::TsGeneralData& section = *skinData_->Section();
+    platform::Bitmap32 face = skin::NewBitmap32(Width(), Height());
+    const bool bar = kind_ == TsGaugeKind::gkHorizontalBar || Vertical();
+    if (section.ReservedBoolean && bar) {
+        skin::PaintSectionBackground(tables, skinData_->SectionIndex, *background, skin::KeyColor,
+                                     -1, skinData_->NormalTexture, face, platform::Point{0, 0},
+                                     face.Bounds(), 0);
+        PaintSkinnedBar(face);
+        if (tables.ValidMask(skinData_->BorderMask))
+            skin::PaintBorderMask(face, face.Bounds(), 0, tables, skinData_->BorderMask, *background);
+    } else {
+        skin::PaintControlBackground(ControlSkinOf(*skinData_), *background, 0, face,
+                                     platform::Point{0, 0}, face.Bounds());
+        if (bar) PaintSkinnedBar(face);
+    }
+    if (showText_) PaintSkinnedText(face);
+    skinData_->PaintCache = std::move(face);
+    skinData_->PaintCacheStale = false;
+    return true;
+}
+
+void TsGauge::PaintSkinnedBar(platform::Bitmap32& face) {
+    const skin::SkinTables& tables = skinData_->SkinManager()->Tables();
+    const int length = Vertical() ? Height() : Width();
+    const int thickness = Vertical() ? Width() : Height();
+    const int filled = FillLength(length);
+    std::string name = progressSkin_;
+    if (name.empty()) name = Vertical() && !animated_ ? "PROGRESSV" : "PROGRESSH";
+    int section = tables.FindSection(name);
+    if (Vertical() && !animated_ && section >= 0) {
+        // Painted standing, anchored at the bottom.
+        const platform::Bitmap32 fill = PaintBarFill(tables, section, thickness, filled);
+        skin::CopyPixels(face, 0, Height() - filled, fill, fill.Bounds());
+        return;
+    }
+    if (section < 0) section = tables.FindSection("PROGRESSH");
+    if (section < 0 || filled <= 0) return;
+    if (!fill_ || fill_->Width() != filled || fill_->Height() != thickness)
+        fill_ = PaintBarFill(tables, section, filled, thickness);
+    platform::Bitmap32 lying = *fill_;
+    if (animated_) {
+        if (light_.Height() != thickness) {
+            const auto resource = skin::FindEmbeddedResource("VLGL");
+            light_ = resource.empty() ? platform::Bitmap32{}
+                                      : LightForThickness(skin::DecodePng(resource), thickness);
+        }
+        if (!light_.Empty()) LayLight(lying, light_, sweep_.Position());
+    }
+    if (Vertical())
+        skin::CopyPixels(face, 0, Height() - filled, TurnUp(lying), platform::Rect{0, 0, thickness, filled});
+    else
+        skin::CopyPixels(face, 0, 0, lying, lying.Bounds());
+}
+
+void TsGauge::PaintSkinnedText(platform::Bitmap32& face) {
+    platform::Canvas canvas(face);
+    canvas.SetFont(Font().PlatformFont());
+    canvas.SetBkMode(platform::BackgroundMode::Transparent);
+    canvas.SetTextColor(skinData_->Section()->Props[0].FontColor[0]);
+    platform::Rect r = face.Bounds();
+    canvas.DrawText(Text(), r, platform::DT_CENTER | platform::DT_VCENTER |
+                                   platform::DT_SINGLELINE | platform::DT_NOPREFIX);
+}
+
+void TsGauge::SweepTick() {
+    if (!IsSkinned()) {
+        timer_->SetEnabled(false);  // the sweep belongs to the skin
+        return;
+    }
+    const bool shown = Visible() && progress_ > 0 && Parent() && Parent()->Showing();
+    if (sweep_.Tick(Vertical() ? Height() : Width(), shown)) Refresh();
+}
+
+void TsGauge::WndProc(framework::TMessage& m) {
+    if (m.Msg != skin::SkinCommand) {
+        skinData_->CommonMessage(m);
+        TGraphicControl::WndProc(m);
+        return;
+    }
+    const int command = skin::SkinCommandOf(m.WParam);
+    skinData_->CommonMessage(m);
+    switch (command) {
+    case skin::cmdNewSkin:
+        light_ = {};
+        DropFill();
+        UpdateTimer();
+        break;
+    case skin::cmdRemoveSkin:
+        timer_->SetEnabled(false);
+        DropFill();
+        Invalidate();
+        break;
+    case skin::cmdRefresh:
+        DropFill();
+        Invalidate();
+        UpdateTimer();
+        break;
+    case skin::cmdClearCache:
+        DropFill();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- the plain gauge ----------------------------------------------------------------------------
+
+void TsGauge::PaintPlain(platform::Canvas& canvas) {
     platform::Rect r{0, 0, Width(), Height()};
     if (border_ == TsGaugeBorder::bsSingle) {
         canvas.FrameRect(r, framework::clBlack);

@@ -173,8 +173,7 @@ TEST_F(TsBitBtnTest, AQuickClickPresentsThePressedFace) {
     Advance(60);
     bool sawPressed = false;
     const platform::Point glyph = ScreenOf(*b, 8, 8), pressed = ScreenOf(*b, 10, 10);
-    backend->OnPresent = [&](platform::SurfaceId, const Bitmap32& pixels) {
-        (void)pixels;
+    backend->OnPresent = [&](platform::SurfaceId, const Bitmap32&, const platform::Region&) {
         const Bitmap32 screen = backend->Screenshot();
         sawPressed = sawPressed || ((screen.GetPixel(glyph.X, glyph.Y) | 0xFF000000u) == ButtonHotPixel &&
                                     (screen.GetPixel(pressed.X, pressed.Y) | 0xFF000000u) == GlyphRed);

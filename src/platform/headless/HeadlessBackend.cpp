@@ -97,7 +97,7 @@ void HeadlessBackend::Present(SurfaceId id, const Bitmap32& pixels, const Region
                       s.Pixels.ScanLine(y) + c.Left);
     }
     ++s.PresentCount;
-    if (OnPresent) OnPresent(id, s.Pixels);
+    if (OnPresent) OnPresent(id, s.Pixels, dirty);
 }
 
 std::uint64_t HeadlessBackend::NativeHandle(SurfaceId id) const {

@@ -68,9 +68,9 @@ public:
     // Surfaces bottom to top.
     std::vector<SurfaceId> StackingOrder() const;
     SurfaceId Focused() const { return focused_; }
-    // Called after every presentation with the surface's pixels as they now stand, so a test
-    // can see frames that a later one replaces within the same round.
-    std::function<void(SurfaceId, const Bitmap32&)> OnPresent;
+    // Called after every presentation with the surface's pixels as they now stand and the area
+    // that changed, so a test can see frames that a later one replaces within the same round.
+    std::function<void(SurfaceId, const Bitmap32&, const Region&)> OnPresent;
     SurfaceId Grabbed() const { return grabbed_; }
 
 private:

@@ -23,6 +23,7 @@ constexpr platform::ColorRef PanelColour = 0x102030;
 constexpr platform::Pixel ButtonPixel = 0xFF102030, ButtonHotPixel = 0xFF405060;
 constexpr platform::Pixel PanelPixel = 0xFF302010;
 constexpr platform::ColorRef FormColour = 0x0000AA;
+constexpr platform::Pixel GaugePixel = 0xFF000000, BarPixel = 0xFFFF0000;
 
 inline std::string TestSkinDescription() {
     return "[GLOBALINFO]\r\nVERSION=7.5\r\n"
@@ -36,7 +37,9 @@ inline std::string TestSkinDescription() {
            "[GLASSPANEL]\r\nPARENTCLASS=PANEL\r\nTRANSPARENCY=50\r\n"
            "[CLEARPANEL]\r\nPARENTCLASS=PANEL\r\nTRANSPARENCY=100\r\n"
            "[GRADPANEL]\r\nPARENTCLASS=PANEL\r\nGRADIENTPERCENT=100\r\n"
-           "GRADIENTDATA=255;16711680;100;0;0\r\n";
+           "GRADIENTDATA=255;16711680;100;0;0\r\n"
+           "[GAUGE]\r\nCOLOR=$000000\r\nSTATES=1\r\n"
+           "[PROGRESSH]\r\nCOLOR=$0000FF\r\nSTATES=1\r\n";
 }
 
 // A 9 x 9 border image whose corners each lose three key-coloured pixels.
