@@ -26,14 +26,14 @@ constexpr platform::ColorRef FormColour = 0x0000AA;
 constexpr platform::Pixel GaugePixel = 0xFF000000, BarPixel = 0xFFFF0000;
 
 inline std::string TestSkinDescription() {
-    return "[GLOBALINFO]\r\nVERSION=7.5\r\n"
+    return "[GLOBALINFO]\r\nVERSION=7.5\r\nTCTOP=$FF0000\r\n"
            "[BUTTON]\r\nCOLOR=$302010\r\nHOTCOLOR=$605040\r\nSTATES=3\r\nFONTCOLOR=$FFFFFF\r\n"
            "HOTFONTCOLOR=$00FFFF\r\nFADINGENABLED=1\r\nFADINGITERATIONS=5\r\nSHOWFOCUS=1\r\n"
            "[FADE0]\r\nPARENTCLASS=BUTTON\r\nFADINGITERATIONS=0\r\n"
            "[FADE1]\r\nPARENTCLASS=BUTTON\r\nFADINGITERATIONS=1\r\n"
            "[FADENEG]\r\nPARENTCLASS=BUTTON\r\nFADINGITERATIONS=-3\r\n"
            "[BUTTON_HUGE]\r\nPARENTCLASS=BUTTON\r\nBORDERSMASK=!HUGE.BMP!1!0!0!3!3!3!3!1\r\n"
-           "[PANEL]\r\nCOLOR=$102030\r\nSTATES=1\r\n"
+           "[PANEL]\r\nCOLOR=$102030\r\nFONTCOLOR=$00FF00\r\nSTATES=1\r\n"
            "[GLASSPANEL]\r\nPARENTCLASS=PANEL\r\nTRANSPARENCY=50\r\n"
            "[CLEARPANEL]\r\nPARENTCLASS=PANEL\r\nTRANSPARENCY=100\r\n"
            "[GRADPANEL]\r\nPARENTCLASS=PANEL\r\nGRADIENTPERCENT=100\r\n"
