@@ -39,8 +39,21 @@ inline std::string TestSkinDescription() {
            "[GRADPANEL]\r\nPARENTCLASS=PANEL\r\nGRADIENTPERCENT=100\r\n"
            "GRADIENTDATA=255;16711680;100;0;0\r\n"
            "[GAUGE]\r\nCOLOR=$000000\r\nSTATES=1\r\n"
-           "[PROGRESSH]\r\nCOLOR=$0000FF\r\nSTATES=1\r\n";
+           "[PROGRESSH]\r\nCOLOR=$0000FF\r\nSTATES=1\r\n"
+           "[COMBOBOX]\r\nCOLOR=$202020\r\nHOTCOLOR=$303030\r\nSTATES=2\r\n"
+           "GLYPHMASK=!ARROW.BMP!3!0!2\r\n"
+           "[SELECTION]\r\nCOLOR=$0080FF\r\nSTATES=1\r\n";
 }
+
+// The combo's arrow: three 5 x 5 states, red, green and blue.
+constexpr platform::Pixel ArrowPixels[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+inline platform::Bitmap32 ArrowImage() {
+    platform::Bitmap32 image(15, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 15; ++x) image.SetPixel(x, y, ArrowPixels[x / 5]);
+    return image;
+}
+constexpr platform::Pixel SelectionPixel = 0xFFFF8000;
 
 // A 9 x 9 border image whose corners each lose three key-coloured pixels.
 inline platform::Bitmap32 CutCornerBorder() {
@@ -69,6 +82,7 @@ protected:
         std::filesystem::create_directories(skins.Path() / "Test");
         skins.Write("Test/Options.dat", skintest::ToBytes(TestSkinDescription()));
         skins.Write("Test/HUGE.BMP", skintest::EncodeBmp24(CutCornerBorder()));
+        skins.Write("Test/ARROW.BMP", skintest::EncodeBmp24(ArrowImage()));
         manager = std::make_unique<skin::TsSkinManager>(nullptr);
         manager->MessageBox = [](const std::string&, framework::TMsgDlgType) {};
         manager->SetActive(false);
