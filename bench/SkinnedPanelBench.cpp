@@ -15,6 +15,7 @@
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
 #include "skinctl/TsBitBtn.h"
+#include "skinctl/TsGauge.h"
 #include "skinctl/TsPanel.h"
 
 namespace {
@@ -93,5 +94,30 @@ void BM_RepaintSkinnedWindowComposed(benchmark::State& state) {
     state.counters["buttons"] = stack.buttons;
 }
 BENCHMARK(BM_RepaintSkinnedWindowComposed)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// One frame of the volume gauge's sweep light: the 9 × 85 gauge recomposed with the light and
+// presented, nothing else of the window.
+void BM_GaugeSweepFrame(benchmark::State& state) {
+    SkinnedStack stack;
+    auto* gauge = new skinctl::TsGauge(stack.form);
+    gauge->SetParent(stack.panel);
+    gauge->SetBounds(164, 4, 9, 85);
+    gauge->SetKind(skinctl::TsGaugeKind::gkVerticalBar);
+    gauge->SetShowText(false);
+    gauge->SetProgress(100);
+    // Twenty ticks in, the light lies across the bar.
+    for (int tick = 0; tick < 20; ++tick) gauge->SweepTick();
+    stack.ws->PaintAll();
+    for (auto _ : state) {
+        gauge->Invalidate();  // what a tick does while the light is on the bar
+        stack.ws->PaintAll();
+    }
+    state.counters["light"] = gauge->Sweep().Position();
+}
+BENCHMARK(BM_GaugeSweepFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
