@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <span>
 #include <string_view>
 
 #include <system_error>
 
 #include "app/ProgramDir.h"
+#include "framework/ControlHooks.h"
 #include "framework/Convert.h"
 #include "framework/FormReader.h"
 #include "framework/Image.h"
@@ -143,7 +145,13 @@ void TFormTV::FormCreate(TObject*) {
 void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
     delete Player;
     Player = nullptr;
-    SavePresets();
+    try {
+        SavePresets();
+    } catch (const std::exception& e) {
+        // The player is gone already: the window must close all the same. The old file is
+        // untouched (the write replaces it in one step or not at all); the user hears of it once.
+        framework::ControlHooks::HandleException(e);
+    }
 }
 
 // --- station list and presets ----------------------------------------------------------------------
@@ -171,10 +179,32 @@ void TFormTV::ShowPresetStation(skinctl::TsBitBtn& button) {
         button.SetCaption(std::to_string(button.Tag()));
 }
 
+namespace {
+
+// Whether nothing at all stands at `path` (as opposed to a file that is there but unreadable).
+bool IsMissing(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
 void TFormTV::LoadPresets() {
+    presetsLoadRan_ = true;
     PresetList = std::make_unique<framework::TStrings>();
-    PresetList->LoadFromFile(ProgramDir + "mems.txt");
-    for (int k = 1; k <= 20; ++k) btnPreset[k]->SetTag(framework::StrToInt((*PresetList)[k - 1]));
+    std::string path = ProgramDir + "mems.txt";
+    try {
+        PresetList->LoadFromFile(path);
+    } catch (const std::exception&) {
+        // A missing file is made at close from what the user stores; one that is there but
+        // cannot be read is the user's and is never replaced.
+        if (!IsMissing(path)) PresetList.reset();
+        throw;
+    }
+    for (int k = 1; k <= 20; ++k) {
+        btnPreset[k]->SetTag(framework::StrToInt((*PresetList)[k - 1]));
+        presetKnown_[std::size_t(k)] = true;
+    }
     for (int k = 1; k <= 20; ++k) {
         const TPrg* s = StationOf(std::int32_t(btnPreset[k]->Tag()));
         btnPreset[k]->SetHint(s ? s->Name : std::string());
@@ -182,17 +212,45 @@ void TFormTV::LoadPresets() {
     for (int k = 1; k <= 20; ++k) ShowPresetStation(*btnPreset[k]);
 }
 
-void TFormTV::SavePresets() {
-    // Only a preset file that was read whole is written back: a file that could not be read
-    // at start-up stays as the user has it.
-    if (!PresetList || PresetList->Count() < 20) {
-        PresetList.reset();
-        return;
+void TFormTV::NotePresetStored(const skinctl::TsBitBtn& button) {
+    for (int k = 1; k <= 20; ++k)
+        if (btnPreset[k] == &button) presetKnown_[std::size_t(k)] = true;
+}
+
+std::unique_ptr<framework::TStrings> TFormTV::PresetLinesToWrite() {
+    if (presetsLoadRan_) return std::move(PresetList);
+    // Start-up stopped before the presets were read: the file stays exactly as it is unless
+    // the user stored a preset meanwhile, which then goes into the file as it is now.
+    bool stored = false;
+    for (int k = 1; k <= 20; ++k) stored = stored || presetKnown_[std::size_t(k)];
+    if (!stored) return nullptr;
+    std::string path = ProgramDir + "mems.txt";
+    auto lines = std::make_unique<framework::TStrings>();
+    if (IsMissing(path)) return lines;
+    try {
+        lines->LoadFromFile(path);
+    } catch (const std::exception&) {
+        return nullptr;
     }
-    for (int k = 1; k <= 20; ++k) PresetList->Put(k - 1, std::to_string(btnPreset[k]->Tag()));
-    std::string bytes;
-    for (int i = 0; i < PresetList->Count(); ++i) bytes += (*PresetList)[i] + "\r\n";
+    return lines;
+}
+
+void TFormTV::SavePresets() {
+    std::unique_ptr<framework::TStrings> lines = PresetLinesToWrite();
     PresetList.reset();
+    if (!lines) return;
+    // A line is rewritten only where the button holds what the program read from it or what
+    // the user stored there; a line it did not understand goes back exactly as it was. Missing
+    // lines are added, so the file always has its twenty.
+    for (int k = 1; k <= 20; ++k) {
+        std::string number = std::to_string(btnPreset[k]->Tag());
+        if (lines->Count() < k)
+            lines->Add(number);
+        else if (presetKnown_[std::size_t(k)])
+            lines->Put(k - 1, number);
+    }
+    std::string bytes;
+    for (int i = 0; i < lines->Count(); ++i) bytes += (*lines)[i] + "\r\n";
     std::string path = ProgramDir + "mems.txt";
     try {
         platform::WriteFileAtomically(path, bytes);

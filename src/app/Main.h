@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -166,7 +167,14 @@ private:
     const TPrg* StationOf(std::int32_t station) const;
     void ShowPresetStation(skinctl::TsBitBtn& button);
     void SetFullScreen(bool on);
+    // Marks a preset slot as the user's choice: its number goes to the file at close.
+    void NotePresetStored(const skinctl::TsBitBtn& button);
+    // The lines the preset file gets at close before the numbers go in; null: leave the file.
+    std::unique_ptr<framework::TStrings> PresetLinesToWrite();
 
+    // Slot k is set when preset k's number is known: read from its line or stored by the user.
+    std::array<bool, 21> presetKnown_{};
+    bool presetsLoadRan_ = false;
     bool fullScreen_ = false;
     platform::Rect windowedBounds_;
 };
