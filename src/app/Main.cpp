@@ -19,6 +19,7 @@
 #include "framework/Timer.h"
 #include "platform/AtomicFile.h"
 #include "playback/VlcPlayerPanel.h"
+#include "services/FormPlacement.h"
 #include "skin/SkinManager.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -140,6 +141,14 @@ void TFormTV::FormCreate(TObject*) {
     Muted = false;
     gaugeVolume->SetProgress(Volume);
     memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
+}
+
+void TFormTV::SaveForLostSession() {
+    // The display is gone: nothing may be drawn or asked of it, and no box can be shown. The
+    // presets go to their file and the position to its store, as a close would write them.
+    SavePresets();
+    auto* placement = dynamic_cast<services::TFormPlacement*>(FindComponent("FormPlacement1"));
+    if (placement != nullptr) placement->StoreWindowPosition();
 }
 
 void TFormTV::FormClose(TObject*, framework::TCloseAction&) {

@@ -155,6 +155,10 @@ public:
     void LoadPresets();
     void SavePresets();
     bool FullScreen() const { return fullScreen_; }
+    // The session ends without a close (the display connection was lost): stores the window
+    // position and writes the presets as a close does, without using the display. Throws what
+    // the writing throws.
+    void SaveForLostSession();
 
     void Dispatch(framework::TMessage& message) override;
 

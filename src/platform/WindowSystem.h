@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,8 @@ struct QueuedMessage {
     UINT Msg = 0;
     WPARAM WParam = 0;
     LPARAM LParam = 0;
+    // Set for a call posted with PostCall: run in place of a message.
+    std::function<void()> Call;
 };
 
 // Metrics of the layer's own plain frame.
@@ -143,6 +146,9 @@ public:
     // Thread-safe.
     void PostMessage(WindowHandle h, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
     void PostQuitMessage(int code);
+    // Thread-safe: runs `call` on the window thread, in turn with the posted messages. For work
+    // that ends on another thread and has no window of its own to report to.
+    void PostCall(std::function<void()> call);
     LRESULT DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CallWindowProc(const WndProcRef& proc, WindowHandle h, UINT msg, WPARAM wp,
                                   LPARAM lp);
