@@ -20,6 +20,7 @@
 #include "platform/AtomicFile.h"
 #include "playback/VlcPlayerPanel.h"
 #include "services/FormPlacement.h"
+#include "services/WindowPlacement.h"
 #include "skin/SkinManager.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -283,6 +284,8 @@ void TFormTV::SetFullScreen(bool on) {
         SetBounds(0, 0, screen.Width, screen.Height);
         pnlControl->Hide();
         Player->SetBounds(0, 0, screen.Width, screen.Height);
+        // A position stored while the video fills the screen is the window's own.
+        services::SetNormalPosition(Handle(), windowedBounds_);
         ws.SetFocus(Handle());
     } else {
         Player->SetBounds(0, 0, 461, 297);
@@ -291,6 +294,7 @@ void TFormTV::SetFullScreen(bool on) {
         SetClientWidth(461);
         SetClientHeight(389);
         SetBounds(windowedBounds_.Left, windowedBounds_.Top, Width(), Height());
+        services::SetNormalPosition(Handle(), std::nullopt);
     }
 }
 

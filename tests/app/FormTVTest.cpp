@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "framework/Memo.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -9,6 +11,8 @@
 #include "skinctl/TsLabel.h"
 #include "skinctl/TsPanel.h"
 #include "playback/VlcPlayerPanel.h"
+#include "services/FormPlacement.h"
+#include "services/IniFile.h"
 #include "support/FormTVFixture.h"
 
 namespace {
@@ -132,6 +136,27 @@ TEST_F(FormTVTest, FullScreenButtonGivesTheVideoTheScreenAndEscapeReturns) {
     EXPECT_EQ(ws->GetClientRect(form->Handle()), platform::Rect(0, 0, 461, 389));
     EXPECT_TRUE(form->pnlControl->Visible());
     EXPECT_EQ(form->Player->BoundsRect(), platform::Rect(0, 0, 461, 297));
+}
+
+// Closing while the video fills the screen stores where the window stands normally.
+TEST_F(FormTVTest, ClosingInFullScreenStoresTheNormalPosition) {
+    StartProgram();
+    auto* placement = dynamic_cast<services::TFormPlacement*>(form->FindComponent("FormPlacement1"));
+    ASSERT_NE(placement, nullptr);
+    const std::string store = (dir / "placement.INI").string();
+    placement->SetIniFileName(store);
+    form->SetBounds(200, 150, form->Width(), form->Height());
+    platform::Rect windowed = ws->GetWindowRect(form->Handle());
+    ClickAt(ScreenOf(*form->sBitBtn1, 20, 12));
+    ASSERT_TRUE(form->FullScreen());
+    form->Close();
+    Pump();
+    ASSERT_TRUE(ws->QuitRequested());
+    services::IniFile ini(store);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%d,%d,%d,%d", windowed.Left, windowed.Top,
+                  windowed.Right, windowed.Bottom);
+    EXPECT_EQ(ini.ReadString("TFormTV", "NormPos", ""), expected);
 }
 
 }  // namespace
