@@ -141,6 +141,9 @@ public:
     // Fetches an address into a file; true only when the whole file arrived. Never throws.
     bool DownloadFile(const std::string& address, const std::string& file);
     void CheckForUpdate();
+    // Fetches the station list and puts it in place only when it reads as a station list;
+    // false (the old list untouched) when the fetch failed or the list is not readable.
+    bool FetchStationList();
     void RunUpdateCheck();
     // Test seams: the web server's host[:port] instead of the built-in one; the message boxes
     // (text and the top-left corner asked for) and the browser openings recorded instead of

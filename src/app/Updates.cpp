@@ -1,6 +1,8 @@
 // Station-list update, news, update check, the clock and the menu actions.
 
+#include <cstdio>
 #include <exception>
+#include <string>
 
 #include "app/DateTimeUnit.h"
 #include "app/Main.h"
@@ -100,10 +102,52 @@ bool TFormTV::DownloadFile(const std::string& address, const std::string& file) 
     }
 }
 
+namespace {
+
+// A file fetched next to the one it is to replace, removed again unless it was put in place.
+class FetchedFile {
+public:
+    explicit FetchedFile(std::string target)
+        : target_(std::move(target)), path_(target_ + ".new") {}
+    ~FetchedFile() {
+        if (!committed_) std::remove(path_.c_str());
+    }
+    FetchedFile(const FetchedFile&) = delete;
+    FetchedFile& operator=(const FetchedFile&) = delete;
+    const std::string& Path() const { return path_; }
+    // Puts the fetched file in the target's place in one step; false when that failed.
+    bool Commit() {
+        committed_ = std::rename(path_.c_str(), target_.c_str()) == 0;
+        return committed_;
+    }
+
+private:
+    std::string target_;
+    std::string path_;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+bool TFormTV::FetchStationList() {
+    FetchedFile list(ProgramDir + "tvstations.txt");
+    if (!DownloadFile(ServerAddress("files/tvstations.txt"), list.Path())) return false;
+    // Read as LoadStations reads it, before it replaces anything: a list the program cannot
+    // read would break the next start.
+    try {
+        TStationTable stations;
+        framework::TStrings names;
+        LoadStationFile(list.Path(), stations, names);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return list.Commit();
+}
+
 // --- the station list at once (menu) -------------------------------------------------------------
 
 void TFormTV::Update1Click(TObject*) {
-    if (!DownloadFile(ServerAddress("files/tvstations.txt"), ProgramDir + "tvstations.txt")) {
+    if (!FetchStationList()) {
         ShowUpdateMessage(*this, UpdateFailedText);
         return;
     }
@@ -145,26 +189,28 @@ void TFormTV::RunUpdateCheck() {
 }
 
 void TFormTV::CheckForUpdate() {
-    std::string marker = ProgramDir + "update.txt";
+    std::string markerPath = ProgramDir + "update.txt";
     framework::TStrings lines;
-    lines.LoadFromFile(marker);
+    lines.LoadFromFile(markerPath);
     std::string oldVersion = lines[0];
-    if (!DownloadFile(ServerAddress("files/update.txt"), marker)) return;
-    lines.LoadFromFile(marker);
+    // The new marker waits beside the old one and replaces it only once the station list has
+    // arrived: a check that did not complete is tried again by the next one.
+    FetchedFile marker(markerPath);
+    if (!DownloadFile(ServerAddress("files/update.txt"), marker.Path())) return;
+    lines.LoadFromFile(marker.Path());
     std::string newVersion = lines[0];
     if (newVersion == oldVersion) {
         lblUPDATE->SetCaption(NoUpdateText);
         return;
     }
-    // The marker on disk is already the new one: a later run compares against it even when
-    // the station list below fails.
     if (DownloadFile(ServerAddress("files/info.txt"), ProgramDir + "info.txt"))
         memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
-    if (!DownloadFile(ServerAddress("files/tvstations.txt"), ProgramDir + "tvstations.txt")) {
+    if (!FetchStationList()) {
         ShowUpdateMessage(*this, UpdateFailedText);
         lblUPDATE->SetCaption(UpdateNotDoneText);
         return;
     }
+    marker.Commit();
     ShowUpdateMessage(*this, ListUpdatedText);
     LoadStations();
     CurrentStation = 1;

@@ -142,7 +142,9 @@ TEST_F(UpdatesTest, ChangedMarkerFetchesNewsThenStationsAndSelectsTheFirst) {
     EXPECT_TRUE(errorBoxes.empty());
 }
 
-TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheNewMarker) {
+// The marker is replaced only once the station list is in place, so the next check tries
+// again; a list the program cannot read counts as a failed fetch and never replaces the old one.
+TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheOldMarker) {
     struct Case {
         const char* Name;
         HttpTestServer::Route Stations;
@@ -150,6 +152,8 @@ TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheNew
         {"not found", {404, "<html>Not Found</html>"}},
         {"truncated body", {200, NewStations, HttpTestServer::Mode::Truncate}},
         {"never answers", {200, NewStations, HttpTestServer::Mode::Hang}},
+        {"not a station list", {200, "rtsp://one.test/live\r\nJedna\r\n"}},
+        {"empty", {200, ""}},
     };
     app::TFormTV::DownloadTimeoutMsForTesting = 400;
     for (const Case& c : cases) {
@@ -167,8 +171,10 @@ TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheNew
         EXPECT_EQ(boxes[0].Text, UpdateFailed);
         EXPECT_EQ(form->lblUPDATE->Caption(),
                   "Aktualizace nebyla dokončena, zkuste opakovat akci později");
-        EXPECT_EQ(ReadData("update.txt"), "2026-12-24\r\nignored second line\r\n");
+        EXPECT_EQ(ReadData("update.txt"), oldMarker);
         EXPECT_EQ(ReadData("tvstations.txt"), oldStations);
+        EXPECT_FALSE(std::filesystem::exists(dir / "update.txt.new"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "tvstations.txt.new"));
         EXPECT_EQ(form->comboStats->Items().Count(), 3);
         EXPECT_TRUE(errorBoxes.empty());
         // The window runs on: the clock ticks again after the failed fetch.
@@ -177,6 +183,17 @@ TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheNew
         delete form;
         form = nullptr;
     }
+
+    // The next run's check finds the marker still changed and completes the update.
+    ServeNewUpdate({200, NewStations});
+    boxes.clear();
+    StartProgram();
+    RunCheckByClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, ListUpdated);
+    EXPECT_EQ(form->lblUPDATE->Caption(), "Aktualizace byla dokončena");
+    EXPECT_EQ(ReadData("update.txt"), "2026-12-24\r\nignored second line\r\n");
+    EXPECT_EQ(ReadData("tvstations.txt"), NewStations);
 }
 
 TEST_F(UpdatesTest, AFailedNewsFetchIsNotReportedAndTheStationsStillCome) {
@@ -201,8 +218,6 @@ TEST_F(UpdatesTest, ACheckThatRaisesIsReportedOnceAndCanBeTriedAgain) {
         {"missing local marker", true, "2026-12-24\r\n", NewStations,
          "Cannot open file \"" + (dir / "update.txt").string() + "\". No such file or directory."},
         {"empty fetched marker", false, "", NewStations, "List index out of bounds (0)"},
-        {"malformed fetched station list", false, "2026-12-24\r\n",
-         "rtsp://one.test/live\r\nJedna\r\n", "List index out of bounds (2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -224,6 +239,7 @@ TEST_F(UpdatesTest, ACheckThatRaisesIsReportedOnceAndCanBeTriedAgain) {
         EXPECT_EQ(form->btnCheckUpdate->Caption(), "Zkontrolovat novou aktualizaci");
         EXPECT_EQ(form->lblUPDATE->Caption(), "Station Update");
         EXPECT_EQ(form->CurrentStation, 1);
+        EXPECT_FALSE(std::filesystem::exists(dir / "update.txt.new"));
         delete form;
         form = nullptr;
     }
@@ -239,6 +255,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
         {"not found", {404, "<html>Not Found</html>"}, false},
         {"truncated body", {200, NewStations, HttpTestServer::Mode::Truncate}, false},
         {"never answers", {200, NewStations, HttpTestServer::Mode::Hang}, false},
+        {"not a station list", {200, "rtsp://one.test/live\r\nJedna\r\n"}, false},
     };
     app::TFormTV::DownloadTimeoutMsForTesting = 400;
     StartProgram();
@@ -256,6 +273,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text, c.Ok ? ListUpdated : UpdateFailed);
         EXPECT_EQ(ReadData("tvstations.txt"), c.Ok ? NewStations : oldStations);
+        EXPECT_FALSE(std::filesystem::exists(dir / "tvstations.txt.new"));
         EXPECT_EQ(form->comboStats->Items().Count(), c.Ok ? 2 : 3);
         EXPECT_EQ(form->comboStats->ItemIndex(), c.Ok ? 0 : 2);
         EXPECT_EQ(form->CurrentStation, c.Ok ? 1 : 3);
@@ -265,7 +283,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
     }
     // The information panel was never used: the menu does not touch it.
     EXPECT_TRUE(form->btnCheckUpdate->Visible());
-    EXPECT_EQ(server.Requests().size(), 4u);
+    EXPECT_EQ(server.Requests().size(), 5u);
 }
 
 TEST_F(UpdatesTest, BoxesStandAtTheirOffsetsFromTheWindowMiddle) {
