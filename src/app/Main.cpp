@@ -153,6 +153,9 @@ void TFormTV::SaveForLostSession() {
 }
 
 void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
+    // A download that runs now ends at once and leaves its file as it was.
+    closing_ = true;
+    transferCancel_.Cancel();
     delete Player;
     Player = nullptr;
     try {

@@ -10,6 +10,7 @@
 #include "app/StationList.h"
 #include "framework/Forms.h"
 #include "framework/StringList.h"
+#include "platform/HttpDownload.h"
 
 namespace framework {
 class TPanel;
@@ -183,6 +184,11 @@ private:
     std::array<bool, 21> presetKnown_{};
     bool presetsLoadRan_ = false;
     bool fullScreen_ = false;
+    // The window is closing: a running transfer is cancelled and the update says no more.
+    bool closing_ = false;
+    platform::DownloadCancel transferCancel_;
+    // A station-list update (menu or check) is fetching.
+    bool updateRunning_ = false;
     platform::Rect windowedBounds_;
 };
 

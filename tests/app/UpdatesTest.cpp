@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../framework/support/LoopScript.h"
@@ -194,6 +200,60 @@ TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheOld
     EXPECT_EQ(form->lblUPDATE->Caption(), "Aktualizace byla dokončena");
     EXPECT_EQ(ReadData("update.txt"), "2026-12-24\r\nignored second line\r\n");
     EXPECT_EQ(ReadData("tvstations.txt"), NewStations);
+}
+
+// The transfers run beside the window: it answers input while the server stalls half-way
+// through a file, and closing it then ends the transfer at once with every file as it was.
+TEST_F(UpdatesTest, TheWindowAnswersDuringATransferAndClosingCancelsIt) {
+    server.Serve("/files/update.txt", "2026-12-24\r\n");
+    server.Set("/files/info.txt",
+               {200, NewNews + std::string(64 * 1024, 'x'), HttpTestServer::Mode::Stall});
+    server.Serve("/files/tvstations.txt", NewStations);
+    StartProgram();
+    auto files = [&] {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (!entry.is_regular_file()) continue;
+            std::ostringstream bytes;
+            bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+            contents[entry.path().filename().string()] = bytes.str();
+        }
+        return contents;
+    };
+    const auto before = files();
+
+    bool mutedDuringTransfer = false;
+    std::chrono::steady_clock::time_point closedAt;
+    std::thread user([&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto requested = [&] {
+            auto r = server.Requests();
+            return std::find(r.begin(), r.end(), "/files/info.txt") != r.end();
+        };
+        while (!requested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ws->PostCall([&] { backend->Click(ScreenOf(*form->btnMute, 20, 12)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ws->PostCall([&] {
+            mutedDuringTransfer = form->Muted;
+            closedAt = std::chrono::steady_clock::now();
+            form->Close();
+        });
+    });
+    RunCheckByClick();  // returns when the check has ended
+    auto ended = std::chrono::steady_clock::now();
+    user.join();
+    Pump();  // the quit the close posted
+
+    EXPECT_TRUE(mutedDuringTransfer) << "the window did not answer during the transfer";
+    EXPECT_TRUE(ws->QuitRequested());
+    EXPECT_LT(ended - closedAt, std::chrono::seconds(1));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errorBoxes.empty());
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(server.Requests(),
+              (std::vector<std::string>{"/files/update.txt", "/files/info.txt"}));
 }
 
 TEST_F(UpdatesTest, AFailedNewsFetchIsNotReportedAndTheStationsStillCome) {
