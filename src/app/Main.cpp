@@ -129,6 +129,9 @@ void TFormTV::LoadPictures() {
 // --- start-up and shutdown -----------------------------------------------------------------------
 
 void TFormTV::FormCreate(TObject*) {
+    // The clock shows the time from the first paint, not its layout texts until the first tick;
+    // first of all, as a later step may stop start-up.
+    TimerTIMETimer(nullptr);
     ProgramDir = ProgramDirForTesting.empty() ? ExecutableDirectory() : ProgramDirForTesting;
     sSkinManager1->SetSkinName("BlackBox");
     sSkinManager1->SetSkinDirectory(ProgramDir + "Skins/");

@@ -138,6 +138,8 @@ public:
     // pointer.
     void TrackMouseLeave(WindowHandle h, bool hover = false);
     Point GetCursorPos() const { return cursor_; }
+    // The modifier keys (ModifierBits) held at the last key event.
+    unsigned KeyModifiers() const { return modifiers_; }
     // The window under a screen point, as the mouse would reach it.
     WindowHandle WindowFromPoint(Point screen);
 
