@@ -143,7 +143,8 @@ TEST_F(FormTVTest, FullScreenButtonGivesTheVideoTheScreenAndEscapeReturns) {
 // Closing while the video fills the screen stores where the window stands normally.
 TEST_F(FormTVTest, ClosingInFullScreenStoresTheNormalPosition) {
     StartProgram();
-    auto* placement = dynamic_cast<services::TFormPlacement*>(form->FindComponent("FormPlacement1"));
+    auto* placement =
+        dynamic_cast<services::TFormPlacement*>(form->FindComponent("FormPlacement1"));
     ASSERT_NE(placement, nullptr);
     const std::string store = (dir / "placement.INI").string();
     placement->SetIniFileName(store);
@@ -167,7 +168,8 @@ TEST_F(FormTVTest, TabWalksTheLayoutOrderAndKeysWorkTheFocusedControl) {
     StartProgram();
     std::vector<framework::TWinControl*> expected = {form->memoInfo, form->btnCheckUpdate,
                                                      form->btnPreset[8], form->comboStats};
-    for (int k : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14}) expected.push_back(form->btnPreset[k]);
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14})
+        expected.push_back(form->btnPreset[k]);
     expected.push_back(form->btnPlay);
     for (int k = 15; k <= 20; ++k) expected.push_back(form->btnPreset[k]);
     expected.insert(expected.end(),
@@ -180,8 +182,8 @@ TEST_F(FormTVTest, TabWalksTheLayoutOrderAndKeysWorkTheFocusedControl) {
         return std::string("(none)");
     };
     auto press = [&](std::uint32_t key, unsigned modifiers = 0) {
-        backend->PressKey(key, key == platform::VK_TAB ? "\t" : key == platform::VK_SPACE ? " " : "",
-                          modifiers);
+        const char* text = key == platform::VK_TAB ? "\t" : key == platform::VK_SPACE ? " " : "";
+        backend->PressKey(key, text, modifiers);
         Pump();
     };
     for (framework::TWinControl* c : expected) {

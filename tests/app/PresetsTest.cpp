@@ -73,10 +73,12 @@ TEST_F(PresetsTest, UnreadablePresetFilesStopAtTheirLineAndCloseKeepsWhatWasNotR
         int tagOfPreset1;
         std::vector<std::string> written;
     } cases[] = {
-        {false, "", "Cannot open file \"" + (dir / "mems.txt").string() + "\". No such file or directory.", 0,
+        {false, "",
+         "Cannot open file \"" + (dir / "mems.txt").string() + "\". No such file or directory.", 0,
          Numbers({})},
         {true, "3\r\n2\n", "List index out of bounds (2)", 3, Numbers({"3", "2"})},
-        {true, "3\r\n2\r\n7x\r\n", "'7x' is not a valid integer value.", 3, Numbers({"3", "2", "7x"})},
+        {true, "3\r\n2\r\n7x\r\n", "'7x' is not a valid integer value.", 3,
+         Numbers({"3", "2", "7x"})},
         {true, "3\r\n99999999999\r\n", "'99999999999' is not a valid integer value.", 3,
          Numbers({"3", "99999999999"})},
     };
@@ -167,7 +169,8 @@ TEST_F(PresetsTest, FailedWriteAtCloseIsShownOnceKeepsTheOldFileAndStillCloses) 
     ClickAt(Centre(form->btnPreset[1]), platform::ButtonRight);
     ASSERT_TRUE(errorBoxes.empty());
     // Only the preset file is under test: the position store stays out of it.
-    auto* placement = dynamic_cast<services::TFormPlacement*>(form->FindComponent("FormPlacement1"));
+    auto* placement =
+        dynamic_cast<services::TFormPlacement*>(form->FindComponent("FormPlacement1"));
     ASSERT_NE(placement, nullptr);
     placement->SetActive(false);
     {
@@ -187,9 +190,8 @@ TEST_F(PresetsTest, FailedWriteAtCloseIsShownOnceKeepsTheOldFileAndStillCloses) 
     }
     Pump();
     ASSERT_EQ(errorBoxes.size(), 1u);
-    EXPECT_EQ(errorBoxes[0].rfind("Cannot create file \"" + (dir / "mems.txt").string() + "\". ", 0),
-              0u)
-        << errorBoxes[0];
+    const std::string expected = "Cannot create file \"" + (dir / "mems.txt").string() + "\". ";
+    EXPECT_EQ(errorBoxes[0].rfind(expected, 0), 0u) << errorBoxes[0];
     EXPECT_TRUE(ws->QuitRequested()) << "the window closes all the same";
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(form->Player, nullptr);

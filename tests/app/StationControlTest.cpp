@@ -142,7 +142,8 @@ TEST_F(StationControlTest, StopWhileOpeningStopsTheStream) {
     server.Set("/live", {200, "", testsupport::HttpTestServer::Mode::Hang});
     form->Stations[1].Address = server.Address("/live");
     form->btnPlayClick(form->btnPlay);
-    ASSERT_TRUE(WaitForState([](playback::PlayerState s) { return s == playback::PlayerState::Opening; }))
+    ASSERT_TRUE(WaitForState(
+        [](playback::PlayerState s) { return s == playback::PlayerState::Opening; }))
         << "the stream never started opening";
     calls.clear();
     form->btnPlayClick(form->btnPlay);

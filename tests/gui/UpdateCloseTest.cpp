@@ -84,7 +84,8 @@ TEST_F(UpdateCloseTest, ClosingDuringAStalledTransferEndsAtOnceAndChangesNoFile)
         FAIL() << "cannot play the program's server on port " << port << ": " << e.what();
     }
     server->Serve("/files/update.txt", "a marker the program has never seen\r\n");
-    server->Set("/files/info.txt", {200, std::string(256 * 1024, 'n'), HttpTestServer::Mode::Stall});
+    server->Set("/files/info.txt",
+                {200, std::string(256 * 1024, 'n'), HttpTestServer::Mode::Stall});
     server->Serve("/files/tvstations.txt", "testcard.avi\r\nTest\r\ntestcard\r\n");
 
     servicetest::TempDir dir, config;
