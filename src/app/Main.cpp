@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <span>
 #include <string_view>
 
 #include <system_error>
 
 #include "app/ProgramDir.h"
+#include "framework/ControlHooks.h"
 #include "framework/Convert.h"
 #include "framework/FormReader.h"
 #include "framework/Image.h"
@@ -17,6 +19,8 @@
 #include "framework/Timer.h"
 #include "platform/AtomicFile.h"
 #include "playback/VlcPlayerPanel.h"
+#include "services/FormPlacement.h"
+#include "services/WindowPlacement.h"
 #include "skin/SkinManager.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -125,6 +129,9 @@ void TFormTV::LoadPictures() {
 // --- start-up and shutdown -----------------------------------------------------------------------
 
 void TFormTV::FormCreate(TObject*) {
+    // The clock shows the time from the first paint, not its layout texts until the first tick;
+    // first of all, as a later step may stop start-up.
+    TimerTIMETimer(nullptr);
     ProgramDir = ProgramDirForTesting.empty() ? ExecutableDirectory() : ProgramDirForTesting;
     sSkinManager1->SetSkinName("BlackBox");
     sSkinManager1->SetSkinDirectory(ProgramDir + "Skins/");
@@ -140,10 +147,27 @@ void TFormTV::FormCreate(TObject*) {
     memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
 }
 
+void TFormTV::SaveForLostSession() {
+    // The display is gone: nothing may be drawn or asked of it, and no box can be shown. The
+    // presets go to their file and the position to its store, as a close would write them.
+    SavePresets();
+    auto* placement = dynamic_cast<services::TFormPlacement*>(FindComponent("FormPlacement1"));
+    if (placement != nullptr) placement->StoreWindowPosition();
+}
+
 void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
+    // A download that runs now ends at once and leaves its file as it was.
+    closing_ = true;
+    transferCancel_.Cancel();
     delete Player;
     Player = nullptr;
-    SavePresets();
+    try {
+        SavePresets();
+    } catch (const std::exception& e) {
+        // The player is gone already: the window must close all the same. The old file is
+        // untouched (the write replaces it in one step or not at all); the user hears of it once.
+        framework::ControlHooks::HandleException(e);
+    }
 }
 
 // --- station list and presets ----------------------------------------------------------------------
@@ -171,10 +195,32 @@ void TFormTV::ShowPresetStation(skinctl::TsBitBtn& button) {
         button.SetCaption(std::to_string(button.Tag()));
 }
 
+namespace {
+
+// Whether nothing at all stands at `path` (as opposed to a file that is there but unreadable).
+bool IsMissing(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
 void TFormTV::LoadPresets() {
+    presetsLoadRan_ = true;
     PresetList = std::make_unique<framework::TStrings>();
-    PresetList->LoadFromFile(ProgramDir + "mems.txt");
-    for (int k = 1; k <= 20; ++k) btnPreset[k]->SetTag(framework::StrToInt((*PresetList)[k - 1]));
+    std::string path = ProgramDir + "mems.txt";
+    try {
+        PresetList->LoadFromFile(path);
+    } catch (const std::exception&) {
+        // A missing file is made at close from what the user stores; one that is there but
+        // cannot be read is the user's and is never replaced.
+        if (!IsMissing(path)) PresetList.reset();
+        throw;
+    }
+    for (int k = 1; k <= 20; ++k) {
+        btnPreset[k]->SetTag(framework::StrToInt((*PresetList)[k - 1]));
+        presetKnown_[std::size_t(k)] = true;
+    }
     for (int k = 1; k <= 20; ++k) {
         const TPrg* s = StationOf(std::int32_t(btnPreset[k]->Tag()));
         btnPreset[k]->SetHint(s ? s->Name : std::string());
@@ -182,17 +228,45 @@ void TFormTV::LoadPresets() {
     for (int k = 1; k <= 20; ++k) ShowPresetStation(*btnPreset[k]);
 }
 
-void TFormTV::SavePresets() {
-    // Only a preset file that was read whole is written back: a file that could not be read
-    // at start-up stays as the user has it.
-    if (!PresetList || PresetList->Count() < 20) {
-        PresetList.reset();
-        return;
+void TFormTV::NotePresetStored(const skinctl::TsBitBtn& button) {
+    for (int k = 1; k <= 20; ++k)
+        if (btnPreset[k] == &button) presetKnown_[std::size_t(k)] = true;
+}
+
+std::unique_ptr<framework::TStrings> TFormTV::PresetLinesToWrite() {
+    if (presetsLoadRan_) return std::move(PresetList);
+    // Start-up stopped before the presets were read: the file stays exactly as it is unless
+    // the user stored a preset meanwhile, which then goes into the file as it is now.
+    bool stored = false;
+    for (int k = 1; k <= 20; ++k) stored = stored || presetKnown_[std::size_t(k)];
+    if (!stored) return nullptr;
+    std::string path = ProgramDir + "mems.txt";
+    auto lines = std::make_unique<framework::TStrings>();
+    if (IsMissing(path)) return lines;
+    try {
+        lines->LoadFromFile(path);
+    } catch (const std::exception&) {
+        return nullptr;
     }
-    for (int k = 1; k <= 20; ++k) PresetList->Put(k - 1, std::to_string(btnPreset[k]->Tag()));
-    std::string bytes;
-    for (int i = 0; i < PresetList->Count(); ++i) bytes += (*PresetList)[i] + "\r\n";
+    return lines;
+}
+
+void TFormTV::SavePresets() {
+    std::unique_ptr<framework::TStrings> lines = PresetLinesToWrite();
     PresetList.reset();
+    if (!lines) return;
+    // A line is rewritten only where the button holds what the program read from it or what
+    // the user stored there; a line it did not understand goes back exactly as it was. Missing
+    // lines are added, so the file always has its twenty.
+    for (int k = 1; k <= 20; ++k) {
+        std::string number = std::to_string(btnPreset[k]->Tag());
+        if (lines->Count() < k)
+            lines->Add(number);
+        else if (presetKnown_[std::size_t(k)])
+            lines->Put(k - 1, number);
+    }
+    std::string bytes;
+    for (int i = 0; i < lines->Count(); ++i) bytes += (*lines)[i] + "\r\n";
     std::string path = ProgramDir + "mems.txt";
     try {
         platform::WriteFileAtomically(path, bytes);
@@ -216,6 +290,8 @@ void TFormTV::SetFullScreen(bool on) {
         SetBounds(0, 0, screen.Width, screen.Height);
         pnlControl->Hide();
         Player->SetBounds(0, 0, screen.Width, screen.Height);
+        // A position stored while the video fills the screen is the window's own.
+        services::SetNormalPosition(Handle(), windowedBounds_);
         ws.SetFocus(Handle());
     } else {
         Player->SetBounds(0, 0, 461, 297);
@@ -224,6 +300,7 @@ void TFormTV::SetFullScreen(bool on) {
         SetClientWidth(461);
         SetClientHeight(389);
         SetBounds(windowedBounds_.Left, windowedBounds_.Top, Width(), Height());
+        services::SetNormalPosition(Handle(), std::nullopt);
     }
 }
 

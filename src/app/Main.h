@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "app/StationList.h"
 #include "framework/Forms.h"
 #include "framework/StringList.h"
+#include "platform/HttpDownload.h"
 
 namespace framework {
 class TPanel;
@@ -140,6 +142,9 @@ public:
     // Fetches an address into a file; true only when the whole file arrived. Never throws.
     bool DownloadFile(const std::string& address, const std::string& file);
     void CheckForUpdate();
+    // Fetches the station list and puts it in place only when it reads as a station list;
+    // false (the old list untouched) when the fetch failed or the list is not readable.
+    bool FetchStationList();
     void RunUpdateCheck();
     // Test seams: the web server's host[:port] instead of the built-in one; the message boxes
     // (text and the top-left corner asked for) and the browser openings recorded instead of
@@ -154,6 +159,10 @@ public:
     void LoadPresets();
     void SavePresets();
     bool FullScreen() const { return fullScreen_; }
+    // The session ends without a close (the display connection was lost): stores the window
+    // position and writes the presets as a close does, without using the display. Throws what
+    // the writing throws.
+    void SaveForLostSession();
 
     void Dispatch(framework::TMessage& message) override;
 
@@ -166,8 +175,20 @@ private:
     const TPrg* StationOf(std::int32_t station) const;
     void ShowPresetStation(skinctl::TsBitBtn& button);
     void SetFullScreen(bool on);
+    // Marks a preset slot as the user's choice: its number goes to the file at close.
+    void NotePresetStored(const skinctl::TsBitBtn& button);
+    // The lines the preset file gets at close before the numbers go in; null: leave the file.
+    std::unique_ptr<framework::TStrings> PresetLinesToWrite();
 
+    // Slot k is set when preset k's number is known: read from its line or stored by the user.
+    std::array<bool, 21> presetKnown_{};
+    bool presetsLoadRan_ = false;
     bool fullScreen_ = false;
+    // The window is closing: a running transfer is cancelled and the update says no more.
+    bool closing_ = false;
+    platform::DownloadCancel transferCancel_;
+    // A station-list update (menu or check) is fetching.
+    bool updateRunning_ = false;
     platform::Rect windowedBounds_;
 };
 

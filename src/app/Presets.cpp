@@ -21,6 +21,7 @@ void TFormTV::btnPreset1MouseDown(framework::TObject* sender, framework::TMouseB
     skinctl::TsBitBtn* preset = PresetOf(sender);
     if (preset == nullptr || button != framework::TMouseButton::mbRight) return;
     preset->SetTag(CurrentStation);
+    NotePresetStored(*preset);
     // A current station the table does not hold (no list could be read) leaves no name.
     const TPrg* station = StationOf(CurrentStation);
     preset->SetHint(station != nullptr ? station->Name : std::string());

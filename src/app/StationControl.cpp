@@ -19,8 +19,10 @@ namespace {
 // The button's text is the playing state: "ll" playing, ">" stopped.
 constexpr const char* PlayingText = "ll";
 constexpr const char* StoppedText = ">";
-// Where a stream's stall counter starts: the grace before the watchdog may restart it.
-constexpr std::int32_t StallGrace = -10;
+// How far behind the report count a stream's stall counter starts: the grace before the
+// watchdog may restart it. Counted from the report count at that moment, so the grace is the
+// same ~12 s after an hour of viewing as after start-up.
+constexpr std::int32_t StallGrace = 10;
 
 }  // namespace
 
@@ -45,7 +47,8 @@ void TFormTV::PublishStationControlHandlers() {
 
 void TFormTV::PlayCurrent() {
     TimerERROR->SetEnabled(true);  // a running timer keeps its phase
-    StallCounter.store(StallGrace, std::memory_order_relaxed);
+    StallCounter.store(TimeTicks.load(std::memory_order_relaxed) - StallGrace,
+                       std::memory_order_relaxed);
     // Without a station in that slot (no list could be read) there is nothing to open; the
     // watchdog still runs and finds nothing to restart either.
     const TPrg* station = StationOf(CurrentStation);
@@ -60,7 +63,14 @@ void TFormTV::btnPlayClick(framework::TObject*) {
     } else {
         btnPlay->SetCaption(StoppedText);
         TimerERROR->SetEnabled(false);
-        if (Player != nullptr) Player->Pause();
+        // Stop means stop: a playing stream is paused, one that is still opening or buffering
+        // (which would start playing unasked a moment later) is stopped.
+        if (Player != nullptr) {
+            if (Player->GetState() == playback::PlayerState::Playing)
+                Player->Pause();
+            else
+                Player->Stop();
+        }
     }
 }
 
@@ -97,7 +107,8 @@ void TFormTV::TimerERRORTimer(framework::TObject*) {
     if (StallCounter.load(std::memory_order_relaxed) > TimeTicks.load(std::memory_order_relaxed)) {
         const TPrg* station = StationOf(CurrentStation);
         if (station != nullptr && Player != nullptr) Player->Play(station->Address);
-        StallCounter.store(StallGrace, std::memory_order_relaxed);
+        StallCounter.store(TimeTicks.load(std::memory_order_relaxed) - StallGrace,
+                           std::memory_order_relaxed);
     }
     StallCounter.store(StallCounter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }

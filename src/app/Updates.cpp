@@ -1,6 +1,10 @@
 // Station-list update, news, update check, the clock and the menu actions.
 
+#include <atomic>
+#include <cstdio>
 #include <exception>
+#include <string>
+#include <thread>
 
 #include "app/DateTimeUnit.h"
 #include "app/Main.h"
@@ -10,6 +14,7 @@
 #include "framework/Timer.h"
 #include "platform/HttpDownload.h"
 #include "platform/ShellOpen.h"
+#include "platform/WindowSystem.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsLabel.h"
@@ -87,23 +92,96 @@ void TFormTV::PublishUpdateHandlers() {
 // --- downloads -----------------------------------------------------------------------------------
 
 bool TFormTV::DownloadFile(const std::string& address, const std::string& file) {
-    // Runs on the window thread and blocks it; the timeouts bound how long.
+    if (closing_) return false;
     platform::HttpTimeouts timeouts;
     if (DownloadTimeoutMsForTesting > 0) {
         timeouts.TotalMs = DownloadTimeoutMsForTesting;
         timeouts.ConnectMs = DownloadTimeoutMsForTesting;
     }
+    // The transfer runs on a thread of its own while the window thread waits here in a loop of
+    // its own: the window repaints, the clock ticks and the close box works meanwhile. Closing
+    // the window cancels the transfer, which then leaves the file as it was.
+    auto& ws = platform::WindowSystem::Current();
+    std::atomic<bool> done{false};
+    bool ok = false;
+    std::thread transfer([&] {
+        try {
+            ok = platform::DownloadToFile(address, file, timeouts, &transferCancel_).Ok;
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        done.store(true);
+        ws.PostCall([] {});  // wakes the waiting loop
+    });
+    ws.RunModalLoop([&] { return done.load() || closing_; });
+    // The loop also ends when the program quits: whatever still runs is given up.
+    if (!done.load()) transferCancel_.Cancel();
+    transfer.join();
+    return ok && !closing_;
+}
+
+namespace {
+
+// Marks an update as running for as long as it lives.
+class UpdateRun {
+public:
+    explicit UpdateRun(bool& running) : running_(running) { running_ = true; }
+    ~UpdateRun() { running_ = false; }
+    UpdateRun(const UpdateRun&) = delete;
+    UpdateRun& operator=(const UpdateRun&) = delete;
+
+private:
+    bool& running_;
+};
+
+// A file fetched next to the one it is to replace, removed again unless it was put in place.
+class FetchedFile {
+public:
+    explicit FetchedFile(std::string target)
+        : target_(std::move(target)), path_(target_ + ".new") {}
+    ~FetchedFile() {
+        if (!committed_) std::remove(path_.c_str());
+    }
+    FetchedFile(const FetchedFile&) = delete;
+    FetchedFile& operator=(const FetchedFile&) = delete;
+    const std::string& Path() const { return path_; }
+    // Puts the fetched file in the target's place in one step; false when that failed.
+    bool Commit() {
+        committed_ = std::rename(path_.c_str(), target_.c_str()) == 0;
+        return committed_;
+    }
+
+private:
+    std::string target_;
+    std::string path_;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+bool TFormTV::FetchStationList() {
+    FetchedFile list(ProgramDir + "tvstations.txt");
+    if (!DownloadFile(ServerAddress("files/tvstations.txt"), list.Path())) return false;
+    // Read as LoadStations reads it, before it replaces anything: a list the program cannot
+    // read would break the next start.
     try {
-        return platform::DownloadToFile(address, file, timeouts).Ok;
+        TStationTable stations;
+        framework::TStrings names;
+        LoadStationFile(list.Path(), stations, names);
     } catch (const std::exception&) {
         return false;
     }
+    return list.Commit();
 }
 
 // --- the station list at once (menu) -------------------------------------------------------------
 
 void TFormTV::Update1Click(TObject*) {
-    if (!DownloadFile(ServerAddress("files/tvstations.txt"), ProgramDir + "tvstations.txt")) {
+    // One update at a time: the menu does nothing while the check is fetching.
+    if (updateRunning_) return;
+    UpdateRun run(updateRunning_);
+    if (!FetchStationList()) {
+        if (closing_) return;  // the window closed meanwhile: nothing more to say
         ShowUpdateMessage(*this, UpdateFailedText);
         return;
     }
@@ -127,6 +205,9 @@ void TFormTV::TimerUPDATETimer(TObject*) {
     // Stopped before the check, not after it: the message boxes of the check run their own
     // loop, where a further tick would start a second check.
     TimerUPDATE->SetEnabled(false);
+    // A click on the button while the check runs comes here again: the running check goes on.
+    if (updateRunning_) return;
+    UpdateRun run(updateRunning_);
     try {
         RunUpdateCheck();
     } catch (...) {
@@ -145,26 +226,31 @@ void TFormTV::RunUpdateCheck() {
 }
 
 void TFormTV::CheckForUpdate() {
-    std::string marker = ProgramDir + "update.txt";
+    std::string markerPath = ProgramDir + "update.txt";
     framework::TStrings lines;
-    lines.LoadFromFile(marker);
+    lines.LoadFromFile(markerPath);
     std::string oldVersion = lines[0];
-    if (!DownloadFile(ServerAddress("files/update.txt"), marker)) return;
-    lines.LoadFromFile(marker);
+    // The new marker waits beside the old one and replaces it only once the station list has
+    // arrived: a check that did not complete is tried again by the next one.
+    FetchedFile marker(markerPath);
+    // Each fetch may end with the window closing: the check then stops without a word.
+    if (!DownloadFile(ServerAddress("files/update.txt"), marker.Path())) return;
+    lines.LoadFromFile(marker.Path());
     std::string newVersion = lines[0];
     if (newVersion == oldVersion) {
         lblUPDATE->SetCaption(NoUpdateText);
         return;
     }
-    // The marker on disk is already the new one: a later run compares against it even when
-    // the station list below fails.
     if (DownloadFile(ServerAddress("files/info.txt"), ProgramDir + "info.txt"))
         memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
-    if (!DownloadFile(ServerAddress("files/tvstations.txt"), ProgramDir + "tvstations.txt")) {
+    if (closing_) return;
+    if (!FetchStationList()) {
+        if (closing_) return;
         ShowUpdateMessage(*this, UpdateFailedText);
         lblUPDATE->SetCaption(UpdateNotDoneText);
         return;
     }
+    marker.Commit();
     ShowUpdateMessage(*this, ListUpdatedText);
     LoadStations();
     CurrentStation = 1;

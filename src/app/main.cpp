@@ -12,6 +12,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Dialogs.h"
 #include "framework/StandardClasses.h"
+#include "platform/SessionSignals.h"
 #include "platform/WindowSystem.h"
 #include "platform/x11/X11Backend.h"
 #include "playback/VlcPlayerPanel.h"
@@ -37,8 +38,19 @@ int main(int argc, char** argv) {
         playback::RegisterPlayerClasses(classes);
         services::RegisterServiceClasses(classes);
         classes.Register<skin::TsSkinManager>("TsSkinManager");
-        application.CreateForm<app::TFormTV>();
-        return application.Run();
+        // Logout, shutdown or a terminal's Ctrl+C close the window as its close box does: the
+        // position and the presets are written and the program ends with 0.
+        platform::SessionSignals sessionSignals(windowSystem, [&application](int) {
+            if (framework::TCustomForm* form = application.MainForm())
+                form->Close();
+            else
+                application.Terminate();
+        });
+        auto* form = application.CreateForm<app::TFormTV>();
+        platform::SetDisplayLostHandler([form] { form->SaveForLostSession(); });
+        int code = application.Run();
+        platform::SetDisplayLostHandler(nullptr);
+        return code;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "telvaro: %s\n", e.what());
         return 1;

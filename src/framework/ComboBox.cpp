@@ -214,7 +214,7 @@ void TCustomComboBox::Dispatch(TMessage& m) {
             bool alt = m.Msg == platform::WM_SYSKEYDOWN;
             std::uint16_t key = std::uint16_t(m.WParam);
             if (!alt) OnKeyDown(this, key, 0);
-            if (key == 0 || KeyDown(key, alt)) return;
+            if (key == 0 || KeyDown(key, alt) || (!alt && HandleTabKey(key))) return;
             // OnKeyDown has run already: skip the windowed control's turn at it.
             TControl::Dispatch(m);
             return;

@@ -1,5 +1,8 @@
 #include "framework/Controls.h"
 
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 
 #include "framework/ColorIdents.h"
@@ -478,6 +481,49 @@ bool TWinControl::CanFocus() const {
     return true;
 }
 
+namespace {
+
+// The controls that take the focus from the keyboard, in the order Tab visits them: each
+// parent's windowed children by their tab order, each followed by its own children. A control
+// that was given no tab order keeps the place it was made in among its siblings.
+void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& stops) {
+    std::vector<std::pair<int, TWinControl*>> children;
+    for (TControl* c : parent.Controls())
+        if (auto* w = dynamic_cast<TWinControl*>(c))
+            children.emplace_back(w->TabOrder() >= 0 ? w->TabOrder() : int(children.size()), w);
+    std::stable_sort(children.begin(), children.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& child : children) {
+        TWinControl* w = child.second;
+        if (!w->Visible() || !w->Enabled()) continue;
+        if (w->TabStop()) stops.push_back(w);
+        CollectTabStops(*w, stops);
+    }
+}
+
+}  // namespace
+
+bool TWinControl::HandleTabKey(std::uint16_t key) {
+    if (key != platform::VK_TAB) return false;
+    unsigned modifiers = Ws().KeyModifiers();
+    if ((modifiers & (platform::ModControl | platform::ModAlt)) != 0) return false;
+    TWinControl* window = this;
+    while (window->Parent() != nullptr) window = window->Parent();
+    std::vector<TWinControl*> stops;
+    CollectTabStops(*window, stops);
+    if (stops.empty()) return true;
+    bool forward = (modifiers & platform::ModShift) == 0;
+    std::size_t count = stops.size();
+    auto here = std::find(stops.begin(), stops.end(), this);
+    std::size_t next = forward ? 0 : count - 1;
+    if (here != stops.end()) {
+        auto index = std::size_t(here - stops.begin());
+        next = forward ? (index + 1) % count : (index + count - 1) % count;
+    }
+    stops[next]->SetFocus();
+    return true;
+}
+
 bool TWinControl::Focused() const { return HandleAllocated() && Ws().GetFocus() == handle_; }
 
 void TWinControl::SetFocus() { Ws().SetFocus(Handle()); }
@@ -606,7 +652,7 @@ void TWinControl::Dispatch(TMessage& m) {
         case platform::WM_KEYDOWN: {
             std::uint16_t key = std::uint16_t(m.WParam);
             OnKeyDown(this, key, 0);
-            if (key == 0) return;
+            if (key == 0 || HandleTabKey(key)) return;
             break;
         }
         case platform::WM_CONTEXTMENU:

@@ -276,6 +276,9 @@ protected:
     bool HasOwnPainting() const { return ownPainting_; }
     void SetOwnPainting(bool v) { ownPainting_ = v; }
     void UpdateShowing();
+    // Tab and Shift+Tab move the focus to the next or previous control of the window in tab
+    // order; true when the key was one of them.
+    bool HandleTabKey(std::uint16_t key);
 
 private:
     void HandleMouseForGraphicChildren(TMessage& m, bool& handled);

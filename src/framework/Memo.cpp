@@ -246,7 +246,7 @@ void TCustomMemo::Dispatch(TMessage& m) {
         case platform::WM_KEYDOWN: {
             std::uint16_t key = std::uint16_t(m.WParam);
             OnKeyDown(this, key, 0);
-            if (key != 0) KeyDown(key);
+            if (key != 0 && !HandleTabKey(key)) KeyDown(key);
             return;
         }
         case platform::WM_CHAR: TypeChar(char32_t(m.WParam)); return;

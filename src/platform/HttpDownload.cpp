@@ -20,6 +20,41 @@ struct EasyDeleter {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+
+// How often a waiting transfer looks whether it was cancelled.
+constexpr int CancelCheckMs = 20;
+
+// Runs the transfer of one handle to its end, or until it is cancelled. libcurl's own waits
+// (connecting, a silent server) can last up to the timeouts, so the transfer is driven here in
+// short waits instead of in one blocking call.
+CURLcode Perform(CURL* easy, const DownloadCancel* cancel) {
+    if (cancel == nullptr) return curl_easy_perform(easy);
+    MultiHandle multi(curl_multi_init());
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    for (bool running = true; running && !cancel->Cancelled();) {
+        int active = 0;
+        if (curl_multi_perform(multi.get(), &active) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+                result = message->data.result;
+                running = false;
+            }
+        if (running) curl_multi_poll(multi.get(), nullptr, 0, CancelCheckMs, nullptr);
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
+}
+
 // libcurl's global set-up is not thread-safe; it runs once, before the first handle.
 void InitialiseCurlOnce() {
     static std::once_flag once;
@@ -105,8 +140,9 @@ DownloadResult Failure(std::string error) {
 }
 
 DownloadResult Fetch(const std::string& address, const std::string& path,
-                     const HttpTimeouts& timeouts) {
+                     const HttpTimeouts& timeouts, const DownloadCancel* cancel) {
     if (address.empty()) return Failure("no address to fetch");
+    if (cancel != nullptr && cancel->Cancelled()) return Failure("cancelled");
     InitialiseCurlOnce();
     EasyHandle curl(curl_easy_init());
     if (!curl) return Failure("libcurl could not make a handle");
@@ -128,7 +164,8 @@ DownloadResult Fetch(const std::string& address, const std::string& path,
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &part);
 
-    CURLcode code = curl_easy_perform(c);
+    CURLcode code = Perform(c, cancel);
+    if (cancel != nullptr && cancel->Cancelled()) return Failure("cancelled");
     if (code != CURLE_OK) {
         if (code == CURLE_WRITE_ERROR && !part.Error().empty()) return Failure(part.Error());
         return Failure(*errorText ? errorText : curl_easy_strerror(code));
@@ -150,9 +187,9 @@ DownloadResult Fetch(const std::string& address, const std::string& path,
 }  // namespace
 
 DownloadResult DownloadToFile(const std::string& address, const std::string& path,
-                              const HttpTimeouts& timeouts) {
+                              const HttpTimeouts& timeouts, const DownloadCancel* cancel) {
     try {
-        return Fetch(address, path, timeouts);
+        return Fetch(address, path, timeouts, cancel);
     } catch (const std::bad_alloc&) {
         return Failure("out of memory");
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace platform {
@@ -17,12 +18,24 @@ struct DownloadResult {
     std::string Error;
 };
 
+// Ends a download running on another thread: it stops within a few milliseconds and fails,
+// leaving the target as it was. Once cancelled, every download given this object fails at once.
+class DownloadCancel {
+public:
+    void Cancel() { cancelled_.store(true); }
+    bool Cancelled() const { return cancelled_.load(); }
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
+
 // Fetches an http:// (or https://) address with a plain GET into the file `path`, following
 // redirects. The body goes to a temporary file in the target's directory that replaces the
 // target only when the whole body arrived with a 2xx status; on any failure (a status of 400
 // or above, a refused or broken connection, a body shorter than announced, a timeout, a full
-// disk) the old file stays as it was and the temporary file is removed. Never throws.
+// disk, a cancel) the old file stays as it was and the temporary file is removed. Never throws.
 DownloadResult DownloadToFile(const std::string& address, const std::string& path,
-                              const HttpTimeouts& timeouts = {});
+                              const HttpTimeouts& timeouts = {},
+                              const DownloadCancel* cancel = nullptr);
 
 }  // namespace platform

@@ -495,9 +495,23 @@ void WindowSystem::PostMessage(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
     backend_->Wake();
 }
 
+void WindowSystem::PostCall(std::function<void()> call) {
+    {
+        std::lock_guard lock(postedMutex_);
+        QueuedMessage m;
+        m.Call = std::move(call);
+        posted_.push_back(std::move(m));
+    }
+    backend_->Wake();
+}
+
 void WindowSystem::PostQuitMessage(int code) { PostMessage(NullWindow, WM_QUIT, WPARAM(code), 0); }
 
 void WindowSystem::Dispatch(const QueuedMessage& m) {
+    if (m.Call) {
+        m.Call();
+        return;
+    }
     if (m.Msg == WM_QUIT && IsNull(m.Window)) {
         quit_ = int(m.WParam);
         return;
@@ -509,7 +523,7 @@ void WindowSystem::Dispatch(const QueuedMessage& m) {
 bool WindowSystem::NextMessage(QueuedMessage& m) {
     std::lock_guard lock(postedMutex_);
     if (posted_.empty()) return false;
-    m = posted_.front();
+    m = std::move(posted_.front());
     posted_.pop_front();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,8 @@ struct QueuedMessage {
     UINT Msg = 0;
     WPARAM WParam = 0;
     LPARAM LParam = 0;
+    // Set for a call posted with PostCall: run in place of a message.
+    std::function<void()> Call;
 };
 
 // Metrics of the layer's own plain frame.
@@ -135,6 +138,8 @@ public:
     // pointer.
     void TrackMouseLeave(WindowHandle h, bool hover = false);
     Point GetCursorPos() const { return cursor_; }
+    // The modifier keys (ModifierBits) held at the last key event.
+    unsigned KeyModifiers() const { return modifiers_; }
     // The window under a screen point, as the mouse would reach it.
     WindowHandle WindowFromPoint(Point screen);
 
@@ -143,6 +148,9 @@ public:
     // Thread-safe.
     void PostMessage(WindowHandle h, UINT msg, WPARAM wp = 0, LPARAM lp = 0);
     void PostQuitMessage(int code);
+    // Thread-safe: runs `call` on the window thread, in turn with the posted messages. For work
+    // that ends on another thread and has no window of its own to report to.
+    void PostCall(std::function<void()> call);
     LRESULT DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CallWindowProc(const WndProcRef& proc, WindowHandle h, UINT msg, WPARAM wp,
                                   LPARAM lp);

@@ -45,7 +45,13 @@ enum class LibvlcEventType : int {
     MediaPlayerTitleChanged = 0x10F,
     MediaPlayerSnapshotTaken = 0x110,
     MediaPlayerLengthChanged = 0x111,
+    // Not one of the eighteen: the panel listens to it for itself (a new audio track means a
+    // new audio output is coming).
+    MediaPlayerESAdded = 0x114,
 };
+
+// libvlc's track types, as an ES event names them.
+enum class LibvlcTrackType : int { Unknown = -1, Audio = 0, Video = 1, Text = 2 };
 
 // An event as libvlc 3 hands it to a callback: type, emitting object, then a union whose
 // member depends on the type. Only the media-player members are spelled out; the union keeps
@@ -81,6 +87,10 @@ struct LibvlcEvent {
         struct {
             std::int64_t NewLength;  // milliseconds
         } LengthChanged;
+        struct {
+            LibvlcTrackType TrackType;
+            int Id;
+        } EsChanged;
         void* Reserved[2];
     } U;
 };

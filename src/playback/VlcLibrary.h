@@ -301,8 +301,8 @@ struct LibvlcFunctionTable {
 // Process-wide state. The module handle is none until a load succeeds and is never released:
 // libvlc stays loaded until the process ends.
 void* LibvlcModule();
-// The directory the library is loaded from, with its trailing "/" (also libvlc_new's first
-// argument). Empty before the first load attempt.
+// The directory the library is loaded from, with its trailing "/". Empty before the first
+// load attempt.
 const std::string& LibvlcDirectory();
 // Empty when the last load attempt succeeded completely, otherwise why it did not.
 const std::string& LibvlcLoadError();

@@ -51,6 +51,8 @@ constexpr int LastEventType = static_cast<int>(LibvlcEventType::MediaPlayerLengt
 // before the handlers are cleared.
 constexpr auto DetachGrace = std::chrono::milliseconds(100);
 
+std::uint64_t NowMs() { return platform::WindowSystem::Current().GetClock().NowMs(); }
+
 bool IsExistingFile(const std::string& address) {
     std::error_code error;
     return std::filesystem::is_regular_file(address, error);
@@ -127,11 +129,10 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
 }
 
 void TVlcPlayer::OpenSharedInstance() {
-    // The Program directory goes first, as the player has always passed it. libvlc 3 takes it
-    // as an item for its internal playlist, which it never starts: nothing plays and nothing
-    // is reported, so it stays.
-    const char* arguments[] = {LibvlcDirectory().c_str(), "-I", "dummy"};
-    sharedInstance = VLC(libvlc_new)(3, arguments);
+    // Options only: libvlc 3 takes any other word as a playlist item, and would probe the
+    // Program directory as a disc, list it and scan it for album art before returning.
+    const char* arguments[] = {"-I", "dummy"};
+    sharedInstance = VLC(libvlc_new)(2, arguments);
     if (sharedInstance != nullptr) {
         holdsInstance_ = true;
         ++instanceHolders;
@@ -236,6 +237,11 @@ void TVlcPlayer::Dispatch(framework::TMessage& message) {
     if (message.Msg == WM_APPLYAUDIO ||
         (message.Msg == platform::WM_TIMER && message.WParam == AudioRetryTimer)) {
         applyPosted_.store(false);
+        if (audioTrackAdded_.exchange(false)) {
+            // The new track gets an output of its own, which must hear the settings too.
+            if (wantedVolume_.load() >= 0 || wantedMute_.load() >= 0) audioPending_.store(true);
+            OpenAudioRetryWindow();
+        }
         if (audioPending_.load()) ApplyAudioSettings();
         return;
     }
@@ -277,8 +283,15 @@ void TVlcPlayer::Play(const std::string& address) {
     // Stopping took the audio output down: what was asked goes to the next one.
     if (wantedVolume_.load() >= 0 || wantedMute_.load() >= 0) {
         audioPending_.store(true);
-        SetAudioRetry(true);
+        OpenAudioRetryWindow();
     }
+}
+
+void TVlcPlayer::Stop() {
+    if (mediaPlayer_ == nullptr) return;
+    VLC(libvlc_media_player_stop)(mediaPlayer_);
+    // No output can come now; the next Play takes the retry up again.
+    SetAudioRetry(false);
 }
 
 void TVlcPlayer::Pause() {
@@ -355,8 +368,15 @@ void TVlcPlayer::ApplyAudioSettings() {
     }
     // A request from libvlc's thread while this ran keeps its mark and is handled next.
     if (!taken) audioPending_.store(true);
-    // Without an open stream no output can come: the next Play takes the retry up again.
-    SetAudioRetry(audioPending_.load() && media_ != nullptr);
+    // Without an open stream no output can come: the next Play takes the retry up again. A
+    // stream that has no sound (or fails) gets none either: the retry ends with its window, and
+    // a track added later opens a new one.
+    SetAudioRetry(audioPending_.load() && media_ != nullptr && NowMs() < retryUntilMs_);
+}
+
+void TVlcPlayer::OpenAudioRetryWindow() {
+    retryUntilMs_ = NowMs() + AudioRetryWindowMs;
+    if (audioPending_.load()) SetAudioRetry(true);
 }
 
 void TVlcPlayer::SetAudioRetry(bool on) {
@@ -376,6 +396,8 @@ void TVlcPlayer::AttachEvents() {
     for (int type = FirstEventType; type <= LastEventType; ++type)
         VLC(libvlc_event_attach)(eventManager_, static_cast<LibvlcEventType>(type),
                                  &TVlcPlayer::PlayerEventCallback, this);
+    VLC(libvlc_event_attach)(eventManager_, LibvlcEventType::MediaPlayerESAdded,
+                             &TVlcPlayer::TrackAddedCallback, this);
 }
 
 void TVlcPlayer::DetachEvents() {
@@ -383,6 +405,8 @@ void TVlcPlayer::DetachEvents() {
     for (int type = FirstEventType; type <= LastEventType; ++type)
         VLC(libvlc_event_detach)(eventManager_, static_cast<LibvlcEventType>(type),
                                  &TVlcPlayer::PlayerEventCallback, this);
+    VLC(libvlc_event_detach)(eventManager_, LibvlcEventType::MediaPlayerESAdded,
+                             &TVlcPlayer::TrackAddedCallback, this);
     eventManager_ = nullptr;
 }
 
@@ -454,6 +478,19 @@ void TVlcPlayer::PlayerEventCallback(const LibvlcEvent* event, void* userData) {
             break;
         default: break;  // not one of the eighteen
     }
+}
+
+void TVlcPlayer::TrackAddedCallback(const LibvlcEvent* event, void* userData) {
+    if (userData == nullptr || event == nullptr) return;
+    if (event->Type != LibvlcEventType::MediaPlayerESAdded) return;
+    if (event->U.EsChanged.TrackType != LibvlcTrackType::Audio) return;
+    auto* player = static_cast<TVlcPlayer*>(userData);
+    // libvlc may not be called back from here: the window thread opens the retry window.
+    player->audioTrackAdded_.store(true);
+    std::uint32_t window = player->wakeWindow_.load();
+    if (window != 0 && !player->applyPosted_.exchange(true))
+        platform::WindowSystem::Current().PostMessage(platform::WindowHandle(window),
+                                                      WM_APPLYAUDIO);
 }
 
 void TVlcPlayer::SetCallLogForTesting(std::vector<std::string>* log) { callLog = log; }

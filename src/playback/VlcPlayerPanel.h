@@ -52,6 +52,9 @@ public:
     void Play(const std::string& address);
     // Pauses only what is Playing; in every other state nothing is asked of libvlc.
     void Pause();
+    // Stops whatever the player does (opening, buffering, playing); the media stays for the
+    // next Play, which opens it afresh.
+    void Stop();
     PlayerState GetState() const;
     void SetAspectRatio(const std::string& ratio);
     // The level and mute state are kept as the ones last asked for. libvlc 3 has no audio
@@ -82,6 +85,12 @@ public:
     // The one callback for the eighteen media-player events. Runs on libvlc's thread and calls
     // the assigned handler right there; `userData` is the panel.
     static void PlayerEventCallback(const LibvlcEvent* event, void* userData);
+    // The panel's own listener for new tracks (libvlc's thread): an audio track means a new
+    // audio output, which must get the asked level and mute state.
+    static void TrackAddedCallback(const LibvlcEvent* event, void* userData);
+    // How long after a stream opens, or gains an audio track, the panel keeps retrying to hand
+    // the audio settings to an output that does not exist yet.
+    static constexpr unsigned AudioRetryWindowMs = 5000;
 
     // Test seam: while set, every libvlc call a panel makes appends its exported name to `log`
     // (window thread only; event callbacks are not logged). Null stops the logging.
@@ -124,6 +133,7 @@ private:
     void RequestAudioSettings();
     void ApplyAudioSettings();
     void SetAudioRetry(bool on);
+    void OpenAudioRetryWindow();
 
     LibvlcMediaPlayer* mediaPlayer_ = nullptr;
     LibvlcMedia* media_ = nullptr;
@@ -146,6 +156,10 @@ private:
     std::atomic<std::uint32_t> wakeWindow_{0};
     std::thread::id windowThread_ = std::this_thread::get_id();
     bool retrying_ = false;
+    // The retry ends here (window clock, ms): a stream without sound never gets an output.
+    std::uint64_t retryUntilMs_ = 0;
+    // Set on libvlc's thread when an audio track was added, taken on the window thread.
+    std::atomic<bool> audioTrackAdded_{false};
     bool insidePlay_ = false;
 };
 

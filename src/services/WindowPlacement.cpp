@@ -12,6 +12,9 @@ namespace {
 const std::string MinPositionProp = "services.Placement.MinPosition";
 const std::string MaxPositionProp = "services.Placement.MaxPosition";
 const std::string HasPositionsProp = "services.Placement.HasPositions";
+const std::string NormalTopLeftProp = "services.Placement.NormalTopLeft";
+const std::string NormalBottomRightProp = "services.Placement.NormalBottomRight";
+const std::string HasNormalProp = "services.Placement.HasNormal";
 
 std::intptr_t Pack(platform::Point p) {
     std::uint64_t bits = (std::uint64_t{static_cast<std::uint32_t>(p.X)} << 32) |
@@ -41,6 +44,11 @@ WindowPlacement GetWindowPlacement(platform::WindowHandle window) {
     platform::WindowSystem& ws = platform::WindowSystem::Current();
     WindowPlacement placement;
     placement.NormalPosition = ws.GetWindowRect(window);
+    if (ws.GetProp(window, HasNormalProp) != 0) {
+        platform::Point topLeft = Unpack(ws.GetProp(window, NormalTopLeftProp));
+        platform::Point bottomRight = Unpack(ws.GetProp(window, NormalBottomRightProp));
+        placement.NormalPosition = {topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
+    }
     if (ws.GetProp(window, HasPositionsProp) != 0) {
         placement.MinPosition = Unpack(ws.GetProp(window, MinPositionProp));
         placement.MaxPosition = Unpack(ws.GetProp(window, MaxPositionProp));
@@ -59,6 +67,17 @@ void SetWindowPlacement(platform::WindowHandle window, const WindowPlacement& pl
         case SW_SHOWMINIMIZED: ws.Minimize(window); break;
         default: ws.ShowWindow(window, true); break;
     }
+}
+
+void SetNormalPosition(platform::WindowHandle window, std::optional<platform::Rect> normal) {
+    platform::WindowSystem& ws = platform::WindowSystem::Current();
+    if (!normal) {
+        ws.RemoveProp(window, HasNormalProp);
+        return;
+    }
+    ws.SetProp(window, NormalTopLeftProp, Pack({normal->Left, normal->Top}));
+    ws.SetProp(window, NormalBottomRightProp, Pack({normal->Right, normal->Bottom}));
+    ws.SetProp(window, HasNormalProp, 1);
 }
 
 int ScreenPixelsPerInch() { return 96; }

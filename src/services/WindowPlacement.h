@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/Geometry.h"
 #include "platform/WindowTypes.h"
@@ -29,6 +30,11 @@ WindowPlacement GetWindowPlacement(platform::WindowHandle window);
 // Moves the window to NormalPosition and applies the show state. A rectangle entirely off the
 // screen is moved back onto it, so a window never opens where nobody can reach it.
 void SetWindowPlacement(platform::WindowHandle window, const WindowPlacement& placement);
+
+// Where a window that covers the whole screen for a while (full screen) goes back to. While it
+// is set, GetWindowPlacement reports it as the normal position, as the placement of a maximized
+// window does, so a position stored meanwhile is the window's own. nullopt clears it.
+void SetNormalPosition(platform::WindowHandle window, std::optional<platform::Rect> normal);
 
 // The screen density every drawing of ours assumes.
 int ScreenPixelsPerInch();

@@ -118,17 +118,20 @@ protected:
     }
 };
 
-TEST_F(ClockTest, TheLabelsShowTheLayoutTextsUntilTheFirstTickThenTheClock) {
+// The window never shows the layout texts "date" and "time": the clock is set before the
+// first paint, and each tick then follows the time.
+TEST_F(ClockTest, TheLabelsShowTheClockFromTheFirstPaintThenEveryTick) {
     ScopedLcAll scoped("C.UTF-8");
     app::ReloadClockLocale();
     now = At(2026, 12, 8, 9, 5, 3);
     StartProgram();
-    Advance(990);
-    EXPECT_EQ(form->lblDATE->Caption(), "date");
-    EXPECT_EQ(form->lblTIME->Caption(), "time");
-    Advance(10);
     EXPECT_EQ(form->lblDATE->Caption(), "Tuesday 08.12.2026");
     EXPECT_EQ(form->lblTIME->Caption(), "09:05:03");
+    now = At(2026, 12, 8, 9, 5, 4);
+    Advance(990);
+    EXPECT_EQ(form->lblTIME->Caption(), "09:05:03");
+    Advance(10);
+    EXPECT_EQ(form->lblTIME->Caption(), "09:05:04");
 }
 
 TEST_F(ClockTest, DateAndWeekdayChangeOnTheFirstTickAfterMidnight) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "framework/Memo.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -9,6 +13,8 @@
 #include "skinctl/TsLabel.h"
 #include "skinctl/TsPanel.h"
 #include "playback/VlcPlayerPanel.h"
+#include "services/FormPlacement.h"
+#include "services/IniFile.h"
 #include "support/FormTVFixture.h"
 
 namespace {
@@ -27,8 +33,8 @@ TEST_F(FormTVTest, NormalStartShowsTheLayoutWithTheFirstStation) {
     EXPECT_EQ(form->comboStats->Text(), "Testovací obraz");
     EXPECT_EQ(form->gaugeVolume->Progress(), 30);
     EXPECT_EQ(form->btnPlay->Caption(), ">");
-    EXPECT_EQ(form->lblDATE->Caption(), "date");
-    EXPECT_EQ(form->lblTIME->Caption(), "time");
+    EXPECT_NE(form->lblDATE->Caption(), "date") << "the clock shows from the first paint";
+    EXPECT_NE(form->lblTIME->Caption(), "time");
     EXPECT_FALSE(form->btnMute->Down());
     EXPECT_EQ(form->CurrentStation, 1);
     EXPECT_EQ(form->Volume, 30);
@@ -132,6 +138,94 @@ TEST_F(FormTVTest, FullScreenButtonGivesTheVideoTheScreenAndEscapeReturns) {
     EXPECT_EQ(ws->GetClientRect(form->Handle()), platform::Rect(0, 0, 461, 389));
     EXPECT_TRUE(form->pnlControl->Visible());
     EXPECT_EQ(form->Player->BoundsRect(), platform::Rect(0, 0, 461, 297));
+}
+
+// Closing while the video fills the screen stores where the window stands normally.
+TEST_F(FormTVTest, ClosingInFullScreenStoresTheNormalPosition) {
+    StartProgram();
+    auto* placement =
+        dynamic_cast<services::TFormPlacement*>(form->FindComponent("FormPlacement1"));
+    ASSERT_NE(placement, nullptr);
+    const std::string store = (dir / "placement.INI").string();
+    placement->SetIniFileName(store);
+    form->SetBounds(200, 150, form->Width(), form->Height());
+    platform::Rect windowed = ws->GetWindowRect(form->Handle());
+    ClickAt(ScreenOf(*form->sBitBtn1, 20, 12));
+    ASSERT_TRUE(form->FullScreen());
+    form->Close();
+    Pump();
+    ASSERT_TRUE(ws->QuitRequested());
+    services::IniFile ini(store);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%d,%d,%d,%d", windowed.Left, windowed.Top,
+                  windowed.Right, windowed.Bottom);
+    EXPECT_EQ(ini.ReadString("TFormTV", "NormPos", ""), expected);
+}
+
+// The keyboard reaches every control in the layout's tab order, both ways round, and works
+// what it reaches: Enter and Space press a button, the arrows move in the station list.
+TEST_F(FormTVTest, TabWalksTheLayoutOrderAndKeysWorkTheFocusedControl) {
+    StartProgram();
+    std::vector<framework::TWinControl*> expected = {form->memoInfo, form->btnCheckUpdate,
+                                                     form->btnPreset[8], form->comboStats};
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14})
+        expected.push_back(form->btnPreset[k]);
+    expected.push_back(form->btnPlay);
+    for (int k = 15; k <= 20; ++k) expected.push_back(form->btnPreset[k]);
+    expected.insert(expected.end(),
+                    {form->btnPrev, form->btnNext, form->sBitBtn1, form->btnMute, form->btnRatio});
+
+    auto focusedName = [&] {
+        for (framework::TComponent* c : form->Components())
+            if (auto* w = dynamic_cast<framework::TWinControl*>(c); w != nullptr && w->Focused())
+                return w->Name();
+        return std::string("(none)");
+    };
+    auto press = [&](std::uint32_t key, unsigned modifiers = 0) {
+        const char* text = key == platform::VK_TAB ? "\t" : key == platform::VK_SPACE ? " " : "";
+        backend->PressKey(key, text, modifiers);
+        Pump();
+    };
+    for (framework::TWinControl* c : expected) {
+        press(platform::VK_TAB);
+        ASSERT_EQ(focusedName(), c->Name());
+    }
+    press(platform::VK_TAB);
+    EXPECT_EQ(focusedName(), expected.front()->Name()) << "round again from the start";
+    press(platform::VK_TAB, platform::ModShift);
+    EXPECT_EQ(focusedName(), expected.back()->Name()) << "Shift+Tab goes back";
+    press(platform::VK_TAB, platform::ModShift);
+    EXPECT_EQ(focusedName(), "btnMute");
+
+    // The focused button shows it: its picture differs from the one it has unfocused.
+    form->btnPrev->SetFocus();
+    Pump();
+    platform::Point corner = form->btnPlay->ClientToScreen({0, 0});
+    auto picture = [&] {
+        platform::Bitmap32 screen = backend->Screenshot();
+        std::vector<platform::Pixel> pixels;
+        for (int y = 0; y < form->btnPlay->Height(); ++y)
+            for (int x = 0; x < form->btnPlay->Width(); ++x)
+                pixels.push_back(screen.GetPixel(corner.X + x, corner.Y + y));
+        return pixels;
+    };
+    auto unfocused = picture();
+    form->btnPlay->SetFocus();
+    Pump();
+    EXPECT_NE(picture(), unfocused) << "focus is not shown on the play button";
+
+    press(platform::VK_RETURN);
+    EXPECT_EQ(form->btnPlay->Caption(), "ll") << "Enter presses the focused button";
+    press(platform::VK_SPACE);
+    EXPECT_EQ(form->btnPlay->Caption(), ">") << "Space presses it too";
+
+    form->comboStats->SetFocus();
+    Pump();
+    press(platform::VK_DOWN);
+    EXPECT_EQ(form->comboStats->ItemIndex(), 1);
+    EXPECT_EQ(form->CurrentStation, 2) << "the arrow selects as the user's pick does";
+    press(platform::VK_UP);
+    EXPECT_EQ(form->CurrentStation, 1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // not exist, so nothing is opened.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
 #include "playback/VlcLibrary.h"
+#include "services/FormPlacement.h"
 #include "support/FormTVFixture.h"
 
 namespace {
@@ -61,16 +64,23 @@ protected:
     platform::Point Centre(skinctl::TsBitBtn* button) { return button->ClientToScreen({12, 12}); }
 };
 
-TEST_F(PresetsTest, UnreadablePresetFilesStopAtTheirLineWithTheirMessage) {
+// Start-up stops at the first line it cannot use, and the close writes back every line as it
+// was except those it read: a short file gets its missing lines, a missing file is made.
+TEST_F(PresetsTest, UnreadablePresetFilesStopAtTheirLineAndCloseKeepsWhatWasNotRead) {
     struct Case {
         bool present;
         std::string mems, error;
         int tagOfPreset1;
+        std::vector<std::string> written;
     } cases[] = {
-        {false, "", "Cannot open file \"" + (dir / "mems.txt").string() + "\". No such file or directory.", 0},
-        {true, "3\r\n2\n", "List index out of bounds (2)", 3},
-        {true, "3\r\n2\r\n7x\r\n", "'7x' is not a valid integer value.", 3},
-        {true, "3\r\n99999999999\r\n", "'99999999999' is not a valid integer value.", 3},
+        {false, "",
+         "Cannot open file \"" + (dir / "mems.txt").string() + "\". No such file or directory.", 0,
+         Numbers({})},
+        {true, "3\r\n2\n", "List index out of bounds (2)", 3, Numbers({"3", "2"})},
+        {true, "3\r\n2\r\n7x\r\n", "'7x' is not a valid integer value.", 3,
+         Numbers({"3", "2", "7x"})},
+        {true, "3\r\n99999999999\r\n", "'99999999999' is not a valid integer value.", 3,
+         Numbers({"3", "99999999999"})},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "mems.txt");
@@ -82,15 +92,113 @@ TEST_F(PresetsTest, UnreadablePresetFilesStopAtTheirLineWithTheirMessage) {
         EXPECT_EQ(form->btnPreset[1]->Tag(), c.tagOfPreset1);
         EXPECT_EQ(form->btnPreset[1]->Hint(), "") << "no hint before every number is read";
         EXPECT_EQ(form->btnPreset[1]->Caption(), "1");
-        // A file that was not read whole is left as the user has it.
         form->SavePresets();
-        EXPECT_EQ(std::filesystem::exists(dir / "mems.txt"), c.present);
-        if (c.present) {
-            EXPECT_EQ(ReadData("mems.txt"), c.mems);
-        }
+        EXPECT_EQ(ReadData("mems.txt"), Lines(c.written)) << c.mems;
         delete form;
         form = nullptr;
     }
+}
+
+// A bad line in the middle of a full file: the user's later presets survive the run, and a
+// preset the user stores in one of those slots replaces just that line.
+TEST_F(PresetsTest, LinesAfterABadOneSurviveUnlessTheUserStoresThatPreset) {
+    std::vector<std::string> lines = Numbers({"1", "2", "3", "abc", "$2", " 7", "3", "-4"});
+    lines[19] = "19";
+    lines.push_back("extra 21");
+    WriteData("mems.txt", Lines(lines, "\n"));
+    StartProgram();
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    EXPECT_EQ(errorBoxes[0], "'abc' is not a valid integer value.");
+    EXPECT_EQ(form->btnPreset[5]->Tag(), 0) << "not read";
+
+    form->CurrentStation = 2;
+    ClickAt(Centre(form->btnPreset[6]), platform::ButtonRight);
+    EXPECT_EQ(form->btnPreset[6]->Tag(), 2);
+    form->Close();
+    Pump();
+
+    std::vector<std::string> expected = lines;
+    expected[5] = "2";
+    EXPECT_EQ(ReadData("mems.txt"), Lines(expected));
+}
+
+// Without a preset file the user's presets are still kept: the close makes the file, and the
+// next start reads it without a word.
+TEST_F(PresetsTest, MissingPresetFileIsMadeAtCloseWithWhatTheUserStored) {
+    std::filesystem::remove(dir / "mems.txt");
+    StartProgram();
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    form->CurrentStation = 3;
+    ClickAt(Centre(form->btnPreset[2]), platform::ButtonRight);
+    form->Close();
+    Pump();
+    EXPECT_EQ(ReadData("mems.txt"), Lines(Numbers({"0", "3"})));
+    delete form;
+    form = nullptr;
+
+    errorBoxes.clear();
+    StartProgram();
+    EXPECT_TRUE(errorBoxes.empty()) << errorBoxes.front();
+    EXPECT_EQ(form->btnPreset[2]->Tag(), 3);
+    EXPECT_EQ(form->btnPreset[2]->Hint(), "Station 3");
+}
+
+// A start-up that stopped before the presets (no station list) leaves the file alone, unless
+// the user stored a preset, which then joins the file as it is.
+TEST_F(PresetsTest, PresetsNeverReadLeaveTheFileAloneUnlessOneIsStored) {
+    std::filesystem::remove(dir / "tvstations.txt");
+    const std::string mems = "5\n6\n7\n";
+    for (bool store : {false, true}) {
+        SCOPED_TRACE(store ? "stored" : "not stored");
+        WriteData("mems.txt", mems);
+        StartProgram();
+        if (store) ClickAt(Centre(form->btnPreset[3]), platform::ButtonRight);
+        form->SavePresets();  // as the close does
+        EXPECT_EQ(ReadData("mems.txt"), store ? Lines(Numbers({"5", "6", "1"})) : mems);
+        delete form;
+        form = nullptr;
+    }
+}
+
+// A full disk at close: the error is shown once, the old file stays whole and the window
+// still closes (with the player already released, there is nothing to go back to).
+TEST_F(PresetsTest, FailedWriteAtCloseIsShownOnceKeepsTheOldFileAndStillCloses) {
+    const std::string mems = Lines(Numbers({"1", "2"}));
+    WriteData("mems.txt", mems);
+    StartProgram();
+    ClickAt(Centre(form->btnPreset[1]), platform::ButtonRight);
+    ASSERT_TRUE(errorBoxes.empty());
+    // Only the preset file is under test: the position store stays out of it.
+    auto* placement =
+        dynamic_cast<services::TFormPlacement*>(form->FindComponent("FormPlacement1"));
+    ASSERT_NE(placement, nullptr);
+    placement->SetActive(false);
+    {
+        // Files of this process may not grow past a few bytes: the write fails as on a full
+        // disk, with the signal for it ignored.
+        struct sigaction ignore {}, previous {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &previous);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit tiny = old;
+        tiny.rlim_cur = 8;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        form->Close();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::sigaction(SIGXFSZ, &previous, nullptr);
+    }
+    Pump();
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    const std::string expected = "Cannot create file \"" + (dir / "mems.txt").string() + "\". ";
+    EXPECT_EQ(errorBoxes[0].rfind(expected, 0), 0u) << errorBoxes[0];
+    EXPECT_TRUE(ws->QuitRequested()) << "the window closes all the same";
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(form->Player, nullptr);
+    EXPECT_EQ(ReadData("mems.txt"), mems);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("mems.txt.", 0), std::string::npos)
+            << "a temporary file was left: " << entry.path();
 }
 
 TEST_F(PresetsTest, NumbersInEveryWrittenFormAndExtraLinesSurviveARunInCrLf) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include "../platform/support/HttpTestServer.h"
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "framework/Timer.h"
@@ -57,6 +60,16 @@ protected:
     }
     int Plays() const { return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play")); }
     void Report() { form->PlayerMediaPlayerTimeChanged(form->Player, 0); }
+    // Waits (at most ten seconds, pumping) for libvlc to reach a state.
+    bool WaitForState(const std::function<bool(playback::PlayerState)>& wanted) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!wanted(form->Player->GetState())) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
     // One watchdog period on the hand-driven clock.
     void Tick() { Advance(1000, 50); }
     std::string AspectRatio() {
@@ -71,19 +84,20 @@ protected:
 
 // The tick on which the watchdog first restarts, counted from the press of play, when T time
 // reports were counted before it and none comes after; and the ticks to the restart after that.
-TEST_F(StationControlTest, WatchdogGraceGrowsWithTheReportsCountedSoFar) {
-    for (int reportsBefore : {0, 1, 5}) {
+// The grace is the same however much was watched before.
+TEST_F(StationControlTest, WatchdogGraceIsCountedFromThePressOfPlay) {
+    for (int reportsBefore : {0, 1, 5, 3600}) {
         for (int i = 0; i < reportsBefore; ++i) Report();
         const int counted = form->TimeTicks.load();
         form->btnPlayClick(form->btnPlay);
         ASSERT_EQ(Plays(), 1);
         int tick = 0;
         while (Plays() == 1 && tick < 100) ++tick, Tick();
-        EXPECT_EQ(tick, counted + 12) << "after " << counted << " reports";
-        EXPECT_EQ(form->StallCounter.load(), -9);
+        EXPECT_EQ(tick, 12) << "after " << counted << " reports";
+        EXPECT_EQ(form->StallCounter.load(), counted - 9);
         int next = 0;
         while (Plays() == 2 && next < 100) ++next, Tick();
-        EXPECT_EQ(next, counted + 11) << "after " << counted << " reports";
+        EXPECT_EQ(next, 11) << "after " << counted << " reports";
         form->btnPlayClick(form->btnPlay);  // stop
         EXPECT_FALSE(form->TimerERROR->Enabled());
         calls.clear();
@@ -103,7 +117,7 @@ TEST_F(StationControlTest, WatchdogRestartsOnTheThirdTickAfterTheLastReportAndNe
     EXPECT_EQ(Plays(), 1);
     Tick();
     EXPECT_EQ(Plays(), 2) << "restart on the third tick after the last report";
-    EXPECT_EQ(form->StallCounter.load(), -9);
+    EXPECT_EQ(form->StallCounter.load(), form->TimeTicks.load() - 9);
 }
 
 TEST_F(StationControlTest, PlayButtonStartsAfreshAndStopsTheWatchdog) {
@@ -119,6 +133,27 @@ TEST_F(StationControlTest, PlayButtonStartsAfreshAndStopsTheWatchdog) {
     form->btnPlayClick(form->btnPlay);
     EXPECT_EQ(Plays(), 2) << "play after a stop opens the stream again";
     EXPECT_FALSE(form->pnlINFO->Visible());
+}
+
+// A server that takes the request and never answers keeps the stream opening for as long as
+// the test likes. Stop must end it there, not leave it to start playing later.
+TEST_F(StationControlTest, StopWhileOpeningStopsTheStream) {
+    testsupport::HttpTestServer server;
+    server.Set("/live", {200, "", testsupport::HttpTestServer::Mode::Hang});
+    form->Stations[1].Address = server.Address("/live");
+    form->btnPlayClick(form->btnPlay);
+    ASSERT_TRUE(WaitForState(
+        [](playback::PlayerState s) { return s == playback::PlayerState::Opening; }))
+        << "the stream never started opening";
+    calls.clear();
+    form->btnPlayClick(form->btnPlay);
+    EXPECT_EQ(form->btnPlay->Caption(), ">");
+    EXPECT_FALSE(form->TimerERROR->Enabled());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_player_stop"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_player_pause"), 0);
+    EXPECT_TRUE(WaitForState([](playback::PlayerState s) {
+        return s == playback::PlayerState::Stopped || s == playback::PlayerState::NothingSpecial;
+    }));
 }
 
 TEST_F(StationControlTest, PreviousAndNextStopAtTheEndsAndRestartOnlyWhilePlaying) {

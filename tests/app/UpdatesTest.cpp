@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../framework/support/LoopScript.h"
@@ -142,7 +148,9 @@ TEST_F(UpdatesTest, ChangedMarkerFetchesNewsThenStationsAndSelectsTheFirst) {
     EXPECT_TRUE(errorBoxes.empty());
 }
 
-TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheNewMarker) {
+// The marker is replaced only once the station list is in place, so the next check tries
+// again; a list the program cannot read counts as a failed fetch and never replaces the old one.
+TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheOldMarker) {
     struct Case {
         const char* Name;
         HttpTestServer::Route Stations;
@@ -150,6 +158,8 @@ TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheNew
         {"not found", {404, "<html>Not Found</html>"}},
         {"truncated body", {200, NewStations, HttpTestServer::Mode::Truncate}},
         {"never answers", {200, NewStations, HttpTestServer::Mode::Hang}},
+        {"not a station list", {200, "rtsp://one.test/live\r\nJedna\r\n"}},
+        {"empty", {200, ""}},
     };
     app::TFormTV::DownloadTimeoutMsForTesting = 400;
     for (const Case& c : cases) {
@@ -167,8 +177,10 @@ TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheNew
         EXPECT_EQ(boxes[0].Text, UpdateFailed);
         EXPECT_EQ(form->lblUPDATE->Caption(),
                   "Aktualizace nebyla dokončena, zkuste opakovat akci později");
-        EXPECT_EQ(ReadData("update.txt"), "2026-12-24\r\nignored second line\r\n");
+        EXPECT_EQ(ReadData("update.txt"), oldMarker);
         EXPECT_EQ(ReadData("tvstations.txt"), oldStations);
+        EXPECT_FALSE(std::filesystem::exists(dir / "update.txt.new"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "tvstations.txt.new"));
         EXPECT_EQ(form->comboStats->Items().Count(), 3);
         EXPECT_TRUE(errorBoxes.empty());
         // The window runs on: the clock ticks again after the failed fetch.
@@ -177,6 +189,71 @@ TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheNew
         delete form;
         form = nullptr;
     }
+
+    // The next run's check finds the marker still changed and completes the update.
+    ServeNewUpdate({200, NewStations});
+    boxes.clear();
+    StartProgram();
+    RunCheckByClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, ListUpdated);
+    EXPECT_EQ(form->lblUPDATE->Caption(), "Aktualizace byla dokončena");
+    EXPECT_EQ(ReadData("update.txt"), "2026-12-24\r\nignored second line\r\n");
+    EXPECT_EQ(ReadData("tvstations.txt"), NewStations);
+}
+
+// The transfers run beside the window: it answers input while the server stalls half-way
+// through a file, and closing it then ends the transfer at once with every file as it was.
+TEST_F(UpdatesTest, TheWindowAnswersDuringATransferAndClosingCancelsIt) {
+    server.Serve("/files/update.txt", "2026-12-24\r\n");
+    server.Set("/files/info.txt",
+               {200, NewNews + std::string(64 * 1024, 'x'), HttpTestServer::Mode::Stall});
+    server.Serve("/files/tvstations.txt", NewStations);
+    StartProgram();
+    auto files = [&] {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (!entry.is_regular_file()) continue;
+            std::ostringstream bytes;
+            bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+            contents[entry.path().filename().string()] = bytes.str();
+        }
+        return contents;
+    };
+    const auto before = files();
+
+    bool mutedDuringTransfer = false;
+    std::chrono::steady_clock::time_point closedAt;
+    std::thread user([&] {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto requested = [&] {
+            auto r = server.Requests();
+            return std::find(r.begin(), r.end(), "/files/info.txt") != r.end();
+        };
+        while (!requested() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ws->PostCall([&] { backend->Click(ScreenOf(*form->btnMute, 20, 12)); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ws->PostCall([&] {
+            mutedDuringTransfer = form->Muted;
+            closedAt = std::chrono::steady_clock::now();
+            form->Close();
+        });
+    });
+    RunCheckByClick();  // returns when the check has ended
+    auto ended = std::chrono::steady_clock::now();
+    user.join();
+    Pump();  // the quit the close posted
+
+    EXPECT_TRUE(mutedDuringTransfer) << "the window did not answer during the transfer";
+    EXPECT_TRUE(ws->QuitRequested());
+    EXPECT_LT(ended - closedAt, std::chrono::seconds(1));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errorBoxes.empty());
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(server.Requests(),
+              (std::vector<std::string>{"/files/update.txt", "/files/info.txt"}));
 }
 
 TEST_F(UpdatesTest, AFailedNewsFetchIsNotReportedAndTheStationsStillCome) {
@@ -201,8 +278,6 @@ TEST_F(UpdatesTest, ACheckThatRaisesIsReportedOnceAndCanBeTriedAgain) {
         {"missing local marker", true, "2026-12-24\r\n", NewStations,
          "Cannot open file \"" + (dir / "update.txt").string() + "\". No such file or directory."},
         {"empty fetched marker", false, "", NewStations, "List index out of bounds (0)"},
-        {"malformed fetched station list", false, "2026-12-24\r\n",
-         "rtsp://one.test/live\r\nJedna\r\n", "List index out of bounds (2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -224,6 +299,7 @@ TEST_F(UpdatesTest, ACheckThatRaisesIsReportedOnceAndCanBeTriedAgain) {
         EXPECT_EQ(form->btnCheckUpdate->Caption(), "Zkontrolovat novou aktualizaci");
         EXPECT_EQ(form->lblUPDATE->Caption(), "Station Update");
         EXPECT_EQ(form->CurrentStation, 1);
+        EXPECT_FALSE(std::filesystem::exists(dir / "update.txt.new"));
         delete form;
         form = nullptr;
     }
@@ -239,6 +315,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
         {"not found", {404, "<html>Not Found</html>"}, false},
         {"truncated body", {200, NewStations, HttpTestServer::Mode::Truncate}, false},
         {"never answers", {200, NewStations, HttpTestServer::Mode::Hang}, false},
+        {"not a station list", {200, "rtsp://one.test/live\r\nJedna\r\n"}, false},
     };
     app::TFormTV::DownloadTimeoutMsForTesting = 400;
     StartProgram();
@@ -256,6 +333,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text, c.Ok ? ListUpdated : UpdateFailed);
         EXPECT_EQ(ReadData("tvstations.txt"), c.Ok ? NewStations : oldStations);
+        EXPECT_FALSE(std::filesystem::exists(dir / "tvstations.txt.new"));
         EXPECT_EQ(form->comboStats->Items().Count(), c.Ok ? 2 : 3);
         EXPECT_EQ(form->comboStats->ItemIndex(), c.Ok ? 0 : 2);
         EXPECT_EQ(form->CurrentStation, c.Ok ? 1 : 3);
@@ -265,7 +343,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
     }
     // The information panel was never used: the menu does not touch it.
     EXPECT_TRUE(form->btnCheckUpdate->Visible());
-    EXPECT_EQ(server.Requests().size(), 4u);
+    EXPECT_EQ(server.Requests().size(), 5u);
 }
 
 TEST_F(UpdatesTest, BoxesStandAtTheirOffsetsFromTheWindowMiddle) {

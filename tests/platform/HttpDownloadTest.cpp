@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/HttpDownload.h"
 #include "support/HttpTestServer.h"
@@ -104,6 +105,41 @@ TEST_F(HttpDownloadTest, EveryFailureLeavesTheOldFileAsItWas) {
         // A server that never answers holds the caller only until the overall timeout.
         EXPECT_LT(took, std::chrono::seconds(10));
     }
+}
+
+// A transfer another thread gives up (the window closes) ends at once, even while the server
+// is silent half-way through the body, and leaves the old file; a cancelled object fails every
+// later download before it starts. The same object also lets a whole download through.
+TEST_F(HttpDownloadTest, ACancelEndsAStalledTransferAtOnceAndKeepsTheOldFile) {
+    const std::string body(64 * 1024, 'x');
+    server.Set("/files/stalls.txt", {200, body, HttpTestServer::Mode::Stall});
+    server.Serve("/files/whole.txt", "whole\r\n");
+    platform::DownloadCancel cancel;
+    ASSERT_TRUE(
+        platform::DownloadToFile(server.Address("/files/whole.txt"), Target(), {}, &cancel).Ok);
+    EXPECT_EQ(ReadTarget(), "whole\r\n");
+
+    WriteTarget("the old list\r\n");
+    platform::DownloadResult result;
+    std::thread transfer([&] {
+        result = platform::DownloadToFile(server.Address("/files/stalls.txt"), Target(),
+                                          platform::HttpTimeouts{5000, 60000}, &cancel);
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Requests().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // half the body has come
+    auto cancelled = std::chrono::steady_clock::now();
+    cancel.Cancel();
+    transfer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::milliseconds(500));
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(ReadTarget(), "the old list\r\n");
+    EXPECT_EQ(FilesInDir(), 1u);
+
+    EXPECT_FALSE(
+        platform::DownloadToFile(server.Address("/files/whole.txt"), Target(), {}, &cancel).Ok);
+    EXPECT_EQ(server.Requests().size(), 2u) << "a cancelled object starts nothing";
 }
 
 TEST_F(HttpDownloadTest, BadAddressesAndUnwritablePlacesFailWithoutThrowing) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/inotify.h>
 #include <link.h>
 #include <unistd.h>
 
@@ -306,7 +307,8 @@ TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
     player->OnMediaPlayerTimeChanged = [&](framework::TObject*, std::int64_t) { ++late; };
     StartLog();
     delete player;
-    std::vector<std::string> expected = Repeat("libvlc_event_detach", 18);
+    // The eighteen events of the window, then the panel's own listener for new tracks.
+    std::vector<std::string> expected = Repeat("libvlc_event_detach", 19);
     for (const char* name : {"libvlc_media_player_stop", "libvlc_media_player_set_media",
                              "libvlc_media_player_release", "libvlc_media_release",
                              "libvlc_release"})
@@ -315,6 +317,58 @@ TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
     int seen = late;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(late, seen) << "a handler ran after the panel was gone";
+}
+
+// libvlc takes any word that is not an option as a playlist item and goes probing it: given
+// the Program directory, it would open and list that directory on its own threads.
+TEST_F(VlcPlayerPanelTest, LibvlcGetsOnlyItsOptionsAndLeavesTheProgramDirectoryAlone) {
+    playback::LoadLibvlc();
+    ASSERT_TRUE(playback::LibvlcLoadError().empty()) << playback::LibvlcLoadError();
+    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, programDir.c_str(), IN_OPEN | IN_ACCESS), 0);
+    auto* form = new framework::TForm(app.get());
+    StartLog();
+    auto player = std::make_unique<TVlcPlayer>(form);
+    ASSERT_NE(player->MediaPlayer(), nullptr) << player->Caption();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_new"), 1);
+    // The probing runs on libvlc's threads after libvlc_new has returned.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    alignas(inotify_event) char buffer[4096];
+    int directoryOpened = 0;
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n;) {
+            auto* event = reinterpret_cast<inotify_event*>(p);
+            if (event->len == 0 || event->name[0] == '\0') ++directoryOpened;
+            p += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(directoryOpened, 0) << "libvlc opened the Program directory";
+}
+
+// A stream that never gets sound (here one that cannot be opened at all) must not keep the
+// window thread retrying the audio settings for ever: the retry ends after its window.
+TEST_F(VlcPlayerPanelTest, AudioRetryEndsAfterItsWindowOnAStreamWithoutSound) {
+    TVlcPlayer* player = PlayerOnForm();
+    player->SetVolume(100);
+    player->Play((root / "missing.avi").string());
+    ASSERT_TRUE(player->AudioSettingsPending());
+    StartLog();
+    auto volumeCalls = [&] {
+        return std::count(calls.begin(), calls.end(), "libvlc_audio_set_volume");
+    };
+    Advance(TVlcPlayer::AudioRetryWindowMs - 1000, 20);
+    EXPECT_GT(volumeCalls(), 10) << "retrying while an output may still come";
+    Advance(1500, 20);
+    calls.clear();
+    Advance(5000, 20);
+    EXPECT_EQ(volumeCalls(), 0) << "still retrying after the window";
+    EXPECT_TRUE(player->AudioSettingsPending()) << "the level still waits for a later output";
+    // The next stream opens a new window.
+    player->Play((root / "missing.avi").string());
+    calls.clear();
+    Advance(1000, 20);
+    EXPECT_GT(volumeCalls(), 0);
 }
 
 TEST_F(VlcPlayerPanelTest, FurtherPlayersShareTheInstanceAndALaterOneOpensAFreshOne) {

@@ -1,10 +1,14 @@
 #include "platform/x11/X11Display.h"
 
+#include "platform/x11/X11Backend.h"
+
 #include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -37,12 +41,48 @@ int ReportXError(Display* display, XErrorEvent* error) {
 
 std::once_flag xlibSetUp;
 
+std::function<void()>& DisplayLostHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+// Xlib ends the process when this returns, and the display is useless from here on; the
+// handler saves what it can first. Nothing else runs on the way out: static destructors would
+// race libvlc's threads.
+int ReportLostDisplay(Display*) {
+    static std::atomic<bool> reported{false};
+    if (!reported.exchange(true)) {
+        std::fprintf(stderr, "telvaro: the connection to the X server was lost\n");
+        if (auto& handler = DisplayLostHandler()) {
+            try {
+                handler();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "telvaro: %s\n", e.what());
+            }
+        }
+    }
+    std::_Exit(1);
+}
+
 }  // namespace
+
+}  // namespace platform::x11
+
+namespace platform {
+
+void SetDisplayLostHandler(std::function<void()> handler) {
+    x11::DisplayLostHandler() = std::move(handler);
+}
+
+}  // namespace platform
+
+namespace platform::x11 {
 
 DisplayPtr OpenDisplay(const char* name) {
     std::call_once(xlibSetUp, [] {
         XInitThreads();
         XSetErrorHandler(ReportXError);
+        XSetIOErrorHandler(ReportLostDisplay);
     });
     DisplayPtr display(XOpenDisplay(name));
     if (!display) {

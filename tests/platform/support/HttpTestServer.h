@@ -55,6 +55,7 @@ public:
         Serve,     // the status line, a Content-Length and the whole body
         Truncate,  // announces the whole body, sends half of it, then closes
         Hang,      // reads the request and never answers (the connection stays open)
+        Stall,     // announces the whole body, sends half of it, then goes silent (stays open)
     };
     struct Route {
         int Status = 200;
@@ -62,12 +63,14 @@ public:
         Mode How = Mode::Serve;
     };
 
-    HttpTestServer() {
+    // Listens on a free port, or on `port` when one is given (the real program's built-in host);
+    // throws when that port is taken.
+    explicit HttpTestServer(int port = 0) {
         listener_ = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (listener_.Get() < 0) throw std::runtime_error("socket failed");
         int yes = 1;
         ::setsockopt(listener_.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address = Loopback(0);
+        sockaddr_in address = Loopback(port);
         if (::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(listener_.Get(), 16) != 0)
             throw std::runtime_error("cannot listen on 127.0.0.1");
@@ -143,6 +146,7 @@ private:
                 continue;
             }
             Answer(client.Get(), route);
+            if (route.How == Mode::Stall) hanging.push_back(std::move(client));
         }
     }
 
@@ -179,7 +183,7 @@ private:
             "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(route.Body.size()) +
             "\r\nConnection: close\r\n\r\n";
         response +=
-            route.How == Mode::Truncate ? route.Body.substr(0, route.Body.size() / 2) : route.Body;
+            route.How == Mode::Serve ? route.Body : route.Body.substr(0, route.Body.size() / 2);
         std::size_t done = 0;
         while (done < response.size()) {
             ssize_t n = ::send(fd, response.data() + done, response.size() - done, MSG_NOSIGNAL);
