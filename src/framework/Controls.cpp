@@ -8,6 +8,7 @@
 #include "framework/ColorIdents.h"
 #include "framework/ControlHooks.h"
 #include "framework/PropertyTable.h"
+#include "platform/MessagePayload.h"
 
 namespace framework {
 
@@ -673,7 +674,7 @@ void TWinControl::WmPaint(TMessage& m) {
     // A canvas in wParam asks for the picture there (printing, or a child asking what lies
     // behind it) instead of on the screen.
     if (m.WParam != 0) {
-        auto* target = reinterpret_cast<platform::Canvas*>(m.WParam);
+        platform::Canvas* target = platform::WParamPayload<platform::WM_PAINT>(m.WParam);
         if (ownPainting_) PaintWindow(*target);
         PaintControls(*target);
         m.Result = 0;

@@ -1,6 +1,7 @@
 // What a window does with a message its own procedure passes on.
 
 #include "platform/FrameLayout.h"
+#include "platform/MessagePayload.h"
 #include "platform/WindowRecord.h"
 #include "platform/WindowSystem.h"
 
@@ -11,7 +12,7 @@ LRESULT WindowSystem::DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM 
     if (!w) return 0;
     switch (msg) {
         case WM_NCCALCSIZE: {
-            auto* r = reinterpret_cast<Rect*>(lp);
+            Rect* r = LParamPayload<WM_NCCALCSIZE>(lp);
             FrameLayout f = ComputeFrameLayout(w->Style, w->ExStyle, Size{r->Width(), r->Height()},
                                                metrics_);
             *r = f.Client.Offset(r->Left, r->Top);
@@ -34,7 +35,7 @@ LRESULT WindowSystem::DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM 
         case WM_CLOSE: DestroyWindow(h); return 0;
         case WM_ERASEBKGND: {
             if (w->Background == ColorNone) return 0;
-            auto* canvas = reinterpret_cast<Canvas*>(wp);
+            Canvas* canvas = WParamPayload<WM_ERASEBKGND>(wp);
             canvas->FillRect(GetClientRect(h), w->Background);
             return 1;
         }
@@ -45,13 +46,13 @@ LRESULT WindowSystem::DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM 
             return 0;
         }
         case WM_SETTEXT: {
-            w->Text = *reinterpret_cast<const std::string*>(lp);
+            w->Text = *LParamPayload<WM_SETTEXT>(lp);
             if (IsNull(w->Parent) && w->Surface != SurfaceId::None)
                 backend_->SetTitle(w->Surface, w->Text);
             if ((w->Style & WS_CAPTION) == WS_CAPTION) InvalidateNonClient(h);
             return 1;
         }
-        case WM_GETTEXT: *reinterpret_cast<std::string*>(lp) = w->Text; return LRESULT(w->Text.size());
+        case WM_GETTEXT: *LParamPayload<WM_GETTEXT>(lp) = w->Text; return LRESULT(w->Text.size());
         case WM_GETTEXTLENGTH: return LRESULT(w->Text.size());
         case WM_SETREDRAW: w->Redraw = wp != 0; return 0;
         case WM_ACTIVATE:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/MessagePayload.h"
 #include "platform/WindowRecord.h"
 #include "platform/WindowSystem.h"
 
@@ -186,7 +187,7 @@ Canvas WindowSystem::BeginPaint(WindowHandle h, PaintStruct& ps) {
     ps.Paint = b.IsEmpty() ? Rect{} : b.Offset(-client.Left, -client.Top);
     ps.Erase = false;
     if (erase && !area.IsEmpty())
-        ps.Erase = SendMessage(h, WM_ERASEBKGND, WPARAM(&canvas), 0) == 0;
+        ps.Erase = SendMessage(h, WM_ERASEBKGND, MakeWParam<WM_ERASEBKGND>(&canvas), 0) == 0;
     return canvas;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/MessagePayload.h"
 #include "platform/WindowRecord.h"
 
 namespace platform {
@@ -257,14 +258,14 @@ std::intptr_t WindowSystem::RemoveProp(WindowHandle h, const std::string& name) 
 std::string WindowSystem::GetText(WindowHandle h) const { return Get(h).Text; }
 
 void WindowSystem::SetText(WindowHandle h, const std::string& text) {
-    SendMessage(h, WM_SETTEXT, 0, LPARAM(&text));
+    SendMessage(h, WM_SETTEXT, 0, MakeLParam<WM_SETTEXT>(&text));
 }
 
 // --- geometry -----------------------------------------------------------------------------------
 
 void WindowSystem::RecalcClientArea(Window& w) {
     Rect r{0, 0, w.Width(), w.Height()};
-    SendMessage(w.Handle, WM_NCCALCSIZE, 0, LPARAM(&r));
+    SendMessage(w.Handle, WM_NCCALCSIZE, 0, MakeLParam<WM_NCCALCSIZE>(&r));
     Window& again = Get(w.Handle);
     r.Right = std::max(r.Left, r.Right);
     r.Bottom = std::max(r.Top, r.Bottom);

@@ -6,6 +6,7 @@
 #include "skin/PaintPixels.h"
 #include "skin/PaintSection.h"
 #include "skin/SkinBroadcast.h"
+#include "skin/SkinCommandPayload.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
 
@@ -71,7 +72,7 @@ ColorRef TsLabel::SectionTextColor() const {
     if (index < 0 && Parent()) {
         int parentSection = -1;
         skin::SendSkinCommand(*Parent(), skin::SkinCommandWParam(skin::cmdGetSectionIndex),
-                              reinterpret_cast<platform::LPARAM>(&parentSection));
+                              skin::SkinCommandLParam<skin::cmdGetSectionIndex>(&parentSection));
         index = parentSection;
     }
     if (m->Tables().ValidSection(index))
