@@ -36,6 +36,17 @@ Bitmap32 LightForThickness(const Bitmap32& picture, int thickness) {
     return light;
 }
 
+void MaskLight(Bitmap32& light, const Bitmap32& picture, const platform::Rect& pictureRect) {
+    Bitmap32 mask(light.Width(), light.Height(), 0);
+    skin::StretchPixels(mask, mask.Bounds(), picture, pictureRect);
+    for (int y = 0; y < light.Height(); ++y)
+        for (int x = 0; x < light.Width(); ++x) {
+            const Pixel l = light.GetPixel(x, y);
+            const unsigned a = (l >> 24) * (mask.GetPixel(x, y) >> 24) / 255;
+            light.SetPixel(x, y, (l & 0xFFFFFFu) | a << 24);
+        }
+}
+
 void LayLight(Bitmap32& fill, const Bitmap32& light, int position) {
     for (int y = 0; y < std::min(fill.Height(), light.Height()); ++y)
         for (int x = std::max(0, position); x < std::min(fill.Width(), position + light.Width()); ++x) {

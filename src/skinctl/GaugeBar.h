@@ -16,6 +16,11 @@ platform::Bitmap32 PaintBarFill(const skin::SkinTables& tables, int sectionIndex
 // 300 pixels long; a picture thicker than the bar gives its middle rows.
 platform::Bitmap32 LightForThickness(const platform::Bitmap32& picture, int thickness);
 
+// Masks the light with the alpha of a picture (stretched over the whole light): where the
+// picture is clear the light is too.
+void MaskLight(platform::Bitmap32& light, const platform::Bitmap32& picture,
+               const platform::Rect& pictureRect);
+
 // Lays the light over the fill at `position` along it, by the light's alpha, clipped to
 // the fill.
 void LayLight(platform::Bitmap32& fill, const platform::Bitmap32& light, int position);

@@ -11,6 +11,7 @@
 #include "skin/PaintBorder.h"
 #include "skin/PaintSection.h"
 #include "skin/PaintText.h"
+#include "skin/PaintTexture.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinImages.h"
 #include "skin/SkinManager.h"
@@ -80,7 +81,11 @@ void TsGauge::SetProgressSkin(const std::string& s) {
     Invalidate();
 }
 
-void TsGauge::DropFill() { fill_.reset(); }
+// The fill and the light both come from the bar's section: a change drops both.
+void TsGauge::DropFill() {
+    fill_.reset();
+    light_ = {};
+}
 
 void TsGauge::Refresh() {
     skinData_->PaintCacheStale = true;
@@ -244,17 +249,30 @@ void TsGauge::PaintSkinnedBar(platform::Bitmap32& face) {
         fill_ = PaintBarFill(tables, section, filled, thickness);
     platform::Bitmap32 lying = *fill_;
     if (animated_) {
-        if (light_.Height() != thickness) {
-            const auto resource = skin::FindEmbeddedResource("VLGL");
-            light_ = resource.empty() ? platform::Bitmap32{}
-                                      : LightForThickness(skin::DecodePng(resource), thickness);
-        }
+        if (light_.Height() != thickness) light_ = SweepLightFor(section, thickness);
         if (!light_.Empty()) LayLight(lying, light_, sweep_.Position());
     }
     if (Vertical())
         skin::CopyPixels(face, 0, Height() - filled, TurnUp(lying), platform::Rect{0, 0, thickness, filled});
     else
         skin::CopyPixels(face, 0, 0, lying, lying.Bounds());
+}
+
+platform::Bitmap32 TsGauge::SweepLightFor(int barSection, int thickness) const {
+    const auto resource = skin::FindEmbeddedResource("VLGL");
+    if (resource.empty()) return {};
+    platform::Bitmap32 light = LightForThickness(skin::DecodePng(resource), thickness);
+    // A bar with a light shape of its own ("LRGN") shapes the light, unless the gauge paints
+    // its own look.
+    const skin::SkinTables& tables = skinData_->SkinManager()->Tables();
+    const int shape = tables.FindMask(barSection, tables.Sections[std::size_t(barSection)].Name, "LRGN");
+    if (tables.ValidMask(shape) && !skinData_->Section()->ReservedBoolean) {
+        const skin::TsMaskData& mask = tables.Masks[std::size_t(shape)];
+        const platform::Rect first = platform::Rect::FromSize(
+            mask.R.Left, mask.R.Top, tables.MaskStateWidth(shape), tables.MaskStateHeight(shape));
+        MaskLight(light, skin::MaskImage(tables, mask), first);
+    }
+    return light;
 }
 
 void TsGauge::PaintSkinnedText(platform::Bitmap32& face) {
@@ -286,7 +304,6 @@ void TsGauge::WndProc(framework::TMessage& m) {
     skinData_->CommonMessage(m);
     switch (command) {
     case skin::cmdNewSkin:
-        light_ = {};
         DropFill();
         UpdateTimer();
         break;

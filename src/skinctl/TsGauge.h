@@ -77,6 +77,7 @@ private:
     bool ComposeSkinned();
     void PaintSkinnedBar(platform::Bitmap32& face);
     void PaintSkinnedText(platform::Bitmap32& face);
+    platform::Bitmap32 SweepLightFor(int barSection, int thickness) const;
     void DropFill();
     void UpdateTimer();
     void Refresh();

@@ -167,6 +167,19 @@ TEST_F(TsGaugeTest, SweepRepaintsOnlyTheGaugeWhileItCrossesAFill) {
     backend->OnPresent = nullptr;
 }
 
+// A bar whose light shape is clear everywhere shows no light at all.
+TEST_F(TsGaugeTest, TheBarsLightShapeMasksTheSweep) {
+    TsGauge* g = NewVolumeGauge(true);
+    g->SetProgressSkin("SHAPEDBAR");
+    g->SetProgress(100);
+    Pump();
+    for (int tick = 0; tick < 26; ++tick) {
+        clock->Advance(22);
+        Pump();
+        EXPECT_EQ(FilledRowsFromTheBottom(*g), 85) << "light seen at tick " << tick;
+    }
+}
+
 TEST_F(TsGaugeTest, TheSweepStopsWithoutTheSkinAndTheBarTurnsPlain) {
     TsGauge* g = NewVolumeGauge(true);
     g->SetProgress(50);

@@ -40,6 +40,7 @@ inline std::string TestSkinDescription() {
            "GRADIENTDATA=255;16711680;100;0;0\r\n"
            "[GAUGE]\r\nCOLOR=$000000\r\nSTATES=1\r\n"
            "[PROGRESSH]\r\nCOLOR=$0000FF\r\nSTATES=1\r\n"
+           "[SHAPEDBAR]\r\nPARENTCLASS=PROGRESSH\r\nLRGN=!CLEAR.PNG!1!0!0\r\n"
            "[COMBOBOX]\r\nCOLOR=$202020\r\nHOTCOLOR=$303030\r\nSTATES=2\r\n"
            "GLYPHMASK=!ARROW.BMP!3!0!2\r\n"
            "[SELECTION]\r\nCOLOR=$0080FF\r\nSTATES=1\r\n";
@@ -83,6 +84,7 @@ protected:
         skins.Write("Test/Options.dat", skintest::ToBytes(TestSkinDescription()));
         skins.Write("Test/HUGE.BMP", skintest::EncodeBmp24(CutCornerBorder()));
         skins.Write("Test/ARROW.BMP", skintest::EncodeBmp24(ArrowImage()));
+        skins.Write("Test/CLEAR.PNG", skintest::EncodePng(platform::Bitmap32(4, 4, 0)));
         manager = std::make_unique<skin::TsSkinManager>(nullptr);
         manager->MessageBox = [](const std::string&, framework::TMsgDlgType) {};
         manager->SetActive(false);
