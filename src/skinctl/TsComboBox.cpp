@@ -64,6 +64,16 @@ const framework::PropertyTable& TsComboBox::Properties() const { return ClassPro
 void TsComboBox::Loaded() {
     TComboBox::Loaded();
     skinData_->DefaultSection();
+    FitItemHeight();
+}
+
+void TsComboBox::FitItemHeight() {
+    if (IsOwnerDraw()) return;
+    // An entry is as tall as a capital letter of the control's font, and a pixel above and below.
+    platform::Bitmap32 scratch(1, 1);
+    platform::Canvas canvas(scratch);
+    canvas.SetFont(Font().PlatformFont());
+    SetItemHeight(canvas.TextExtent("A").Height + 2);
 }
 
 void TsComboBox::SetAlignment(framework::TAlignment a) {
@@ -235,6 +245,9 @@ void TsComboBox::WndProc(framework::TMessage& m) {
     case platform::WM_SETFOCUS:
     case platform::WM_KILLFOCUS:
         Invalidate();
+        break;
+    case framework::CM_FONTCHANGED:
+        if (!Loading()) FitItemHeight();
         break;
     default:
         break;

@@ -53,6 +53,7 @@ protected:
 private:
     platform::Bitmap32 ComposeFace(const skin::BackgroundInfo& background);
     void PaintDropButton(platform::Bitmap32& face);
+    void FitItemHeight();
     // Keys and commands a read-only combo does not take.
     bool SwallowedWhileReadOnly(const framework::TMessage& message) const;
 

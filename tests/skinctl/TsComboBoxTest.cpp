@@ -42,6 +42,11 @@ TEST_F(TsComboBoxTest, ArrowFollowsNormalHotAndDroppedDown) {
     ASSERT_TRUE(combo->IsSkinned());
     EXPECT_EQ(combo->SkinData().SkinSection(), "COMBOBOX");
     EXPECT_EQ(combo->ButtonRect(), (Rect{153 - 17 - 2, 2, 153 - 2, 22}));
+    // Entries are a capital letter's height and two pixels.
+    platform::Bitmap32 scratch(1, 1);
+    platform::Canvas canvas(scratch);
+    canvas.SetFont(combo->Font().PlatformFont());
+    EXPECT_EQ(combo->ItemHeight(), canvas.TextExtent("A").Height + 2);
     EXPECT_EQ(ArrowCentre(), ArrowPixels[0]);
     MoveTo(*combo, 20, 12);
     EXPECT_EQ(ArrowCentre(), ArrowPixels[1]);
