@@ -292,6 +292,57 @@ TEST_F(Fixture, CloseButtonClosesOnlyWhenReleasedOverIt) {
     EXPECT_FALSE(ws->IsWindow(h));
 }
 
+// After a long block the late tick comes at once and the next one a whole period after it:
+// the missed ticks are not made up, and the rhythm starts again from the late one.
+TEST_F(Fixture, AfterALongBlockTheNextTickIsAPeriodAfterTheLateOne) {
+    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 50, 50));
+    int ticks = 0;
+    ws->SetTimer(h, 7, 100, [&](WindowHandle, std::uintptr_t) { ++ticks; });
+    clock->Advance(1050);
+    ws->ProcessPending();
+    EXPECT_EQ(ticks, 1);
+    clock->Advance(99);
+    ws->ProcessPending();
+    EXPECT_EQ(ticks, 1) << "a tick before its period was over";
+    clock->Advance(1);
+    ws->ProcessPending();
+    EXPECT_EQ(ticks, 2);
+}
+
+// A second click makes a double click within the double-click distance on each axis, that
+// distance included, and within the double-click time.
+TEST_F(Fixture, DoubleClickDistanceAndTimeBoundaries) {
+    struct Case {
+        int Dx, Dy;
+        unsigned Ms;
+        bool Double;
+    };
+    const int d = SystemMetrics{}.DoubleClickDistance;
+    const unsigned t = unsigned(SystemMetrics{}.DoubleClickMs);
+    const Case cases[] = {{d, 0, 10, true},      {0, d, 10, true},      {-d, -d, 10, true},
+                          {d + 1, 0, 10, false}, {0, -d - 1, 10, false}, {0, 0, t, true},
+                          {0, 0, t + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Dx << "," << c.Dy << " after " << c.Ms << " ms");
+        WindowHandle top = TopLevel(Rect::FromSize(0, 0, 100, 100), WS_POPUP | WS_VISIBLE);
+        int doubles = 0;
+        ws->SetWindowProc(top, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_LBUTTONDBLCLK) ++doubles;
+            return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+        }));
+        ws->ProcessPending();
+        backend->Click(Point{50, 50});
+        ws->ProcessPending();
+        clock->Advance(c.Ms);
+        backend->Click(Point{50 + c.Dx, 50 + c.Dy});
+        ws->ProcessPending();
+        EXPECT_EQ(doubles, c.Double ? 1 : 0);
+        ws->DestroyWindow(top);
+        clock->Advance(2000);  // no double click across cases
+        ws->ProcessPending();
+    }
+}
+
 TEST_F(Fixture, MouseGoesToTheDeepestChildWithClientCoordinatesAndDoubleClicks) {
     std::vector<std::string> log;
     WindowHandle top = TopLevel(Rect::FromSize(0, 0, 200, 200), WS_POPUP | WS_VISIBLE);
