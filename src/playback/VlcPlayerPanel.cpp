@@ -11,6 +11,7 @@
 #include "framework/Graphics.h"
 #include "framework/PropertyTable.h"
 #include "platform/WindowSystem.h"
+#include "playback/AudioOutput.h"
 #include "playback/VideoOutput.h"
 #include "playback/VlcLibrary.h"
 
@@ -134,6 +135,8 @@ void TVlcPlayer::OpenSharedInstance() {
     // Program directory as a disc, list it and scan it for album art before returning.
     std::vector<std::string> options = {"-I", "dummy"};
     for (std::string& option : VideoOutputArguments(VideoOutputForThisMachine()))
+        options.push_back(std::move(option));
+    for (std::string& option : AudioOutputArguments(SoundReachable()))
         options.push_back(std::move(option));
     std::vector<const char*> arguments;
     for (const std::string& option : options) arguments.push_back(option.c_str());
