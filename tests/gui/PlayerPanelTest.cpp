@@ -105,13 +105,8 @@ TEST_F(PlayerPanelTest, PlaysTheTestCardIntoThePanelsOwnWindow) {
     EXPECT_TRUE(IsDark(before.GetPixel(160, 60)));
 
     player->Play((programDir / "testcard.avi").string());
-    // The colour bars fill the top two thirds; the yellow one is the second of seven.
-    auto yellowBarShows = [&] {
-        platform::Bitmap32 shot = PanelPixels(*player);
-        Rgb c = ColorOf(shot.GetPixel(320 * 3 / 14, 60));
-        return c.R > 0x90 && c.G > 0x90 && c.B < 0x50;
-    };
-    ASSERT_TRUE(PumpUntil(yellowBarShows, 15000)) << "no video in the panel's area";
+    ASSERT_TRUE(PumpUntil([&] { return YellowBarShows(*player); }, 15000))
+        << "no video in the panel's area";
     EXPECT_EQ(player->GetState(), PlayerState::Playing);
 
     // The block in the band below the bars moves: the band changes from frame to frame.
