@@ -11,6 +11,8 @@
 #include "framework/Graphics.h"
 #include "framework/PropertyTable.h"
 #include "platform/WindowSystem.h"
+#include "playback/AudioOutput.h"
+#include "playback/VideoOutput.h"
 #include "playback/VlcLibrary.h"
 
 namespace playback {
@@ -131,8 +133,14 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
 void TVlcPlayer::OpenSharedInstance() {
     // Options only: libvlc 3 takes any other word as a playlist item, and would probe the
     // Program directory as a disc, list it and scan it for album art before returning.
-    const char* arguments[] = {"-I", "dummy"};
-    sharedInstance = VLC(libvlc_new)(2, arguments);
+    std::vector<std::string> options = {"-I", "dummy"};
+    for (std::string& option : VideoOutputArguments(VideoOutputForThisMachine()))
+        options.push_back(std::move(option));
+    for (std::string& option : AudioOutputArguments(SoundReachable()))
+        options.push_back(std::move(option));
+    std::vector<const char*> arguments;
+    for (const std::string& option : options) arguments.push_back(option.c_str());
+    sharedInstance = VLC(libvlc_new)(static_cast<int>(arguments.size()), arguments.data());
     if (sharedInstance != nullptr) {
         holdsInstance_ = true;
         ++instanceHolders;

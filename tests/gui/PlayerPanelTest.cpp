@@ -5,12 +5,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "framework/Forms.h"
 #include "gui/support/GuiApp.h"
 #include "platform/Bitmap32.h"
+#include "playback/VideoOutput.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
 
@@ -53,6 +57,33 @@ protected:
     platform::Bitmap32 PanelPixels(TVlcPlayer& player) {
         return ws->GetBackend().GrabScreen(ws->GetWindowRect(player.Handle()));
     }
+
+    // The colour bars fill the top two thirds; the yellow one is the second of seven.
+    bool YellowBarShows(TVlcPlayer& player) {
+        platform::Bitmap32 shot = PanelPixels(player);
+        Rgb c = ColorOf(shot.GetPixel(shot.Width() * 3 / 14, 60));
+        return c.R > 0x90 && c.G > 0x90 && c.B < 0x50;
+    }
+};
+
+// Threads of this process whose name starts with `prefix`.
+int ThreadsNamed(const std::string& prefix) {
+    int count = 0;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.rfind(prefix, 0) == 0) ++count;
+    }
+    return count;
+}
+
+// Sets the video output the user asks for, for one test.
+class AskedVideoOutput {
+public:
+    explicit AskedVideoOutput(const char* mode) {
+        ::setenv(playback::VideoOutputVariable, mode, 1);
+    }
+    ~AskedVideoOutput() { ::unsetenv(playback::VideoOutputVariable); }
 };
 
 TEST_F(PlayerPanelTest, PlaysTheTestCardIntoThePanelsOwnWindow) {
@@ -74,13 +105,8 @@ TEST_F(PlayerPanelTest, PlaysTheTestCardIntoThePanelsOwnWindow) {
     EXPECT_TRUE(IsDark(before.GetPixel(160, 60)));
 
     player->Play((programDir / "testcard.avi").string());
-    // The colour bars fill the top two thirds; the yellow one is the second of seven.
-    auto yellowBarShows = [&] {
-        platform::Bitmap32 shot = PanelPixels(*player);
-        Rgb c = ColorOf(shot.GetPixel(320 * 3 / 14, 60));
-        return c.R > 0x90 && c.G > 0x90 && c.B < 0x50;
-    };
-    ASSERT_TRUE(PumpUntil(yellowBarShows, 15000)) << "no video in the panel's area";
+    ASSERT_TRUE(PumpUntil([&] { return YellowBarShows(*player); }, 15000))
+        << "no video in the panel's area";
     EXPECT_EQ(player->GetState(), PlayerState::Playing);
 
     // The block in the band below the bars moves: the band changes from frame to frame.
@@ -129,6 +155,27 @@ TEST_F(PlayerPanelTest, LosingItsWindowStopsThePlayerForGood) {
     PumpFor(300);
     EXPECT_NE(player->GetState(), PlayerState::Playing);
     delete form;
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+// Both of libvlc's paths draw the test card into the panel. The X11 path must really be the X11
+// output: OpenGL rendered in software (Mesa's llvmpipe) runs threads of its own, named after it.
+TEST_F(PlayerPanelTest, EitherVideoOutputShowsTheTestCard) {
+    for (const char* mode : {"x11", "gl"}) {
+        SCOPED_TRACE(mode);
+        AskedVideoOutput asked(mode);
+        auto* form = new framework::TForm(app.get());
+        form->SetBounds(100, 100, 360, 300);
+        auto* player = new TVlcPlayer(form);
+        player->SetParent(form);
+        form->Show();
+        ASSERT_TRUE(PumpUntil([&] { return player->HandleAllocated(); }));
+        player->Play((programDir / "testcard.avi").string());
+        EXPECT_TRUE(PumpUntil([&] { return YellowBarShows(*player); }, 15000))
+            << "no video in the panel's area";
+        if (std::string(mode) == "x11") EXPECT_EQ(ThreadsNamed("llvmpipe"), 0);
+        delete form;
+    }
     EXPECT_TRUE(errorBoxes.empty());
 }
 
