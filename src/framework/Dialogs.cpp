@@ -52,8 +52,9 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& message, TMsgDl
     SetBorderIcons(biSystemMenu);
     SetPosition(TPosition::poDesigned);
     SetCaption(ApplicationTitle());
-    Font().SetName("Tahoma");
-    Font().SetHeight(-11);
+    AssignSystemFont(Font(), platform::WindowSystem::HasCurrent()
+                                 ? platform::WindowSystem::Current().Metrics().MessageFont
+                                 : platform::SystemMetrics{}.MessageFont);
 
     message_ = new TLabel(this);
     message_->SetName("Message");

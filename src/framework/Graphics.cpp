@@ -10,6 +10,12 @@
 
 namespace framework {
 
+void AssignSystemFont(TFont& font, const platform::FontSpec& spec) {
+    font.SetName(spec.Face);
+    font.SetHeight(-spec.Height);
+    font.SetStyle(spec.Bold ? std::uint8_t(font.Style() | fsBold) : std::uint8_t(font.Style() & ~fsBold));
+}
+
 namespace {
 const char* kInvalidBitmap = "Bitmap image is not valid";
 

@@ -82,6 +82,9 @@ private:
     int charset_ = 1;
 };
 
+// Gives the font the face, height and boldness of one of the window system's own fonts.
+void AssignSystemFont(TFont& font, const platform::FontSpec& spec);
+
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
 
 // A bitmap picture: 32-bit pixels plus the depth it was loaded with. Pictures without their

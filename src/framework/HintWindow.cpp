@@ -16,8 +16,8 @@ WindowSystem& Ws() { return WindowSystem::Current(); }
 THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
     TControl::SetVisible(false);
     SetColor(clInfoBk);
-    Font().SetName("Tahoma");
-    Font().SetHeight(-11);
+    AssignSystemFont(Font(), WindowSystem::HasCurrent() ? Ws().Metrics().StatusFont
+                                                        : platform::SystemMetrics{}.StatusFont);
     Font().SetColor(clInfoText);
 }
 

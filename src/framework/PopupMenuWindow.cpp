@@ -119,10 +119,7 @@ void TPopupMenuWindow::HandleCreated() {
 }
 
 platform::FontSpec TPopupMenuWindow::MenuFont() const {
-    platform::FontSpec font;
-    font.Face = "Tahoma";
-    font.Height = 11;
-    return font;
+    return WindowSystem::HasCurrent() ? Ws().Metrics().MenuFont : platform::SystemMetrics{}.MenuFont;
 }
 
 // --- layout -------------------------------------------------------------------------------------

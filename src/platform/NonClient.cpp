@@ -120,11 +120,7 @@ void WindowSystem::DefNcPaint(WindowHandle h) {
                        false);
     c.FillRect(Rect{f.Caption.Left, f.Caption.Bottom, f.Caption.Right, f.Caption.Bottom + 1},
                SystemColor(COLOR_BTNFACE));
-    FontSpec captionFont;
-    captionFont.Face = "Tahoma";
-    captionFont.Height = 11;
-    captionFont.Bold = true;
-    c.SetFont(captionFont);
+    c.SetFont(metrics_.CaptionFont);
     c.SetBkMode(BackgroundMode::Transparent);
     c.SetTextColor(SystemColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     int textRight = !f.MinimizeButton.IsEmpty() ? f.MinimizeButton.Left

@@ -42,6 +42,21 @@ struct SystemMetrics {
     int DoubleClickMs = 500;
     int DoubleClickDistance = 4;
     int HoverMs = 400;
+    // The fonts of the window system's own parts, in one place: caption bars, menus, message
+    // boxes and hints (status texts).
+    FontSpec CaptionFont = SystemFont(11, true);
+    FontSpec MenuFont = SystemFont(11, false);
+    FontSpec MessageFont = SystemFont(11, false);
+    FontSpec StatusFont = SystemFont(11, false);
+
+private:
+    static FontSpec SystemFont(int height, bool bold) {
+        FontSpec f;
+        f.Face = "Tahoma";
+        f.Height = height;
+        f.Bold = bold;
+        return f;
+    }
 };
 
 // The window system: windows, messages, timers, painting and input, above a Backend.
