@@ -142,6 +142,10 @@ public:
     // Fetches an address into a file the caller commits; true only when the whole file
     // arrived and the window is not closing. Never throws.
     bool DownloadFile(const std::string& address, platform::AtomicFile& file);
+    // The server's file at `path` fetched beside `target`, not yet put in its place; none when
+    // the fetch failed, the window is closing, or no file can be made beside the target.
+    std::unique_ptr<platform::AtomicFile> FetchBeside(const std::string& path,
+                                                      const std::string& target);
     void CheckForUpdate();
     // Fetches the station list and puts it in place only when it reads as a station list;
     // false (the old list untouched) when the fetch failed or the list is not readable.

@@ -136,43 +136,50 @@ private:
     bool& running_;
 };
 
-// The new content of a file fetched beside it, or none when not even a temporary file can be
-// made there (a program directory we may not write): that fetch fails like a failed download.
-std::unique_ptr<platform::AtomicFile> NewContentFor(const std::string& target) {
+// Puts a fetched file in its target's place; false when that failed.
+bool PutInPlace(platform::AtomicFile& file) {
     try {
-        return std::make_unique<platform::AtomicFile>(target);
-    } catch (const std::system_error&) {
-        return nullptr;
-    }
-}
-
-}  // namespace
-
-bool TFormTV::FetchStationList() {
-    std::unique_ptr<platform::AtomicFile> list = NewContentFor(ProgramDir + "tvstations.txt");
-    if (!list || !DownloadFile(ServerAddress("files/tvstations.txt"), *list)) return false;
-    // Read as LoadStations reads it, before it replaces anything: a list the program cannot
-    // read would break the next start.
-    try {
-        TStationTable stations;
-        framework::TStrings names;
-        LoadStationFile(list->TemporaryPath(), stations, names);
-        list->Commit();
+        file.Commit();
     } catch (const std::exception&) {
         return false;
     }
     return true;
 }
 
-bool TFormTV::FetchNews() {
-    std::unique_ptr<platform::AtomicFile> news = NewContentFor(ProgramDir + "info.txt");
-    if (!news || !DownloadFile(ServerAddress("files/info.txt"), *news)) return false;
+}  // namespace
+
+std::unique_ptr<platform::AtomicFile> TFormTV::FetchBeside(const std::string& path,
+                                                           const std::string& target) {
+    std::unique_ptr<platform::AtomicFile> file;
     try {
-        news->Commit();
+        file = std::make_unique<platform::AtomicFile>(target);
     } catch (const std::system_error&) {
+        return nullptr;  // a program directory we may not write: as good as a failed fetch
+    }
+    if (!DownloadFile(ServerAddress(path), *file)) return nullptr;
+    return file;
+}
+
+bool TFormTV::FetchStationList() {
+    std::unique_ptr<platform::AtomicFile> list =
+        FetchBeside("files/tvstations.txt", ProgramDir + "tvstations.txt");
+    if (!list) return false;
+    // Read as LoadStations reads it, before it replaces anything: a list the program cannot
+    // read would break the next start.
+    try {
+        TStationTable stations;
+        framework::TStrings names;
+        LoadStationFile(list->TemporaryPath(), stations, names);
+    } catch (const std::exception&) {
         return false;
     }
-    return true;
+    return PutInPlace(*list);
+}
+
+bool TFormTV::FetchNews() {
+    std::unique_ptr<platform::AtomicFile> news =
+        FetchBeside("files/info.txt", ProgramDir + "info.txt");
+    return news && PutInPlace(*news);
 }
 
 // --- the station list at once (menu) -------------------------------------------------------------
@@ -233,9 +240,9 @@ void TFormTV::CheckForUpdate() {
     std::string oldVersion = lines[0];
     // The new marker waits beside the old one and replaces it only once the station list has
     // arrived: a check that did not complete is tried again by the next one.
-    std::unique_ptr<platform::AtomicFile> marker = NewContentFor(markerPath);
+    std::unique_ptr<platform::AtomicFile> marker = FetchBeside("files/update.txt", markerPath);
     // Each fetch may end with the window closing: the check then stops without a word.
-    if (!marker || !DownloadFile(ServerAddress("files/update.txt"), *marker)) return;
+    if (!marker) return;
     lines.LoadFromFile(marker->TemporaryPath());
     std::string newVersion = lines[0];
     if (newVersion == oldVersion) {
@@ -250,11 +257,8 @@ void TFormTV::CheckForUpdate() {
         lblUPDATE->SetCaption(UpdateNotDoneText);
         return;
     }
-    try {
-        marker->Commit();
-    } catch (const std::system_error&) {
-        // The list is in place; with the old marker left, the next check fetches it again.
-    }
+    // The list is in place; should the marker stay old, the next check fetches it again.
+    PutInPlace(*marker);
     ShowUpdateMessage(*this, ListUpdatedText);
     LoadStations();
     CurrentStation = 1;
