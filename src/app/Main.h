@@ -139,12 +139,19 @@ public:
     void HomePage1Click(framework::TObject* sender);
     void About1Click(framework::TObject* sender);
     void Ukonitprogram1Click(framework::TObject* sender);
-    // Fetches an address into a file; true only when the whole file arrived. Never throws.
-    bool DownloadFile(const std::string& address, const std::string& file);
+    // Fetches an address into a file the caller commits; true only when the whole file
+    // arrived and the window is not closing. Never throws.
+    bool DownloadFile(const std::string& address, platform::AtomicFile& file);
+    // The server's file at `path` fetched beside `target`, not yet put in its place; none when
+    // the fetch failed, the window is closing, or no file can be made beside the target.
+    std::unique_ptr<platform::AtomicFile> FetchBeside(const std::string& path,
+                                                      const std::string& target);
     void CheckForUpdate();
     // Fetches the station list and puts it in place only when it reads as a station list;
     // false (the old list untouched) when the fetch failed or the list is not readable.
     bool FetchStationList();
+    // Fetches the news text into info.txt; false (the old text untouched) when that failed.
+    bool FetchNews();
     void RunUpdateCheck();
     // Test seams: the web server's host[:port] instead of the built-in one; the message boxes
     // (text and the top-left corner asked for) and the browser openings recorded instead of

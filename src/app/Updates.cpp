@@ -1,9 +1,10 @@
 // Station-list update, news, update check, the clock and the menu actions.
 
 #include <atomic>
-#include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "app/DateTimeUnit.h"
@@ -12,6 +13,7 @@
 #include "framework/Memo.h"
 #include "framework/Panel.h"
 #include "framework/Timer.h"
+#include "platform/AtomicFile.h"
 #include "platform/HttpDownload.h"
 #include "platform/ShellOpen.h"
 #include "platform/WindowSystem.h"
@@ -91,7 +93,7 @@ void TFormTV::PublishUpdateHandlers() {
 
 // --- downloads -----------------------------------------------------------------------------------
 
-bool TFormTV::DownloadFile(const std::string& address, const std::string& file) {
+bool TFormTV::DownloadFile(const std::string& address, platform::AtomicFile& file) {
     if (closing_) return false;
     platform::HttpTimeouts timeouts;
     if (DownloadTimeoutMsForTesting > 0) {
@@ -100,13 +102,13 @@ bool TFormTV::DownloadFile(const std::string& address, const std::string& file) 
     }
     // The transfer runs on a thread of its own while the window thread waits here in a loop of
     // its own: the window repaints, the clock ticks and the close box works meanwhile. Closing
-    // the window cancels the transfer, which then leaves the file as it was.
+    // the window cancels the transfer; the caller then does not commit the file.
     auto& ws = platform::WindowSystem::Current();
     std::atomic<bool> done{false};
     bool ok = false;
     std::thread transfer([&] {
         try {
-            ok = platform::DownloadToFile(address, file, timeouts, &transferCancel_).Ok;
+            ok = platform::DownloadInto(address, file, timeouts, &transferCancel_).Ok;
         } catch (const std::exception&) {
             ok = false;
         }
@@ -134,44 +136,50 @@ private:
     bool& running_;
 };
 
-// A file fetched next to the one it is to replace, removed again unless it was put in place.
-class FetchedFile {
-public:
-    explicit FetchedFile(std::string target)
-        : target_(std::move(target)), path_(target_ + ".new") {}
-    ~FetchedFile() {
-        if (!committed_) std::remove(path_.c_str());
+// Puts a fetched file in its target's place; false when that failed.
+bool PutInPlace(platform::AtomicFile& file) {
+    try {
+        file.Commit();
+    } catch (const std::exception&) {
+        return false;
     }
-    FetchedFile(const FetchedFile&) = delete;
-    FetchedFile& operator=(const FetchedFile&) = delete;
-    const std::string& Path() const { return path_; }
-    // Puts the fetched file in the target's place in one step; false when that failed.
-    bool Commit() {
-        committed_ = std::rename(path_.c_str(), target_.c_str()) == 0;
-        return committed_;
-    }
-
-private:
-    std::string target_;
-    std::string path_;
-    bool committed_ = false;
-};
+    return true;
+}
 
 }  // namespace
 
+std::unique_ptr<platform::AtomicFile> TFormTV::FetchBeside(const std::string& path,
+                                                           const std::string& target) {
+    std::unique_ptr<platform::AtomicFile> file;
+    try {
+        file = std::make_unique<platform::AtomicFile>(target);
+    } catch (const std::system_error&) {
+        return nullptr;  // a program directory we may not write: as good as a failed fetch
+    }
+    if (!DownloadFile(ServerAddress(path), *file)) return nullptr;
+    return file;
+}
+
 bool TFormTV::FetchStationList() {
-    FetchedFile list(ProgramDir + "tvstations.txt");
-    if (!DownloadFile(ServerAddress("files/tvstations.txt"), list.Path())) return false;
+    std::unique_ptr<platform::AtomicFile> list =
+        FetchBeside("files/tvstations.txt", ProgramDir + "tvstations.txt");
+    if (!list) return false;
     // Read as LoadStations reads it, before it replaces anything: a list the program cannot
     // read would break the next start.
     try {
         TStationTable stations;
         framework::TStrings names;
-        LoadStationFile(list.Path(), stations, names);
+        LoadStationFile(list->TemporaryPath(), stations, names);
     } catch (const std::exception&) {
         return false;
     }
-    return list.Commit();
+    return PutInPlace(*list);
+}
+
+bool TFormTV::FetchNews() {
+    std::unique_ptr<platform::AtomicFile> news =
+        FetchBeside("files/info.txt", ProgramDir + "info.txt");
+    return news && PutInPlace(*news);
 }
 
 // --- the station list at once (menu) -------------------------------------------------------------
@@ -232,17 +240,16 @@ void TFormTV::CheckForUpdate() {
     std::string oldVersion = lines[0];
     // The new marker waits beside the old one and replaces it only once the station list has
     // arrived: a check that did not complete is tried again by the next one.
-    FetchedFile marker(markerPath);
+    std::unique_ptr<platform::AtomicFile> marker = FetchBeside("files/update.txt", markerPath);
     // Each fetch may end with the window closing: the check then stops without a word.
-    if (!DownloadFile(ServerAddress("files/update.txt"), marker.Path())) return;
-    lines.LoadFromFile(marker.Path());
+    if (!marker) return;
+    lines.LoadFromFile(marker->TemporaryPath());
     std::string newVersion = lines[0];
     if (newVersion == oldVersion) {
         lblUPDATE->SetCaption(NoUpdateText);
         return;
     }
-    if (DownloadFile(ServerAddress("files/info.txt"), ProgramDir + "info.txt"))
-        memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
+    if (FetchNews()) memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
     if (closing_) return;
     if (!FetchStationList()) {
         if (closing_) return;
@@ -250,7 +257,8 @@ void TFormTV::CheckForUpdate() {
         lblUPDATE->SetCaption(UpdateNotDoneText);
         return;
     }
-    marker.Commit();
+    // The list is in place; should the marker stay old, the next check fetches it again.
+    PutInPlace(*marker);
     ShowUpdateMessage(*this, ListUpdatedText);
     LoadStations();
     CurrentStation = 1;

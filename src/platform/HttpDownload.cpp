@@ -1,15 +1,13 @@
 #include "platform/HttpDownload.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -61,93 +59,46 @@ void InitialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string ErrnoText(const std::string& what, int error) {
-    return what + ": " + std::strerror(error);
-}
-
-// The body's landing place: a temporary file next to the target, removed unless it was
-// renamed over the target.
-class PartFile {
-public:
-    explicit PartFile(const std::string& target) : path_(target + ".part-XXXXXX") {
-        fd_ = mkstemp(path_.data());
-        created_ = fd_ >= 0;
-        if (!created_) error_ = ErrnoText(path_, errno);
-    }
-    ~PartFile() {
-        if (fd_ >= 0) close(fd_);
-        if (created_ && !committed_) unlink(path_.c_str());
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    bool Opened() const { return fd_ >= 0; }
-    const std::string& Error() const { return error_; }
-    long long Written() const { return written_; }
-
-    bool Write(const char* data, std::size_t size) {
-        std::size_t done = 0;
-        while (done < size) {
-            ssize_t n = write(fd_, data + done, size - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                error_ = ErrnoText(path_, errno);
-                return false;
-            }
-            done += std::size_t(n);
-        }
-        written_ += static_cast<long long>(size);
-        return true;
-    }
-
-    bool CommitAs(const std::string& target) {
-        // Keep the permissions of the file we replace; a new file gets the usual ones.
-        if (struct stat st; stat(target.c_str(), &st) == 0)
-            fchmod(fd_, st.st_mode & 07777);
-        else
-            fchmod(fd_, 0644);
-        if (fsync(fd_) != 0) return Fail(path_);
-        int fd = fd_;
-        fd_ = -1;
-        if (close(fd) != 0) return Fail(path_);
-        if (rename(path_.c_str(), target.c_str()) != 0) return Fail(target);
-        committed_ = true;
-        return true;
-    }
-
-private:
-    bool Fail(const std::string& what) {
-        error_ = ErrnoText(what, errno);
-        return false;
-    }
-
-    std::string path_;
-    int fd_ = -1;
-    bool created_ = false;
-    bool committed_ = false;
-    long long written_ = 0;
-    std::string error_;
+// Where libcurl puts the body: the caller's file, how much went in, and why writing stopped.
+struct BodySink {
+    AtomicFile& File;
+    long long Written = 0;
+    std::string Error;
 };
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* file = static_cast<PartFile*>(user);
-    // Anything short of the full count makes libcurl stop with a write error.
-    return file->Write(data, size * count) ? size * count : 0;
+    auto* sink = static_cast<BodySink*>(user);
+    // Nothing may be thrown through libcurl; anything short of the full count makes it stop
+    // with a write error instead.
+    try {
+        sink->File.Write(std::string_view(data, size * count));
+    } catch (const std::exception& e) {
+        sink->Error = e.what();
+        return 0;
+    }
+    sink->Written += static_cast<long long>(size * count);
+    return size * count;
 }
 
 DownloadResult Failure(std::string error) {
     return DownloadResult{false, std::move(error)};
 }
 
-DownloadResult Fetch(const std::string& address, const std::string& path,
-                     const HttpTimeouts& timeouts, const DownloadCancel* cancel) {
-    if (address.empty()) return Failure("no address to fetch");
-    if (cancel != nullptr && cancel->Cancelled()) return Failure("cancelled");
+// Why a download cannot even start, or "" when it may.
+std::string Refusal(const std::string& address, const DownloadCancel* cancel) {
+    if (address.empty()) return "no address to fetch";
+    if (cancel != nullptr && cancel->Cancelled()) return "cancelled";
+    return {};
+}
+
+DownloadResult Fetch(const std::string& address, AtomicFile& file, const HttpTimeouts& timeouts,
+                     const DownloadCancel* cancel) {
+    if (std::string refusal = Refusal(address, cancel); !refusal.empty())
+        return Failure(refusal);
     InitialiseCurlOnce();
     EasyHandle curl(curl_easy_init());
     if (!curl) return Failure("libcurl could not make a handle");
-    PartFile part(path);
-    if (!part.Opened()) return Failure(part.Error());
+    BodySink sink{file, 0, {}};
 
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
@@ -162,12 +113,12 @@ DownloadResult Fetch(const std::string& address, const std::string& path,
     // Timeouts must not come as signals: the program has other threads (libvlc's).
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &part);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
 
     CURLcode code = Perform(c, cancel);
     if (cancel != nullptr && cancel->Cancelled()) return Failure("cancelled");
     if (code != CURLE_OK) {
-        if (code == CURLE_WRITE_ERROR && !part.Error().empty()) return Failure(part.Error());
+        if (code == CURLE_WRITE_ERROR && !sink.Error.empty()) return Failure(sink.Error);
         return Failure(*errorText ? errorText : curl_easy_strerror(code));
     }
     long status = 0;
@@ -177,19 +128,34 @@ DownloadResult Fetch(const std::string& address, const std::string& path,
     // that announces a length and then closes early on a path libcurl does not check.
     curl_off_t announced = -1;
     curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    if (announced >= 0 && announced != part.Written())
-        return Failure("short body: " + std::to_string(part.Written()) + " of " +
+    if (announced >= 0 && announced != sink.Written)
+        return Failure("short body: " + std::to_string(sink.Written) + " of " +
                        std::to_string(announced) + " bytes");
-    if (!part.CommitAs(path)) return Failure(part.Error());
     return DownloadResult{true, {}};
 }
 
 }  // namespace
 
+DownloadResult DownloadInto(const std::string& address, AtomicFile& file,
+                            const HttpTimeouts& timeouts, const DownloadCancel* cancel) {
+    try {
+        return Fetch(address, file, timeouts, cancel);
+    } catch (const std::bad_alloc&) {
+        return Failure("out of memory");
+    }
+}
+
 DownloadResult DownloadToFile(const std::string& address, const std::string& path,
                               const HttpTimeouts& timeouts, const DownloadCancel* cancel) {
+    if (std::string refusal = Refusal(address, cancel); !refusal.empty())
+        return Failure(refusal);
     try {
-        return Fetch(address, path, timeouts, cancel);
+        AtomicFile file(path);
+        DownloadResult result = Fetch(address, file, timeouts, cancel);
+        if (result.Ok) file.Commit();
+        return result;
+    } catch (const std::system_error& e) {
+        return Failure(e.what());
     } catch (const std::bad_alloc&) {
         return Failure("out of memory");
     }

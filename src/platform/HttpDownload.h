@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+#include "platform/AtomicFile.h"
+
 namespace platform {
 
 // How long a download may take. A dead or stalled server must not hold the window for good:
@@ -30,12 +32,18 @@ private:
 };
 
 // Fetches an http:// (or https://) address with a plain GET into the file `path`, following
-// redirects. The body goes to a temporary file in the target's directory that replaces the
-// target only when the whole body arrived with a 2xx status; on any failure (a status of 400
-// or above, a refused or broken connection, a body shorter than announced, a timeout, a full
-// disk, a cancel) the old file stays as it was and the temporary file is removed. Never throws.
+// redirects. The body goes to an AtomicFile that replaces the target only when the whole body
+// arrived with a 2xx status; on any failure (a status of 400 or above, a refused or broken
+// connection, a body shorter than announced, a timeout, a full disk, a cancel) the old file
+// stays as it was and the temporary file is removed. Never throws.
 DownloadResult DownloadToFile(const std::string& address, const std::string& path,
                               const HttpTimeouts& timeouts = {},
                               const DownloadCancel* cancel = nullptr);
+
+// The same fetch into a file the caller commits, for a caller that checks the body first or
+// puts it in place later. Only a result that is Ok leaves a whole body in `file`. Never throws.
+DownloadResult DownloadInto(const std::string& address, AtomicFile& file,
+                            const HttpTimeouts& timeouts = {},
+                            const DownloadCancel* cancel = nullptr);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/UniqueFd.h"
 #include "platform/WindowSystem.h"
 
 namespace platform {
@@ -19,13 +20,13 @@ constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The handler may only write: the signal number goes down a pipe to a thread of ours, which
 // hands it to the window thread. A zero byte tells that thread to end.
-int pipeFds[2] = {-1, -1};
+UniqueFd wakeRead, wakeWrite;
 struct sigaction previous[std::size(Signals)];
 
 void OnSignal(int signal) {
     int saved = errno;
     auto byte = static_cast<unsigned char>(signal);
-    [[maybe_unused]] ssize_t written = write(pipeFds[1], &byte, 1);
+    [[maybe_unused]] ssize_t written = write(wakeWrite.Get(), &byte, 1);
     errno = saved;
 }
 
@@ -33,9 +34,12 @@ void OnSignal(int signal) {
 
 SessionSignals::SessionSignals(WindowSystem& windowSystem, std::function<void(int)> onSignal)
     : windowSystem_(windowSystem), onSignal_(std::move(onSignal)) {
-    if (pipeFds[0] >= 0) throw std::logic_error("session signals are handled already");
+    if (wakeRead.Valid()) throw std::logic_error("session signals are handled already");
+    int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    wakeRead.Reset(pipeFds[0]);
+    wakeWrite.Reset(pipeFds[1]);
     watcher_ = std::thread([this] { Watch(); });
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -49,17 +53,16 @@ SessionSignals::~SessionSignals() {
     for (std::size_t i = 0; i < std::size(Signals); ++i)
         sigaction(Signals[i], &previous[i], nullptr);
     unsigned char stop = 0;
-    [[maybe_unused]] ssize_t written = write(pipeFds[1], &stop, 1);
+    [[maybe_unused]] ssize_t written = write(wakeWrite.Get(), &stop, 1);
     watcher_.join();
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    pipeFds[0] = pipeFds[1] = -1;
+    wakeRead.Reset();
+    wakeWrite.Reset();
 }
 
 void SessionSignals::Watch() {
     for (;;) {
         unsigned char byte = 0;
-        ssize_t n = read(pipeFds[0], &byte, 1);
+        ssize_t n = read(wakeRead.Get(), &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || byte == 0) return;
         int signal = byte;

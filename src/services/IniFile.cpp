@@ -11,7 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <memory>
+#include <system_error>
+
+#include "platform/AtomicFile.h"
+#include "platform/UniqueFd.h"
 
 namespace services {
 
@@ -50,29 +53,15 @@ std::string Quoted(const std::string& value) {
 
 std::string Reason() { return std::strerror(errno); }
 
-// A descriptor that is closed on every way out.
-struct Fd {
-    int Value = -1;
-    explicit Fd(int fd) : Value(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { Close(); }
-    bool Close() {
-        int fd = Value;
-        Value = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-};
-
 std::string ReadWholeFile(const std::string& path, bool& exists) {
     exists = false;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Value < 0) {
+    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) {
         if (errno == ENOENT) return {};
         throw framework::EFOpenError("Cannot open file \"" + path + "\". " + Reason());
     }
     struct stat info {};
-    if (::fstat(fd.Value, &info) != 0)
+    if (::fstat(fd.Get(), &info) != 0)
         throw framework::EFOpenError("Cannot open file \"" + path + "\". " + Reason());
     if (!S_ISREG(info.st_mode))
         throw framework::EFOpenError("Cannot open file \"" + path + "\". Not a regular file");
@@ -82,7 +71,7 @@ std::string ReadWholeFile(const std::string& path, bool& exists) {
     std::string text;
     char buffer[8192];
     for (;;) {
-        ssize_t got = ::read(fd.Value, buffer, sizeof buffer);
+        ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw framework::EFOpenError("Cannot open file \"" + path + "\". " + Reason());
         if (got == 0) break;
@@ -92,18 +81,6 @@ std::string ReadWholeFile(const std::string& path, bool& exists) {
             throw framework::EFOpenError("Cannot open file \"" + path + "\". File too large");
     }
     return text;
-}
-
-// False with errno set when the text could not all be written.
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 }  // namespace
@@ -326,19 +303,11 @@ void IniFile::UpdateFile() {
     fs::create_directories(directory, dirError);
     if (dirError) fail(dirError.value());
 
-    std::string tempName = (directory / (target.filename().string() + ".XXXXXX")).string();
-    Fd fd(::mkstemp(tempName.data()));
-    if (fd.Value < 0) fail(errno);
-    // Until the rename, every way out takes the half-made file away again.
-    auto removeTemp = std::unique_ptr<std::string, void (*)(std::string*)>(
-        &tempName, [](std::string* name) { ::unlink(name->c_str()); });
-    if (!WriteAll(fd.Value, Text())) fail(errno);
-    if (::fsync(fd.Value) != 0 || !fd.Close()) fail(errno);
-    if (::rename(tempName.c_str(), fileName_.c_str()) != 0) fail(errno);
-    removeTemp.release();
-    // The rename itself reaches the disk with the directory.
-    Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Value >= 0) ::fsync(dir.Value);
+    try {
+        platform::WriteFileAtomically(fileName_, Text());
+    } catch (const std::system_error& e) {
+        fail(e.code().value());
+    }
     modified_ = false;
 }
 

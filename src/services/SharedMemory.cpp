@@ -11,17 +11,12 @@
 
 namespace services {
 
-void SharedMemory::FdCloser::operator()(int* fd) const {
-    if (*fd >= 0) ::close(*fd);
-    delete fd;
-}
-
 void SharedMemory::Unmapper::operator()(std::uint8_t* view) const {
     if (view != nullptr) ::munmap(view, Size);
 }
 
 SharedMemory::SharedMemory(std::string name, int fd)
-    : name_(std::move(name)), fd_(new int(fd)), view_(nullptr, Unmapper{}) {}
+    : name_(std::move(name)), fd_(fd), view_(nullptr, Unmapper{}) {}
 
 std::string SharedMemory::Failure(const std::string& what) const {
     return "Cannot " + what + " shared memory \"" + name_ + "\". " + std::strerror(errno);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/Exceptions.h"
+#include "platform/UniqueFd.h"
 
 namespace services {
 
@@ -50,20 +51,17 @@ public:
     void Unlink();
 
 private:
-    struct FdCloser {
-        void operator()(int* fd) const;
-    };
     struct Unmapper {
         std::size_t Size = 0;
         void operator()(std::uint8_t* view) const;
     };
 
     SharedMemory(std::string name, int fd);
-    int Fd() const { return *fd_; }
+    int Fd() const { return fd_.Get(); }
     std::string Failure(const std::string& what) const;
 
     std::string name_;
-    std::unique_ptr<int, FdCloser> fd_;
+    platform::UniqueFd fd_;
     std::unique_ptr<std::uint8_t, Unmapper> view_;
 };
 

@@ -1,6 +1,7 @@
 // Station switching, the stall watchdog, volume, mute and picture format of the main window,
 // with the real player panel. The stations point at files that do not exist, so libvlc opens
-// nothing and reports no playback time: every time report here is one the test makes.
+// nothing and reports no playback time: every time report here is one the test makes, except
+// in the watchdog's test against a live stream server of the test's own.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "../platform/support/HttpTestServer.h"
+#include "../playback/support/ToneWav.h"
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "framework/Timer.h"
@@ -20,6 +22,7 @@
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
 #include "support/FormTVFixture.h"
+#include "support/StreamServer.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ using playback::TVlcPlayer;
 class StationControlTest : public FormTVFixture {
 protected:
     std::vector<std::string> calls;
+    int reportsSeen = 0;
 
     void SetUp() override {
         FormTVFixture::SetUp();
@@ -68,6 +72,18 @@ protected:
             Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        return true;
+    }
+    // Waits (pumping, at most `timeoutMs`) for a time report from libvlc newer than the last
+    // one this saw; false when none came.
+    bool WaitForReport(int timeoutMs = 10000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (form->TimeTicks.load() == reportsSeen) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        reportsSeen = form->TimeTicks.load();
         return true;
     }
     // One watchdog period on the hand-driven clock.
@@ -118,6 +134,45 @@ TEST_F(StationControlTest, WatchdogRestartsOnTheThirdTickAfterTheLastReportAndNe
     Tick();
     EXPECT_EQ(Plays(), 2) << "restart on the third tick after the last report";
     EXPECT_EQ(form->StallCounter.load(), form->TimeTicks.load() - 9);
+}
+
+// The same against real playback: a live stream server on the loopback address, libvlc's time
+// reports as the stream plays, and the watchdog's ticks on the test's clock. A stream that keeps
+// sending is never asked for again, however long past the grace it plays; one that stalls
+// half-way is asked for again once its reports stop.
+TEST_F(StationControlTest, WatchdogRequestsAStalledStreamAgainButNeverOneThatKeepsSending) {
+    // 32 000 bytes a second: the server sends faster than that, and the stalling half (six
+    // seconds) is more than libvlc buffers before it starts to play.
+    apptest::StreamServer server(playbacktest::ToneWav(12, 16000));
+    form->Stations[1].Address = server.Url("/steady");
+    form->Stations[2].Address = server.Url("/stall");
+    form->btnPlayClick(form->btnPlay);
+    ASSERT_TRUE(WaitForReport()) << "the steady stream never played";
+    // Past the grace and the three silent ticks a restart takes, each tick after a report, as
+    // a second of a playing stream brings one.
+    for (int tick = 0; tick < 16; ++tick) {
+        ASSERT_TRUE(WaitForReport()) << "the steady stream stopped reporting at tick " << tick;
+        Tick();
+    }
+    EXPECT_EQ(Plays(), 1) << "a stream that keeps sending was restarted";
+    EXPECT_EQ(server.Requests("/steady"), 1);
+
+    form->btnNextClick(form->btnNext);  // the station that stalls half-way
+    ASSERT_EQ(Plays(), 2);
+    ASSERT_TRUE(WaitForReport()) << "the stalling stream never played";
+    // A tick for every report while the buffered half plays; once the reports stop, a tick
+    // for every half second of silence.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (Plays() == 2 && std::chrono::steady_clock::now() < deadline) {
+        WaitForReport(500);
+        Tick();
+    }
+    EXPECT_EQ(Plays(), 3) << "the stalled stream was not opened again";
+    auto requested = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.Requests("/stall") < 2 && std::chrono::steady_clock::now() < requested)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(server.Requests("/stall"), 2) << "the stalled stream was not requested again";
+    EXPECT_EQ(server.Requests("/steady"), 1);
 }
 
 TEST_F(StationControlTest, PlayButtonStartsAfreshAndStopsTheWatchdog) {

@@ -70,6 +70,17 @@ protected:
         app::TFormTV::DownloadTimeoutMsForTesting = 0;
     }
 
+    // Files beside `name` whose names begin with it: a fetched file that was neither put in
+    // place nor removed.
+    std::vector<std::string> LeftBeside(const std::string& name) const {
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::string file = entry.path().filename().string();
+            if (file != name && file.rfind(name, 0) == 0) left.push_back(file);
+        }
+        return left;
+    }
+
     // The server's files for a changed marker; the station list as given.
     void ServeNewUpdate(HttpTestServer::Route stations) {
         server.Serve("/files/update.txt", "2026-12-24\r\nignored second line\r\n");
@@ -179,8 +190,8 @@ TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheOld
                   "Aktualizace nebyla dokončena, zkuste opakovat akci později");
         EXPECT_EQ(ReadData("update.txt"), oldMarker);
         EXPECT_EQ(ReadData("tvstations.txt"), oldStations);
-        EXPECT_FALSE(std::filesystem::exists(dir / "update.txt.new"));
-        EXPECT_FALSE(std::filesystem::exists(dir / "tvstations.txt.new"));
+        EXPECT_EQ(LeftBeside("update.txt"), std::vector<std::string>{});
+        EXPECT_EQ(LeftBeside("tvstations.txt"), std::vector<std::string>{});
         EXPECT_EQ(form->comboStats->Items().Count(), 3);
         EXPECT_TRUE(errorBoxes.empty());
         // The window runs on: the clock ticks again after the failed fetch.
@@ -299,7 +310,7 @@ TEST_F(UpdatesTest, ACheckThatRaisesIsReportedOnceAndCanBeTriedAgain) {
         EXPECT_EQ(form->btnCheckUpdate->Caption(), "Zkontrolovat novou aktualizaci");
         EXPECT_EQ(form->lblUPDATE->Caption(), "Station Update");
         EXPECT_EQ(form->CurrentStation, 1);
-        EXPECT_FALSE(std::filesystem::exists(dir / "update.txt.new"));
+        EXPECT_EQ(LeftBeside("update.txt"), std::vector<std::string>{});
         delete form;
         form = nullptr;
     }
@@ -333,7 +344,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text, c.Ok ? ListUpdated : UpdateFailed);
         EXPECT_EQ(ReadData("tvstations.txt"), c.Ok ? NewStations : oldStations);
-        EXPECT_FALSE(std::filesystem::exists(dir / "tvstations.txt.new"));
+        EXPECT_EQ(LeftBeside("tvstations.txt"), std::vector<std::string>{});
         EXPECT_EQ(form->comboStats->Items().Count(), c.Ok ? 2 : 3);
         EXPECT_EQ(form->comboStats->ItemIndex(), c.Ok ? 0 : 2);
         EXPECT_EQ(form->CurrentStation, c.Ok ? 1 : 3);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/HttpDownload.h"
+#include "support/FileSizeLimit.h"
 #include "support/HttpTestServer.h"
 
 namespace {
@@ -105,6 +108,23 @@ TEST_F(HttpDownloadTest, EveryFailureLeavesTheOldFileAsItWas) {
         // A server that never answers holds the caller only until the overall timeout.
         EXPECT_LT(took, std::chrono::seconds(10));
     }
+}
+
+// The disk fills up half-way through the body: the download fails with the file's name and
+// the reason, and the old file stays as it was.
+TEST_F(HttpDownloadTest, AFullDiskFailsTheDownloadAndKeepsTheOldFile) {
+    server.Serve("/files/tvstations.txt", std::string(64 * 1024, 'x'));
+    WriteTarget("the old list\r\n");
+    platform::DownloadResult result;
+    {
+        testsupport::FileSizeLimit full(1024);
+        result = platform::DownloadToFile(server.Address("/files/tvstations.txt"), Target());
+    }
+    EXPECT_FALSE(result.Ok);
+    EXPECT_NE(result.Error.find(Target()), std::string::npos) << result.Error;
+    EXPECT_NE(result.Error.find(std::strerror(EFBIG)), std::string::npos) << result.Error;
+    EXPECT_EQ(ReadTarget(), "the old list\r\n");
+    EXPECT_EQ(FilesInDir(), 1u);
 }
 
 // A transfer another thread gives up (the window closes) ends at once, even while the server

@@ -28,6 +28,7 @@
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
 #include "playback/support/SystemLibvlc.h"
+#include "playback/support/ToneWav.h"
 
 namespace {
 
@@ -39,29 +40,8 @@ using playback::TVlcPlayer;
 
 using playbacktest::SystemLibvlcPath;
 
-// A mono 16-bit PCM WAV file with a 1 kHz tone.
 void WriteTone(const fs::path& file, int seconds) {
-    constexpr std::uint32_t rate = 8000;
-    std::vector<std::int16_t> samples(rate * seconds);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 1000 * double(i) / rate));
-    auto u32 = [](std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<char*>(&v), 4); };
-    auto u16 = [](std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<char*>(&v), 2); };
-    std::uint32_t bytes = std::uint32_t(samples.size() * 2);
-    std::ofstream out(file, std::ios::binary);
-    out.write("RIFF", 4);
-    u32(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(out, 16);
-    u16(out, 1);
-    u16(out, 1);
-    u32(out, rate);
-    u32(out, rate * 2);
-    u16(out, 2);
-    u16(out, 16);
-    out.write("data", 4);
-    u32(out, bytes);
-    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    std::ofstream(file, std::ios::binary) << playbacktest::ToneWav(seconds);
 }
 
 // Waits, a bounded time, for a condition that libvlc's threads make true.

@@ -68,10 +68,6 @@ unsigned CursorFontShape(CursorShape shape) {
 
 }  // namespace
 
-FileDescriptor::~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-}
-
 X11Backend::X11Backend(DisplayPtr display)
     : display_(std::move(display)), dpy_(display_.get()), screen_(DefaultScreen(dpy_)),
       root_(RootWindow(dpy_, screen_)), visual_(DefaultVisual(dpy_, screen_)),

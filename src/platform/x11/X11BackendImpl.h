@@ -10,23 +10,11 @@
 #include <unordered_map>
 
 #include "platform/Backend.h"
+#include "platform/UniqueFd.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Image.h"
 
 namespace platform::x11 {
-
-// A file descriptor closed when it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor();
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // How the pixels of a surface are turned into window pixels.
 enum class PixelRule {
@@ -116,7 +104,7 @@ private:
     bool hasShape_ = false;
     Atom compositorSelection_ = X_NONE;
     Atoms atoms_;
-    FileDescriptor wakeFd_;
+    UniqueFd wakeFd_;
     std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
     std::unordered_map<Window, SurfaceId> byWindow_;
     std::uint32_t nextId_ = 1;

@@ -19,35 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/UniqueFd.h"
+
 namespace testsupport {
 
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            fd_ = other.Release();
-        }
-        return *this;
-    }
-    int Get() const { return fd_; }
-    int Release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void Reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
+using platform::UniqueFd;
 
 class HttpTestServer {
 public:
@@ -111,6 +87,24 @@ public:
         return requests_;
     }
 
+    // The path of the request line; the rest of the head is read and dropped. A client that
+    // sends nothing for two seconds gets an empty path (and a 404 here).
+    static std::string ReadRequestPath(int fd) {
+        std::string head;
+        char buffer[1024];
+        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0) break;
+            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            head.append(buffer, std::size_t(n));
+        }
+        std::size_t start = head.find(' ');
+        std::size_t end = start == std::string::npos ? start : head.find(' ', start + 1);
+        if (end == std::string::npos) return {};
+        return head.substr(start + 1, end - start - 1);
+    }
+
     // A port on 127.0.0.1 where nothing listens, so a connection is refused at once.
     static int UnusedPort() {
         UniqueFd probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -156,24 +150,6 @@ private:
         auto it = routes_.find(path);
         if (it != routes_.end()) return it->second;
         return Route{404, "<html><body>Not Found</body></html>"};
-    }
-
-    // The path of the request line; the rest of the head is read and dropped. A client that
-    // sends nothing for two seconds gets an empty path (and a 404).
-    static std::string ReadRequestPath(int fd) {
-        std::string head;
-        char buffer[1024];
-        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0) break;
-            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            head.append(buffer, std::size_t(n));
-        }
-        std::size_t start = head.find(' ');
-        std::size_t end = start == std::string::npos ? start : head.find(' ', start + 1);
-        if (end == std::string::npos) return {};
-        return head.substr(start + 1, end - start - 1);
     }
 
     static void Answer(int fd, const Route& route) {
