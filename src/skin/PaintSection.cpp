@@ -65,8 +65,9 @@ private:
     bool PaintImage(Bitmap32& target, const Rect& r) const {
         Rect left = r;
         bool painted = false;
-        if (fill_.Pattern >= 0 && fill_.Pattern < int(tables_.Patterns.size())) {
-            PaintPattern(target, left, tables_.Patterns[std::size_t(fill_.Pattern)].Img);
+        if (fill_.Pattern >= 0 && fill_.Pattern < int(tables_.Patterns.size()) &&
+            tables_.Patterns[std::size_t(fill_.Pattern)].Img) {
+            PaintPattern(target, left, *tables_.Patterns[std::size_t(fill_.Pattern)].Img);
             painted = true;
         } else if (tables_.ValidMask(fill_.Texture)) {
             const TsMaskData& m = tables_.Masks[std::size_t(fill_.Texture)];
