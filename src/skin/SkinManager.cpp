@@ -78,6 +78,8 @@ TsSkinManager::TsSkinManager(framework::TComponent* owner)
 }
 
 TsSkinManager::~TsSkinManager() {
+    // Controls told to drop the skin below forget a manager that is going.
+    MarkDestroying();
     SetLoading(false);
     if (active_ && tables_.SkinData.IsLoaded) {
         active_ = false;
