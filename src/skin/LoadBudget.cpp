@@ -21,4 +21,12 @@ void LoadBudget::ChargePixels(std::string_view file, std::int64_t width, std::in
     pixels_ += width * height;
 }
 
+void LoadBudget::ChargeSearch(std::string_view key, std::int64_t pixels) {
+    if (pixels < 0 || pixels > limits_.Pixels * 4 - searched_)
+        throw ESkinBudgetError("Skin image key \"" + std::string(key) +
+                               "\" asks for too much work: its corners would take the skin past " +
+                               std::to_string(limits_.Pixels * 4) + " pixels searched");
+    searched_ += pixels;
+}
+
 }  // namespace skin

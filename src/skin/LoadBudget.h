@@ -36,6 +36,9 @@ public:
 
     void ChargeBytes(std::string_view file, std::int64_t bytes);
     void ChargePixels(std::string_view file, std::int64_t width, std::int64_t height);
+    // Pixels looked at while reading an image key (its corners searched for the key
+    // colour): up to four times the pixel budget.
+    void ChargeSearch(std::string_view key, std::int64_t pixels);
 
     std::int64_t BytesLeft() const { return limits_.Bytes - bytes_; }
     std::int64_t PixelsLeft() const { return limits_.Pixels - pixels_; }
@@ -44,6 +47,7 @@ private:
     LoadLimits limits_;
     std::int64_t bytes_ = 0;
     std::int64_t pixels_ = 0;
+    std::int64_t searched_ = 0;
 };
 
 }  // namespace skin

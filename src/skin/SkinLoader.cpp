@@ -16,6 +16,7 @@ namespace skin {
 namespace {
 
 using platform::Bitmap32;
+using platform::Rect;
 
 // The width of the system sizing frame, the content offset a skin gets when it names none.
 constexpr int SystemSizingFrame = 4;
@@ -26,7 +27,10 @@ const Bitmap32& SearchImage(const SkinTables& tables, const TsMaskData& mask) {
 
 // 2 for the huge button's border, else whether a corner of the first state image holds the
 // transparent key colour.
-std::uint8_t CornerType(const SkinTables& tables, const TsMaskData& m) {
+// The search is paid for from the budget: corner widths come from the description, and
+// thousands of keys with wide corners over a large master image would otherwise keep the
+// start busy for hours.
+std::uint8_t CornerType(const SkinTables& tables, const TsMaskData& m, LoadBudget& budget) {
     if (m.ClassName == "BUTTON_HUGE" && m.PropertyName == "BORDERSMASK")
         return 2;
     if (m.R.Height() <= 0)
@@ -37,11 +41,20 @@ std::uint8_t CornerType(const SkinTables& tables, const TsMaskData& m) {
     int columns[2][2] = {{m.R.Left, m.R.Left + m.WL}, {m.R.Left + w - m.WR, m.R.Left + w}};
     int rows[2][2] = {{m.R.Top, m.R.Top + m.WT}, {m.R.Top + h - m.WB, m.R.Top + h}};
     // Top-left, top-right, bottom-left, bottom-right.
+    Rect areas[4];
+    std::int64_t searched = 0;
     for (int corner = 0; corner < 4; ++corner) {
         const int* cols = columns[corner % 2];
         const int* rws = rows[corner / 2];
-        int x0 = std::max(cols[0], 0), x1 = std::min(cols[1], image.Width() - 1);
-        int y0 = std::max(rws[0], 0), y1 = std::min(rws[1], image.Height() - 1);
+        areas[corner] =
+            Rect{std::max(cols[0], 0), std::max(rws[0], 0), std::min(cols[1], image.Width() - 1),
+                 std::min(rws[1], image.Height() - 1)};
+        if (!areas[corner].IsEmpty())
+            searched += std::int64_t(areas[corner].Width()) * areas[corner].Height();
+    }
+    budget.ChargeSearch(m.ClassName + "/" + m.PropertyName, searched);
+    for (const Rect& area : areas) {
+        int x0 = area.Left, x1 = area.Right, y0 = area.Top, y1 = area.Bottom;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
                 if (image.GetPixel(x, y) == 0x00FF00FF)
@@ -97,8 +110,7 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, SkinImageCache& 
         if (!key.HasBorderWidths)
             DefaultBorders(key, image->Width(), image->Height());
         TsMaskData m = MakeMask(key, section, property, std::move(image));
-        if (m.ImgType == 0)
-            m.CornerType = CornerType(tables, m);
+        if (m.ImgType == 0) m.CornerType = CornerType(tables, m, images.Budget());
         return m;
     }
     case ImageKeyForm::Border: {
@@ -112,7 +124,7 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, SkinImageCache& 
                 DefaultBorders(key, key.Source.Width(), key.Source.Height());
         }
         TsMaskData m = MakeMask(key, section, property, nullptr);
-        m.CornerType = CornerType(tables, m);
+        m.CornerType = CornerType(tables, m, images.Budget());
         return m;
     }
     case ImageKeyForm::Glyph:
@@ -128,7 +140,7 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, SkinImageCache& 
         key.Source = image->Bounds();
         DefaultBorders(key, image->Width(), image->Height());
         TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), std::move(image));
-        m.CornerType = CornerType(tables, m);
+        m.CornerType = CornerType(tables, m, images.Budget());
         return m;
     }
     case ImageKeyForm::Older: {
@@ -138,7 +150,7 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, SkinImageCache& 
         else
             DefaultBorders(key, key.Source.Width(), key.Source.Height());
         TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), nullptr);
-        m.CornerType = CornerType(tables, m);
+        m.CornerType = CornerType(tables, m, images.Budget());
         return m;
     }
     case ImageKeyForm::Jpeg:

@@ -109,6 +109,24 @@ TEST(SkinBudget, ARunLengthBombNamedByManyKeysCostsItsPixelsOnce) {
     EXPECT_EQ(t.Masks[7].Bmp.get(), t.Masks[0].Bmp.get());
 }
 
+TEST(SkinBudget, SearchingCornersForTheKeyColourIsPaidForToo) {
+    // Each key asks for about 3500 pixels of a grey 64 x 64 master to be searched; the
+    // search may take four times the pixel budget.
+    auto skin = [](int keys) {
+        std::string text = "[GLOBALINFO]\nMASTERBITMAP=M.BMP\n";
+        for (int i = 0; i < keys; ++i)
+            text += "[S" + std::to_string(i) +
+                    "]\nBORDERSMASK=^0000,0000,0064,0064,0030,0030,0030,0030,1,0,1,0\n";
+        return std::vector<Entry>{
+            Description(text),
+            {"M.BMP", skintest::EncodeBmp24(platform::Bitmap32(64, 64, 0xFF808080))}};
+    };
+    EXPECT_EQ(LoadError(skin(5), skin::LoadLimits{1 << 20, 10000}), "");
+    const std::string error = LoadError(skin(20), skin::LoadLimits{1 << 20, 10000});
+    EXPECT_EQ(error.rfind("Skin image key \"S11/BORDERSMASK\" asks for too much work", 0), 0u)
+        << error;
+}
+
 TEST(SkinBudget, ImagesWithoutWidthAreSkippedAndLongThinOnesLoad) {
     const std::string text =
         "[EMPTY]\nBORDERSMASK=!ZERO.BMP!1!0!0\nIMGTOPLEFT=!ZERO.PNG!1!0!0\nIMGTOPRIGHT=NONE.BMP\n"
