@@ -400,6 +400,7 @@ void TsSkinManager::RemoveSkin() {
     tables_.Masks.clear();
     tables_.Patterns.clear();
     tables_.Sections.clear();
+    tables_.IndexNames();
     removing_ = false;
 }
 
