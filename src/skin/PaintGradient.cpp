@@ -176,23 +176,45 @@ void PaintGradientTexture(Bitmap32& bitmap, const Rect& rect, const TsGradArray&
     // found once, and then stepped and wrapped instead of divided for every pixel.
     const int firstColumn = tex.Left + (r.Left - rect.Left) % tex.Width();
     const int columns = horizontal ? std::min(r.Width(), int(ramp.Colors.size())) : r.Width();
+    const int tw = tex.Width();
+    // A vertical gradient has one colour per row, so a row is the blend of one run of the
+    // texture row repeated: blend a run of whole periods (at least 64 pixels, so that the
+    // copies are not tiny) once and copy it along. Textures as wide as the rect are blended
+    // pixel by pixel.
+    const bool repeat = !horizontal && tw < columns;
+    std::vector<Pixel> run(repeat ? std::size_t((63 / tw + 1) * tw) : 0);
     for (int y = r.Top; y < r.Bottom; ++y) {
         std::size_t row = std::size_t(y - r.Top);
         if (!horizontal && row >= weighted.size()) break;
         const Pixel* t = textureImage.ScanLine(tex.Top + (y - rect.Top) % tex.Height());
         Pixel* out = bitmap.ScanLine(y) + r.Left;
-        int tx = firstColumn;
-        if (horizontal) {
-            for (int x = 0; x < columns; ++x) {
-                out[x] = BlendTexel(t[tx], w, weighted[std::size_t(x)]);
-                if (++tx == tex.Right) tx = tex.Left;
+        if (repeat) {
+            const WeightedColour g = weighted[row];
+            for (std::size_t k = 0; k < run.size(); ++k)
+                run[k] = BlendTexel(t[tex.Left + int(k % std::size_t(tw))], w, g);
+            int x = 0, k = firstColumn - tex.Left;
+            while (x < columns) {
+                int n = std::min(int(run.size()) - k, columns - x);
+                std::memcpy(out + x, run.data() + k, std::size_t(n) * sizeof(Pixel));
+                x += n;
+                k = 0;
             }
             continue;
         }
-        const WeightedColour g = weighted[row];
-        for (int x = 0; x < columns; ++x) {
-            out[x] = BlendTexel(t[tx], w, g);
-            if (++tx == tex.Right) tx = tex.Left;
+        // Runs of the texture row between its wraps, so the inner loop has no branch.
+        int x = 0, tx = firstColumn;
+        while (x < columns) {
+            int n = std::min(tex.Right - tx, columns - x);
+            if (horizontal) {
+                for (int k = 0; k < n; ++k)
+                    out[x + k] = BlendTexel(t[tx + k], w, weighted[std::size_t(x + k)]);
+            } else {
+                const WeightedColour g = weighted[row];
+                for (int k = 0; k < n; ++k)
+                    out[x + k] = BlendTexel(t[tx + k], w, g);
+            }
+            x += n;
+            tx = tex.Left;
         }
     }
 }

@@ -41,11 +41,14 @@ CopyArea ClipCopy(int tx, int ty, int sx, int sy, int w, int h, const Bitmap32& 
 }
 
 // The masked blend of one channel; blue rounds the amount it takes away upwards.
+// Both without a branch on the sign, which the pixels make unpredictable: rounding the
+// subtracted amount up is its ceiling whatever its sign, (amount + 255) >> 8; the other
+// channels divide toward zero, which for a negative value is the ceiling too.
 int MaskChannel(int s, int t, int m, bool roundUp) {
     int amount = (s - t) * m;  // what is subtracted from s, times 256
-    if (roundUp)
-        return s - (amount >= 0 ? (amount + 255) / 256 : amount / 256);
-    return s + ((t - s) * m) / 256;
+    if (roundUp) return s - ((amount + 255) >> 8);
+    int added = (t - s) * m;
+    return s + ((added + ((added >> 31) & 255)) >> 8);
 }
 
 Pixel MaskPixel(Pixel s, Pixel t, Pixel m, bool opaque) {
