@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "skin/PaintPixels.h"
 #include "skin/PaintSection.h"
 #include "skin/PaintText.h"
 
@@ -46,17 +49,42 @@ skin::SkinTables BenchSkin() {
     return t;
 }
 
+// The normal state, whose values are the texture + gradient + border path (the hot state of
+// this section has none and would time a plain fill).
 void BM_PaintSection461x93(benchmark::State& state) {
     skin::SkinTables t = BenchSkin();
     Bitmap32 parent(500, 120, 0xFF336699);
     Bitmap32 target(461, 93);
     skin::BackgroundInfo back{&parent, 10, 10, skin::KeyColor, true};
     for (auto _ : state) {
-        skin::PaintSection(t, 0, back, -1, 0, target, platform::Point{}, target.Bounds(), 1);
+        skin::PaintSection(t, 0, back, -1, 0, target, platform::Point{}, target.Bounds(), 0);
         benchmark::DoNotOptimize(target.Data());
     }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * target.Width() * target.Height() *
+                            4);
 }
 BENCHMARK(BM_PaintSection461x93)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// What the painting is measured against: copying the same number of bytes from a source
+// that is not in any cache (sources that together are larger than the last-level cache,
+// taken in turn).
+void BM_CopyCacheMissed461x93(benchmark::State& state) {
+    constexpr int W = 461, H = 93;
+    constexpr std::size_t Sources = 1024;  // 1024 x 171 KB = 171 MB
+    std::vector<Bitmap32> sources;
+    sources.reserve(Sources);
+    for (std::size_t i = 0; i < Sources; ++i)
+        sources.emplace_back(W, H, 0xFF000000u | Pixel(i));
+    Bitmap32 target(W, H);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        skin::CopyPixels(target, 0, 0, sources[next], sources[next].Bounds());
+        next = (next + 1) % Sources;
+        benchmark::DoNotOptimize(target.Data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * W * H * 4);
+}
+BENCHMARK(BM_CopyCacheMissed461x93)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_TextGlow(benchmark::State& state) {
     skin::SkinTables t;

@@ -408,6 +408,19 @@ struct FileCloser {
 
 } // namespace
 
+std::optional<BmpSize> PeekBmpSize(std::span<const std::uint8_t> data) {
+    const ByteReader in(data);
+    if (data.size() < FileHeaderSize + CoreHeaderSize || data[0] != 'B' || data[1] != 'M')
+        return std::nullopt;
+    const std::uint32_t size = in.U32(FileHeaderSize);
+    if (!IsKnownHeaderSize(size) || data.size() < FileHeaderSize + std::min<std::size_t>(size, 12))
+        return std::nullopt;
+    if (size == CoreHeaderSize)
+        return BmpSize{in.U16(FileHeaderSize + 4), in.U16(FileHeaderSize + 6)};
+    const std::int64_t height = in.I32(FileHeaderSize + 8);
+    return BmpSize{in.I32(FileHeaderSize + 4), height < 0 ? -height : height};
+}
+
 BmpImage DecodeBmp(std::span<const std::uint8_t> data) {
     const ByteReader in(data);
     if (data.size() < FileHeaderSize || data[0] != 'B' || data[1] != 'M') Invalid();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,15 @@ struct BmpImage {
     int BitsPerPixel = 0;
     bool HasAlpha = false;
 };
+
+// The size a .bmp file's header declares (the height as a row count), read without decoding
+// anything, so that a caller can refuse a picture before its pixels are allocated. Nothing
+// when the data does not begin with a bitmap file header and a known info header.
+struct BmpSize {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+};
+std::optional<BmpSize> PeekBmpSize(std::span<const std::uint8_t> data);
 
 // Decodes a whole .bmp file (starting with the "BM" file header). Anything that is not a
 // valid bitmap raises EInvalidGraphic("Bitmap image is not valid").

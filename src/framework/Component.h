@@ -76,6 +76,11 @@ public:
     // Destroys every owned component, last created first.
     void DestroyComponents();
 
+protected:
+    // For a component that tells others about its going inside its own destructor, before
+    // this base destructor would mark it: they see it as being destroyed from then on.
+    void MarkDestroying() { state_ |= static_cast<std::uint32_t>(ComponentStateFlag::Destroying); }
+
 private:
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);

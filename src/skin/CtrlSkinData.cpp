@@ -2,9 +2,11 @@
 
 #include "framework/Controls.h"
 #include "framework/Forms.h"
+#include "framework/Label.h"
 #include "platform/WindowSystem.h"
 #include "skin/BackgroundRequest.h"
 #include "skin/CommonData.h"
+#include "skin/PaintPixels.h"
 #include "skin/Recolor.h"
 #include "skin/SkinBroadcast.h"
 #include "skin/SkinGlobals.h"
@@ -18,22 +20,13 @@ constexpr platform::ColorRef NoColor = 0xFF00FF;
 
 platform::LPARAM AsLParam(const void* p) { return reinterpret_cast<platform::LPARAM>(p); }
 
-// Mixes the parent's colour into ours by the share t/256 (command 21 works in 256ths).
+// Mixes the parent's colour into ours by the share t/256: command 21 takes the section's
+// Transparency itself as the number of 256ths.
 platform::ColorRef MixBy256(platform::ColorRef parent, platform::ColorRef own, int t) {
     auto channel = [&](int shift) {
         const int p = static_cast<int>((parent >> shift) & 0xFF);
         const int o = static_cast<int>((own >> shift) & 0xFF);
         return static_cast<platform::ColorRef>((o + (p - o) * t / 256) & 0xFF) << shift;
-    };
-    return channel(0) | channel(8) | channel(16);
-}
-
-// MixColors with the parent's share t/100.
-platform::ColorRef MixByPercent(platform::ColorRef parent, platform::ColorRef own, int t) {
-    auto channel = [&](int shift) {
-        const int p = static_cast<int>((parent >> shift) & 0xFF);
-        const int o = static_cast<int>((own >> shift) & 0xFF);
-        return static_cast<platform::ColorRef>((o + (p - o) * t / 100) & 0xFF) << shift;
     };
     return channel(0) | channel(8) | channel(16);
 }
@@ -229,7 +222,7 @@ platform::ColorRef TsCommonData::ControlColor(int state) const {
                                 parent, SkinCommandWParam(cmdGetBgColor), static_cast<platform::LPARAM>(NoColor)))
                           : parent.Color();
     }
-    return t >= 100 ? parentColor : MixByPercent(parentColor, props.Color, t);
+    return t >= 100 ? parentColor : MixColors(parentColor, props.Color, t / 100.0);
 }
 
 platform::ColorRef TsCommonData::ColorForChildren() const {
@@ -243,7 +236,7 @@ platform::ColorRef TsCommonData::ColorForChildren() const {
         SendSkinCommand(parent, SkinCommandWParam(cmdGetBgColor), 0));
     if (parentColor == NoColor || !HandlesSkinCommands(parent)) parentColor = parent.Color();
     if (section.Transparency >= 100) return parentColor;
-    return MixBy256(parentColor, section.Color, section.Transparency * 256 / 100);
+    return MixBy256(parentColor, section.Color, section.Transparency);
 }
 
 void TsCommonData::CheckPlainBackground(bool withChildren) {
@@ -299,6 +292,8 @@ bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
         return true;
     case cmdRemoveSkin:
         if (!ForManager(message.LParam)) return true;
+        // A manager on its way out must not be asked anything later.
+        if (manager_ && manager_->Destroying()) manager_ = nullptr;
         SectionIndex = BorderMask = NormalTexture = HotTextureMask = -1;
         InUpdate = true;
         PaintCache.reset();
@@ -306,6 +301,10 @@ bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
             if (!customColor_) HostControl->SetColor(platform::SystemColor(platform::COLOR_WINDOW));
             if (!customFont_) HostControl->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
             Repaint(false);
+        } else if (auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl)) {
+            for (framework::TControl* child : windowed->Controls())
+                if (auto* label = dynamic_cast<framework::TCustomLabel*>(child))
+                    label->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
         }
         return true;
     case cmdRefresh:
@@ -401,7 +400,9 @@ bool TsCommonData::CommonMessage(framework::TMessage& message) {
     case platform::WM_MOVE:
         if (DependsOnParent()) {
             PaintCacheStale = true;
-            SendToHost(cmdBackgroundChanged, 0);
+            // Flag 1: the control is redrawn over what now lies behind it.
+            if (HostControl)
+                SendSkinCommand(*HostControl, SkinCommandWParam(cmdBackgroundChanged, 1), 0);
         }
         return false;
     case platform::WM_SIZE:

@@ -20,6 +20,23 @@ int Field(std::string_view value, std::size_t from, std::size_t to) {
 
 int NumberOrZero(std::string_view word) { return ParseInteger(word).value_or(0); }
 
+// The masks keep counts, mask types, border widths and draw modes in 16 bits; a value out of
+// that range behaves like the nearest one inside it, and later arithmetic on it (n x 3,
+// width / n) cannot overflow.
+int Small(int value) {
+    return std::clamp(value, -32768, 32767);
+}
+
+// Rectangle coordinates: far beyond any image's side, yet sums of a few of them still fit
+// in an int.
+int Coordinate(int value) {
+    return std::clamp(value, -(1 << 28), 1 << 28);
+}
+
+platform::Rect ClampedRect(int left, int top, int right, int bottom) {
+    return platform::Rect{Coordinate(left), Coordinate(top), Coordinate(right), Coordinate(bottom)};
+}
+
 std::vector<std::string_view> Split(std::string_view text, std::string_view separators) {
     std::vector<std::string_view> words;
     std::size_t start = 0;
@@ -49,7 +66,9 @@ ImageKey ParseFileForm(std::string_view value) {
     // The file name must be written in upper case: only then does it match the items.
     if (name.find(".BMP") == std::string::npos && name.find(".PNG") == std::string::npos)
         return key;
-    auto word = [&](std::size_t n) { return n <= words.size() ? NumberOrZero(words[n - 1]) : 0; };
+    auto word = [&](std::size_t n) {
+        return n <= words.size() ? Small(NumberOrZero(words[n - 1])) : 0;
+    };
     key.Form = ImageKeyForm::File;
     key.FileName = name;
     key.ImageCount = word(2);
@@ -121,13 +140,13 @@ ImageKey ParseOlderForm(std::string_view value) {
     auto at = [](const std::vector<std::string_view>& w, std::size_t i) {
         return i < w.size() ? NumberOrZero(w[i]) : 0;
     };
-    key.Source = platform::Rect{at(rect, 0), at(rect, 1), at(rect, 2), at(rect, 3)};
+    key.Source = ClampedRect(at(rect, 0), at(rect, 1), at(rect, 2), at(rect, 3));
     std::vector<std::string_view> numbers =
         words.size() > 2 ? Split(words[2], ", \t") : std::vector<std::string_view>{};
-    key.ImageCount = std::max(1, at(numbers, 0));
-    key.MaskType = std::max(0, at(numbers, 1));
-    key.CommonBorder = std::max(0, at(numbers, 2));
-    key.DrawMode = numbers.size() > 3 ? at(numbers, 3) : 1;
+    key.ImageCount = std::max(1, Small(at(numbers, 0)));
+    key.MaskType = std::max(0, Small(at(numbers, 1)));
+    key.CommonBorder = std::max(0, Small(at(numbers, 2)));
+    key.DrawMode = numbers.size() > 3 ? Small(at(numbers, 3)) : 1;
     return key;
 }
 

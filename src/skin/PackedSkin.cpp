@@ -67,11 +67,14 @@ InflateStream StartInflate(const std::string& name) {
     throw EPackedSkinError("Packed skin entry \"" + name + "\" is corrupt: " + reason);
 }
 
-// Inflates one zlib stream from the reader's position, producing at most `size` bytes, and
-// leaves the reader right behind the stream's end. The output grows with what the stream
-// really produces, so a lying size costs nothing.
-std::vector<std::uint8_t> InflateEntry(Reader& reader, const std::string& name,
-                                       std::size_t size) {
+// Inflates one zlib stream from the reader's position and leaves the reader right behind
+// the stream's end. The first `size` bytes are kept; a stream that goes on past them is read
+// to its end (so that the next entry is found) and the rest is dropped. Every byte the
+// stream produces, kept or not, is charged to the budget, which bounds the time a bomb can
+// cost as well as the memory. The output grows with what the stream really produces, so a
+// lying size costs nothing.
+std::vector<std::uint8_t> InflateEntry(Reader& reader, const std::string& name, std::size_t size,
+                                       LoadBudget& budget) {
     InflateStream stream = StartInflate(name);
     std::span<const std::uint8_t> input = reader.Rest();
     // zlib's avail_in is 32 bits; a skin is far below that, but cut it rather than wrap.
@@ -81,34 +84,31 @@ std::vector<std::uint8_t> InflateEntry(Reader& reader, const std::string& name,
 
     std::vector<std::uint8_t> out;
     constexpr std::size_t Chunk = 64 * 1024;
+    std::vector<std::uint8_t> scratch;
     int code = Z_OK;
     while (code != Z_STREAM_END) {
-        std::uint8_t scratch[256];
         bool full = out.size() >= size;
         std::size_t before = out.size();
-        if (!full)
+        if (full)
+            scratch.resize(Chunk);
+        else
             out.resize(std::min(size, before + Chunk));
-        stream->next_out = full ? scratch : out.data() + before;
-        stream->avail_out = uInt(full ? sizeof scratch : out.size() - before);
+        stream->next_out = full ? scratch.data() : out.data() + before;
+        stream->avail_out = uInt(full ? scratch.size() : out.size() - before);
         std::size_t availBefore = stream->avail_out;
         std::size_t inputBefore = stream->avail_in;
         code = inflate(stream.get(), Z_NO_FLUSH);
         std::size_t produced = availBefore - stream->avail_out;
+        if (!full) out.resize(before + produced);
+        budget.ChargeBytes(name, std::int64_t(produced));
         if (code == Z_BUF_ERROR && produced == 0 && inputBefore == stream->avail_in &&
             stream->avail_in > 0)
             InflateFailed(name, *stream, code);
-        if (!full)
-            out.resize(before + produced);
         if (code == Z_BUF_ERROR && stream->avail_in == 0)
             throw EPackedSkinError("Packed skin entry \"" + name +
                                    "\" is corrupt: the compressed data ends early");
         if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
             InflateFailed(name, *stream, code);
-        // Past the declared size only the stream's end may follow; more data means the size
-        // field and the stream disagree, and we trust neither.
-        if (full && produced > 0)
-            throw EPackedSkinError("Packed skin entry \"" + name +
-                                   "\" holds more data than its declared size");
     }
     reader.Skip(inputSize - stream->avail_in);
     return out;
@@ -129,6 +129,11 @@ std::string UpperCase(std::string_view text) {
 }
 
 PackedSkin UnpackSkin(std::span<const std::uint8_t> data) {
+    LoadBudget budget;
+    return UnpackSkin(data, budget);
+}
+
+PackedSkin UnpackSkin(std::span<const std::uint8_t> data, LoadBudget& budget) {
     if (data.size() < Magic.size() || std::memcmp(data.data(), Magic.data(), Magic.size()) != 0)
         throw EPackedSkinError("Loaded data is not a packed Tessera file");
     Reader reader(data);
@@ -151,7 +156,7 @@ PackedSkin UnpackSkin(std::span<const std::uint8_t> data) {
         if (size < 0 || size > limit)
             throw EPackedSkinError("Packed skin entry \"" + name + "\" claims an invalid size (" +
                                    std::to_string(size) + " bytes)");
-        std::vector<std::uint8_t> bytes = InflateEntry(reader, name, std::size_t(size));
+        std::vector<std::uint8_t> bytes = InflateEntry(reader, name, std::size_t(size), budget);
         if (!skin.Description && UpperCase(name) == "OPTIONS.DAT")
             skin.Description = std::string(bytes.begin(), bytes.end());
         else

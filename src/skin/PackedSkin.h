@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Exceptions.h"
+#include "skin/LoadBudget.h"
 
 namespace skin {
 
@@ -41,7 +42,11 @@ constexpr std::int64_t MaxPackedEntrySize = 64 * 1024 * 1024;
 constexpr std::int64_t MaxInflateRatio = 1032;
 
 // Unpacks a "Tsrf" file held in memory. Fails with "Loaded data is not a packed Tessera file"
-// for a wrong magic and with an EPackedSkinError naming the entry for anything else.
+// for a wrong magic, with an EPackedSkinError naming the entry for anything else, and with an
+// ESkinBudgetError naming the entry when the inflated data passes the budget. An entry keeps
+// the first S bytes its stream inflates to, S being its declared size.
+PackedSkin UnpackSkin(std::span<const std::uint8_t> data, LoadBudget& budget);
+// The same within a budget of its own, with the default limits.
 PackedSkin UnpackSkin(std::span<const std::uint8_t> data);
 
 // The first item whose upper-cased name equals upperName (which is compared as given).

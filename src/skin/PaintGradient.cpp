@@ -1,6 +1,7 @@
 #include "skin/PaintGradient.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "skin/PaintPixels.h"
@@ -28,23 +29,23 @@ Pixel Interpolate(platform::ColorRef c1, platform::ColorRef c2, int k, int n) {
     return out;
 }
 
-// Rows top..last of a vertical gradient starting at `start`; rows before `top` are computed
-// but not returned.
-std::vector<Pixel> VerticalRamp(const TsGradArray& gradient, int top, int start, int last,
-                                int height, int offset) {
+// The rows of a vertical gradient from `start` (rect's top plus the offset) down to `last`.
+// Segment i covers the rows up to y + (height + offset) x percent / 100; the last one runs
+// to `last`. A segment without rows ends the gradient, so the ramp may stop early.
+std::vector<Pixel> VerticalRamp(const TsGradArray& gradient, int start, int last, int height,
+                                int offset) {
     std::vector<Pixel> rows;
     int y = start;
     for (std::size_t i = 0; i < gradient.size() && y <= last; ++i) {
         const TsGradPie& seg = gradient[i];
         int end = i + 1 == gradient.size()
                       ? last
-                      : std::min(y + (height + offset) * seg.Percent / 100 - 1, last);
-        if (end < y)
-            break;  // a segment without rows ends the gradient
+                      : int(std::min<std::int64_t>(
+                            y + std::int64_t(height + offset) * seg.Percent / 100, last));
+        if (end < y) break;
         int n = end - y + 1;
         for (int k = 0; k < n; ++k)
-            if (y + k >= top)
-                rows.push_back(Interpolate(seg.Color1, seg.Color2, k, n));
+            rows.push_back(Interpolate(seg.Color1, seg.Color2, k, n));
         y = end + 1;
     }
     return rows;
@@ -55,7 +56,7 @@ std::vector<Pixel> HorizontalRamp(const TsGradArray& gradient, int left, int las
     int x = left;
     for (std::size_t i = 0; i < gradient.size() && x <= last; ++i) {
         const TsGradPie& seg = gradient[i];
-        int share = int((seg.Percent * width + 50) / 100);
+        int share = int(RoundedQuotient(std::int64_t(seg.Percent) * width, 100));
         int end = i + 1 == gradient.size() ? last : std::min(x + share - 1, last);
         if (end < x)
             break;  // as for vertical bands, a segment without columns ends it
@@ -94,14 +95,15 @@ TriangleFill PlatformTriangleFill() {
     };
 }
 
-std::vector<Pixel> GradientRamp(const Bitmap32& bitmap, const Rect& rect,
-                                const TsGradArray& gradient, int offset) {
+GradientRamp GradientRampOf(const Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradient,
+                            int offset) {
     Rect r = rect.Intersect(bitmap.Bounds());
     if (r.IsEmpty() || gradient.empty())
         return {};
     if (gradient.front().Mode == 1)
-        return HorizontalRamp(gradient, r.Left, r.Right - 1, r.Width());
-    return VerticalRamp(gradient, r.Top, r.Top + offset, r.Bottom - 1, r.Height(), offset);
+        return {r.Left, HorizontalRamp(gradient, r.Left, r.Right - 1, r.Width())};
+    return {r.Top + offset,
+            VerticalRamp(gradient, r.Top + offset, r.Bottom - 1, r.Height(), offset)};
 }
 
 void PaintGradient(Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradient, int offset,
@@ -114,18 +116,47 @@ void PaintGradient(Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradie
         PaintTriangles(bitmap, r, gradient, triangleFill);
         return;
     }
-    std::vector<Pixel> ramp = GradientRamp(bitmap, r, gradient, offset);
+    GradientRamp ramp = GradientRampOf(bitmap, r, gradient, offset);
     if (mode == 1) {
         // One row is computed and copied to the others.
         Pixel* first = bitmap.ScanLine(r.Top) + r.Left;
-        std::copy(ramp.begin(), ramp.end(), first);
+        std::copy(ramp.Colors.begin(), ramp.Colors.end(), first);
         for (int y = r.Top + 1; y < r.Bottom; ++y)
-            std::memcpy(bitmap.ScanLine(y) + r.Left, first, ramp.size() * 4);
+            std::memcpy(bitmap.ScanLine(y) + r.Left, first, ramp.Colors.size() * 4);
         return;
     }
-    for (std::size_t k = 0; k < ramp.size(); ++k)
-        std::fill_n(bitmap.ScanLine(r.Top + int(k)) + r.Left, r.Width(), ramp[k]);
+    // Each row where it belongs: with an offset the gradient starts lower (or, negative,
+    // above rect, whose rows up there are not painted).
+    for (std::size_t k = 0; k < ramp.Colors.size(); ++k) {
+        int y = ramp.Start + int(k);
+        if (y >= r.Top && y < r.Bottom)
+            std::fill_n(bitmap.ScanLine(y) + r.Left, r.Width(), ramp.Colors[k]);
+    }
 }
+
+namespace {
+
+// A gradient colour premultiplied by its weight, red and blue in one word, green in another:
+// the texture blend then costs two multiplications per pixel. Lanes hold at most
+// 255 x 256, so they never carry into each other.
+struct WeightedColour {
+    std::uint32_t RedBlue = 0;
+    std::uint32_t Green = 0;
+};
+
+WeightedColour Weighted(Pixel g, int weight) {
+    return {(g & 0x00FF00FFu) * std::uint32_t(weight), (g & 0x0000FF00u) * std::uint32_t(weight)};
+}
+
+// (w x (texture - gradient) + gradient x 256) >> 8 is w x texture + (256 - w) x gradient,
+// all shifted right by 8: the same value, computed for two channels at once.
+Pixel BlendTexel(Pixel s, std::uint32_t w, const WeightedColour& g) {
+    std::uint32_t rb = (((s & 0x00FF00FFu) * w + g.RedBlue) >> 8) & 0x00FF00FFu;
+    std::uint32_t gr = (((s & 0x0000FF00u) * w + g.Green) >> 8) & 0x0000FF00u;
+    return 0xFF000000u | rb | gr;
+}
+
+}  // namespace
 
 void PaintGradientTexture(Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradient,
                           int textureWeight, const Rect& textureRect,
@@ -135,27 +166,55 @@ void PaintGradientTexture(Bitmap32& bitmap, const Rect& rect, const TsGradArray&
     if (r.IsEmpty() || gradient.empty() || tex.IsEmpty() || gradient.front().Mode > 1)
         return;
     bool horizontal = gradient.front().Mode == 1;
-    std::vector<Pixel> ramp = GradientRamp(bitmap, r, gradient, 0);
-    int w = textureWeight;
+    GradientRamp ramp = GradientRampOf(bitmap, r, gradient, 0);
+    const std::uint32_t w = std::uint32_t(std::clamp(textureWeight, 0, 256));
+    std::vector<WeightedColour> weighted;
+    weighted.reserve(ramp.Colors.size());
+    for (Pixel g : ramp.Colors)
+        weighted.push_back(Weighted(g, 256 - int(w)));
+    // The texture repeats from rect's top-left corner; the column to start each row with is
+    // found once, and then stepped and wrapped instead of divided for every pixel.
+    const int firstColumn = tex.Left + (r.Left - rect.Left) % tex.Width();
+    const int columns = horizontal ? std::min(r.Width(), int(ramp.Colors.size())) : r.Width();
+    const int tw = tex.Width();
+    // A vertical gradient has one colour per row, so a row is the blend of one run of the
+    // texture row repeated: blend a run of whole periods (at least 64 pixels, so that the
+    // copies are not tiny) once and copy it along. Textures as wide as the rect are blended
+    // pixel by pixel.
+    const bool repeat = !horizontal && tw < columns;
+    std::vector<Pixel> run(repeat ? std::size_t((63 / tw + 1) * tw) : 0);
     for (int y = r.Top; y < r.Bottom; ++y) {
         std::size_t row = std::size_t(y - r.Top);
-        if (!horizontal && row >= ramp.size())
-            break;
+        if (!horizontal && row >= weighted.size()) break;
         const Pixel* t = textureImage.ScanLine(tex.Top + (y - rect.Top) % tex.Height());
-        Pixel* out = bitmap.ScanLine(y);
-        for (int x = r.Left; x < r.Right; ++x) {
-            std::size_t column = std::size_t(x - r.Left);
-            if (horizontal && column >= ramp.size())
-                break;
-            Pixel g = horizontal ? ramp[column] : ramp[row];
-            Pixel s = t[tex.Left + (x - rect.Left) % tex.Width()];
-            Pixel p = 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                int gc = int((g >> shift) & 0xFF);
-                int sc = int((s >> shift) & 0xFF);
-                p |= Pixel((w * (sc - gc) + gc * 256) >> 8) << shift;
+        Pixel* out = bitmap.ScanLine(y) + r.Left;
+        if (repeat) {
+            const WeightedColour g = weighted[row];
+            for (std::size_t k = 0; k < run.size(); ++k)
+                run[k] = BlendTexel(t[tex.Left + int(k % std::size_t(tw))], w, g);
+            int x = 0, k = firstColumn - tex.Left;
+            while (x < columns) {
+                int n = std::min(int(run.size()) - k, columns - x);
+                std::memcpy(out + x, run.data() + k, std::size_t(n) * sizeof(Pixel));
+                x += n;
+                k = 0;
             }
-            out[x] = p;
+            continue;
+        }
+        // Runs of the texture row between its wraps, so the inner loop has no branch.
+        int x = 0, tx = firstColumn;
+        while (x < columns) {
+            int n = std::min(tex.Right - tx, columns - x);
+            if (horizontal) {
+                for (int k = 0; k < n; ++k)
+                    out[x + k] = BlendTexel(t[tx + k], w, weighted[std::size_t(x + k)]);
+            } else {
+                const WeightedColour g = weighted[row];
+                for (int k = 0; k < n; ++k)
+                    out[x + k] = BlendTexel(t[tx + k], w, g);
+            }
+            x += n;
+            tx = tex.Left;
         }
     }
 }

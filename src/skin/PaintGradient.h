@@ -35,10 +35,15 @@ void PaintGradientTexture(platform::Bitmap32& bitmap, const platform::Rect& rect
                           const platform::Rect& textureRect,
                           const platform::Bitmap32& textureImage);
 
-// The colour of every row (mode 0) or column (mode 1) of rect, clipped to the bitmap; a
-// vertical gradient stops at a segment that covers no rows, so the list may be shorter.
-std::vector<platform::Pixel> GradientRamp(const platform::Bitmap32& bitmap,
-                                          const platform::Rect& rect,
-                                          const TsGradArray& gradient, int offset);
+// The colours of a gradient's rows (mode 0) or columns (mode 1) over rect, clipped to the
+// bitmap: Colors[k] belongs to row (or column) Start + k. A vertical gradient starts at
+// rect's top plus the offset and stops at a segment that covers no rows, so the list may
+// end early and may begin above rect.
+struct GradientRamp {
+    int Start = 0;
+    std::vector<platform::Pixel> Colors;
+};
+GradientRamp GradientRampOf(const platform::Bitmap32& bitmap, const platform::Rect& rect,
+                            const TsGradArray& gradient, int offset);
 
 }  // namespace skin

@@ -17,8 +17,7 @@ namespace {
 int Channel(Pixel p, int shift) { return int((p >> shift) & 0xFF); }
 
 std::uint8_t RoundChannel(double v) {
-    // Halves go to the even neighbour, as the mixing always did.
-    return std::uint8_t(std::clamp(std::nearbyint(v), 0.0, 255.0));
+    return std::uint8_t(std::clamp(RoundHalfEven(v), 0, 255));
 }
 
 // A copy of w × h pixels from (sx, sy) to (tx, ty), cut to what both bitmaps hold.
@@ -42,11 +41,14 @@ CopyArea ClipCopy(int tx, int ty, int sx, int sy, int w, int h, const Bitmap32& 
 }
 
 // The masked blend of one channel; blue rounds the amount it takes away upwards.
+// Both without a branch on the sign, which the pixels make unpredictable: rounding the
+// subtracted amount up is its ceiling whatever its sign, (amount + 255) >> 8; the other
+// channels divide toward zero, which for a negative value is the ceiling too.
 int MaskChannel(int s, int t, int m, bool roundUp) {
     int amount = (s - t) * m;  // what is subtracted from s, times 256
-    if (roundUp)
-        return s - (amount >= 0 ? (amount + 255) / 256 : amount / 256);
-    return s + ((t - s) * m) / 256;
+    if (roundUp) return s - ((amount + 255) >> 8);
+    int added = (t - s) * m;
+    return s + ((added + ((added >> 31) & 255)) >> 8);
 }
 
 Pixel MaskPixel(Pixel s, Pixel t, Pixel m, bool opaque) {
@@ -58,6 +60,21 @@ Pixel MaskPixel(Pixel s, Pixel t, Pixel m, bool opaque) {
 }
 
 }  // namespace
+
+int RoundHalfEven(double value) {
+    double whole = std::floor(value);
+    double rest = value - whole;
+    constexpr double Hair = 1e-9;
+    if (std::fabs(rest - 0.5) < Hair) return int(whole) + (std::fmod(whole, 2.0) == 0 ? 0 : 1);
+    return int(std::lround(value));
+}
+
+std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
+    std::int64_t q = numerator / denominator, r = numerator % denominator;
+    if (r < 0) q -= 1, r += denominator;  // floor division
+    if (2 * r > denominator || (2 * r == denominator && q % 2 != 0)) ++q;
+    return q;
+}
 
 BackgroundInfo BackgroundOf(Bitmap32& bitmap) {
     return BackgroundInfo{&bitmap, 0, 0, KeyColor, true};

@@ -32,6 +32,13 @@ constexpr platform::Pixel ColorAsPixel(platform::ColorRef c) {
     return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
 }
 
+// The one rounding of the skin rules: to the nearest integer, halves to the even
+// neighbour. A value within a hair of a half counts as the half, so that a share computed
+// in floating point (0.3 x 5) rounds as the exact one (1.5) does.
+int RoundHalfEven(double value);
+// numerator / denominator (denominator > 0) rounded the same way, exactly.
+std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator);
+
 // Every pixel of rect (clipped to the bitmap) becomes alpha << 24 | the colour as a pixel.
 // System colours are resolved first.
 void FillRect32(platform::Bitmap32& bitmap, const platform::Rect& rect, platform::ColorRef colour,

@@ -65,8 +65,9 @@ private:
     bool PaintImage(Bitmap32& target, const Rect& r) const {
         Rect left = r;
         bool painted = false;
-        if (fill_.Pattern >= 0 && fill_.Pattern < int(tables_.Patterns.size())) {
-            PaintPattern(target, left, tables_.Patterns[std::size_t(fill_.Pattern)].Img);
+        if (fill_.Pattern >= 0 && fill_.Pattern < int(tables_.Patterns.size()) &&
+            tables_.Patterns[std::size_t(fill_.Pattern)].Img) {
+            PaintPattern(target, left, *tables_.Patterns[std::size_t(fill_.Pattern)].Img);
             painted = true;
         } else if (tables_.ValidMask(fill_.Texture)) {
             const TsMaskData& m = tables_.Masks[std::size_t(fill_.Texture)];
@@ -186,7 +187,8 @@ void PaintSectionBackground(const SkinTables& tables, int sectionIndex,
         layerBack.Y += point.Y;
         Filling(tables, fill, layerBack, triangleFill).Paint(layer, layer.Bounds());
         PutBackground(bitmap, rect, behind);
-        BlendBitmap(bitmap, layer, int(std::lround(t * 2.55)), rect.TopLeft(), layer.Bounds());
+        BlendBitmap(bitmap, layer, int(RoundedQuotient(t * 255, 100)), rect.TopLeft(),
+                    layer.Bounds());
     } else {
         FillRect32(bitmap, rect, MixColors(background.FillColor, fill.Color, t / 100.0), 255);
     }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,10 +169,44 @@ void SaturateBitmap(platform::Bitmap32& bitmap, int percent) {
         ChangeBitmap(bitmap, [&](platform::Pixel p) { return SaturatePixel(p, percent); });
 }
 
+namespace {
+
+// Every image of its own once, however many masks share it.
+template <typename Change>
+void ForEachOwnImage(SkinTables& tables, const std::vector<int>& spared, Change change) {
+    std::set<const platform::Bitmap32*> done;
+    for (std::size_t i = 0; i < tables.Masks.size(); ++i) {
+        TsMaskData& m = tables.Masks[i];
+        if (!m.Bmp || std::find(spared.begin(), spared.end(), int(i)) != spared.end()) continue;
+        if (done.insert(m.Bmp.get()).second) change(*m.Bmp);
+    }
+}
+
+// A spared title-button image shared with a mask that is not spared: that mask takes a copy
+// of its own, so that the shift reaches it and leaves the button alone.
+void UnshareSparedImages(SkinTables& tables, const std::vector<int>& spared) {
+    std::set<const platform::Bitmap32*> keep;
+    for (int i : spared)
+        if (tables.Masks[std::size_t(i)].Bmp) keep.insert(tables.Masks[std::size_t(i)].Bmp.get());
+    std::map<const platform::Bitmap32*, std::shared_ptr<platform::Bitmap32>> copies;
+    for (std::size_t i = 0; i < tables.Masks.size(); ++i) {
+        TsMaskData& m = tables.Masks[i];
+        if (!m.Bmp || !keep.count(m.Bmp.get()) ||
+            std::find(spared.begin(), spared.end(), int(i)) != spared.end())
+            continue;
+        auto& copy = copies[m.Bmp.get()];
+        if (!copy) copy = std::make_shared<platform::Bitmap32>(*m.Bmp);
+        m.Bmp = copy;
+    }
+}
+
+}  // namespace
+
 void RecolorSkin(SkinTables& tables, int hueOffset, int saturation) {
     saturation %= 101;
     if (hueOffset != 0) {
         std::vector<int> spared = SparedMasks(tables);
+        UnshareSparedImages(tables, spared);
         std::vector<platform::Bitmap32> kept;
         for (int i : spared)
             kept.push_back(tables.Masks[std::size_t(i)].Bmp
@@ -179,10 +216,8 @@ void RecolorSkin(SkinTables& tables, int hueOffset, int saturation) {
         for (std::size_t i = 0; i < spared.size(); ++i)
             if (!kept[i].Empty())
                 CopyBack(tables.MasterBitmap, kept[i], tables.Masks[std::size_t(spared[i])].R);
-        for (std::size_t i = 0; i < tables.Masks.size(); ++i)
-            if (tables.Masks[i].Bmp &&
-                std::find(spared.begin(), spared.end(), int(i)) == spared.end())
-                HueShiftBitmap(*tables.Masks[i].Bmp, hueOffset);
+        ForEachOwnImage(tables, spared,
+                        [&](platform::Bitmap32& image) { HueShiftBitmap(image, hueOffset); });
         auto shift = [&](platform::ColorRef c) { return HueShiftColor(c, hueOffset); };
         for (TsGeneralData& s : tables.Sections)
             ChangeSectionColors(s, shift);
@@ -191,9 +226,8 @@ void RecolorSkin(SkinTables& tables, int hueOffset, int saturation) {
     }
     if (saturation != 0) {
         SaturateBitmap(tables.MasterBitmap, saturation);
-        for (TsMaskData& m : tables.Masks)
-            if (m.Bmp)
-                SaturateBitmap(*m.Bmp, saturation);
+        ForEachOwnImage(tables, {},
+                        [&](platform::Bitmap32& image) { SaturateBitmap(image, saturation); });
         auto change = [&](platform::ColorRef c) { return SaturateColor(c, saturation); };
         for (TsGeneralData& s : tables.Sections)
             ChangeSectionColors(s, change);

@@ -1,5 +1,6 @@
 #include "skin/SectionReader.h"
 
+#include <algorithm>
 #include <set>
 
 namespace skin {
@@ -103,6 +104,12 @@ struct Reader {
     }
 };
 
+// Shares and transparencies are percentages; a value outside 0..100 behaves like the
+// nearest end, so that sums and products of them cannot overflow.
+int Percent(int value) {
+    return std::clamp(value, 0, 100);
+}
+
 void ReadGradient(const std::string& data, TsGradArray& array, int& percent) {
     array = ParseGradient(data);
     if (IsNoGradient(data))
@@ -121,18 +128,19 @@ TsGeneralData BuildSection(const std::string& name, const SectionLookup& lookup,
     TsGeneralData s = base;
     s.Name = name;
     s.ParentClass = r.Text("PARENTCLASS", base.ParentClass);
-    s.States = r.Int("STATES", base.States);
+    // Any count of states beyond what a mask can hold behaves like that count.
+    s.States = std::clamp(r.Int("STATES", base.States), 0, 32767);
     s.GiveOwnFont = r.Bool("GIVEOWNFONT", base.GiveOwnFont);
     s.ReservedBoolean = r.Bool("RESERVEDBOOLEAN", base.ReservedBoolean);
     s.ShowFocus = r.Bool("SHOWFOCUS", base.ShowFocus);
     s.Glow = r.Int("GLOW", base.Glow);
     s.GlowMargin = r.Int("GLOWMARGIN", base.GlowMargin);
     s.Color = r.Color("COLOR", base.Color, true);
-    s.Transparency = r.Int("TRANSPARENCY", base.Transparency);
-    s.GradientPercent = r.Int("GRADIENTPERCENT", base.GradientPercent);
+    s.Transparency = Percent(r.Int("TRANSPARENCY", base.Transparency));
+    s.GradientPercent = Percent(r.Int("GRADIENTPERCENT", base.GradientPercent));
     s.GradientData = r.Text("GRADIENTDATA", base.GradientData);
     ReadGradient(s.GradientData, s.GradientArray, s.GradientPercent);
-    s.ImagePercent = r.Int("IMAGEPERCENT", base.ImagePercent);
+    s.ImagePercent = Percent(r.Int("IMAGEPERCENT", base.ImagePercent));
     s.FontColor = r.Fonts(NormalFonts, base.FontColor);
     s.FadingEnabled = r.Bool("FADINGENABLED", base.FadingEnabled);
     s.FadingIterations = r.Int("FADINGITERATIONS", base.FadingIterations);
@@ -156,11 +164,11 @@ TsGeneralData BuildSection(const std::string& name, const SectionLookup& lookup,
         return s;
     }
     s.HotColor = r.Color("HOTCOLOR", base.HotColor);
-    s.HotTransparency = r.Int("HOTTRANSPARENCY", base.HotTransparency);
-    s.HotGradientPercent = r.Int("HOTGRADIENTPERCENT", base.HotGradientPercent);
+    s.HotTransparency = Percent(r.Int("HOTTRANSPARENCY", base.HotTransparency));
+    s.HotGradientPercent = Percent(r.Int("HOTGRADIENTPERCENT", base.HotGradientPercent));
     s.HotGradientData = r.Text("HOTGRADIENTDATA", base.HotGradientData);
     ReadGradient(s.HotGradientData, s.HotGradientArray, s.HotGradientPercent);
-    s.HotImagePercent = r.Int("HOTIMAGEPERCENT", base.HotImagePercent);
+    s.HotImagePercent = Percent(r.Int("HOTIMAGEPERCENT", base.HotImagePercent));
     s.HotFontColor = r.Fonts(HotFonts, base.HotFontColor);
     s.HotGlowColor = r.Color("HGCOL", base.HotGlowColor, true);
     s.HotGlowSize = std::uint8_t(r.Int("HGSIZE", base.HotGlowSize));

@@ -83,6 +83,10 @@ int StrictInteger(std::string_view text) {
 }
 
 const std::string* SkinDescription::Section::Find(std::string_view key) const {
+    if (KeyIndex.size() == Keys.size()) {
+        auto found = KeyIndex.find(std::string(key));
+        return found == KeyIndex.end() ? nullptr : &Keys[found->second].second;
+    }
     for (const auto& [name, value] : Keys)
         if (name == key)
             return &value;
@@ -116,14 +120,10 @@ SkinDescription SkinDescription::FromLines(const std::vector<std::string>& lines
             std::string name(Trim(line.substr(1, close == std::string_view::npos
                                                       ? std::string_view::npos
                                                       : close - 1)));
-            current.reset();
-            for (std::size_t i = 0; i < description.sections_.size() && !current; ++i)
-                if (description.sections_[i].Name == name)
-                    current = i;
-            if (!current) {
-                description.sections_.push_back(Section{name, {}});
-                current = description.sections_.size() - 1;
-            }
+            auto [known, added] =
+                description.sectionIndex_.emplace(name, description.sections_.size());
+            if (added) description.sections_.push_back(Section{name, {}, {}});
+            current = known->second;
             continue;
         }
         std::size_t eq = line.find('=');
@@ -131,17 +131,15 @@ SkinDescription SkinDescription::FromLines(const std::vector<std::string>& lines
             continue;
         std::string key(Trim(line.substr(0, eq)));
         Section& section = description.sections_[*current];
-        if (!section.Find(key))
+        if (section.KeyIndex.emplace(key, section.Keys.size()).second)
             section.Keys.emplace_back(std::move(key), std::string(Trim(line.substr(eq + 1))));
     }
     return description;
 }
 
 const SkinDescription::Section* SkinDescription::FindSection(std::string_view name) const {
-    for (const Section& s : sections_)
-        if (s.Name == name)
-            return &s;
-    return nullptr;
+    auto found = sectionIndex_.find(std::string(name));
+    return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
 std::optional<std::string> SkinDescription::Read(std::string_view section,

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     struct Section {
         std::string Name;
         std::vector<std::pair<std::string, std::string>> Keys;
+        // Key name to its place in Keys, filled by the reader; a section made by hand
+        // without it is searched from the top.
+        std::unordered_map<std::string, std::size_t> KeyIndex;
         const std::string* Find(std::string_view key) const;
     };
 
@@ -50,6 +54,7 @@ public:
 
 private:
     std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_;
 };
 
 bool IsTrueText(std::string_view text);

@@ -9,8 +9,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "framework/BmpDecoder.h"
@@ -109,13 +107,15 @@ struct PngReadDeleter {
 
 // Everything between setjmp and the end of the decode lives in the caller's frame or in
 // plain variables here, so that a longjmp skips no destructor.
-bool DecodePngRows(png_structp png, png_infop info, Bitmap32& out,
-                   std::vector<png_bytep>& rows) {
+// The size check may throw; it runs between libpng's calls, never inside one.
+bool DecodePngRows(png_structp png, png_infop info, Bitmap32& out, std::vector<png_bytep>& rows,
+                   const ImageSizeCheck& check) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
+    check(width, height);
     int colorType = png_get_color_type(png, info);
     png_set_expand(png);
     png_set_strip_16(png);
@@ -155,16 +155,13 @@ struct JpegDestroy {
 };
 
 bool DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegError* error,
-                    std::span<const std::uint8_t> data, Bitmap32& out) {
+                    std::span<const std::uint8_t> data, Bitmap32& out,
+                    const ImageSizeCheck& check) {
     if (setjmp(error->Jump))
         return false;
     jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(cinfo, TRUE);
-    if (cinfo->image_width > JDIMENSION(MaxImageSide) ||
-        cinfo->image_height > JDIMENSION(MaxImageSide)) {
-        error->Manager.msg_code = JERR_IMAGE_TOO_BIG;
-        return false;
-    }
+    check(cinfo->image_width, cinfo->image_height);
     // libjpeg-turbo writes straight into our pixel layout: blue, green, red, alpha 255.
     cinfo->out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(cinfo);
@@ -177,30 +174,29 @@ bool DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegError* error,
     return true;
 }
 
-// ---- Files -------------------------------------------------------------------------------
-
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// Bitmaps below 32 bits are opaque, except magenta, the skins' transparent key.
-void KeyMagenta(Bitmap32& bitmap) {
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        Pixel* row = bitmap.ScanLine(y);
-        for (int x = 0; x < bitmap.Width(); ++x)
-            row[x] = (row[x] & 0x00FFFFFF) == 0x00FF00FF ? 0x00FF00FF : (row[x] | 0xFF000000);
-    }
-}
-
 }  // namespace
 
 Bitmap32 DecodePng(std::span<const std::uint8_t> data) {
+    return DecodePng(data, [](std::int64_t width, std::int64_t height) {
+        if (width * height > MaxImagePixels)
+            throw framework::EInvalidGraphic(
+                "Cannot load image. Image size not supported for PNG files.");
+    });
+}
+
+std::optional<ImageSize> PeekPngSize(std::span<const std::uint8_t> data) {
+    // Signature, then the header chunk: length, "IHDR", width and height big-endian.
+    if (data.size() < 24 || png_sig_cmp(data.data(), 0, 8) != 0 ||
+        std::memcmp(data.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    auto be32 = [&](std::size_t at) {
+        return std::int64_t(data[at]) << 24 | std::int64_t(data[at + 1]) << 16 |
+               std::int64_t(data[at + 2]) << 8 | std::int64_t(data[at + 3]);
+    };
+    return ImageSize{be32(16), be32(20)};
+}
+
+Bitmap32 DecodePng(std::span<const std::uint8_t> data, const ImageSizeCheck& check) {
     PngContext ctx;
     ctx.Data = data.data();
     ctx.Size = data.size();
@@ -215,10 +211,11 @@ Bitmap32 DecodePng(std::span<const std::uint8_t> data) {
     if (!deleter.Info)
         throw framework::EInvalidGraphic(PngFailure("out of memory"));
     png_set_read_fn(raw, &ctx, PngRead);
-    png_set_user_limits(raw, MaxImageSide, MaxImageSide);
+    // Any side the format allows; the size check counts the pixels instead.
+    png_set_user_limits(raw, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     Bitmap32 out;
     std::vector<png_bytep> rows;
-    if (!DecodePngRows(raw, deleter.Info, out, rows))
+    if (!DecodePngRows(raw, deleter.Info, out, rows, check))
         throw framework::EInvalidGraphic(PngFailure(ctx.Message, ctx.Warning));
     // libpng lets a file with more compressed data than its rows need pass with a warning;
     // such a file is not what it claims to be, and the picture format refuses it.
@@ -228,6 +225,21 @@ Bitmap32 DecodePng(std::span<const std::uint8_t> data) {
 }
 
 Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data) {
+    return DecodeJpeg(data, [](std::int64_t width, std::int64_t height) {
+        if (width * height > MaxImagePixels)
+            throw framework::EInvalidGraphic("JPEG error #" + std::to_string(JERR_IMAGE_TOO_BIG));
+    });
+}
+
+Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data, const ImageSizeCheck& check) {
+    auto picture = DecodeJpegUnlessEmpty(data, check);
+    if (!picture)
+        throw framework::EInvalidGraphic("JPEG error #" + std::to_string(JERR_EMPTY_IMAGE));
+    return std::move(*picture);
+}
+
+std::optional<Bitmap32> DecodeJpegUnlessEmpty(std::span<const std::uint8_t> data,
+                                              const ImageSizeCheck& check) {
     if (data.empty())
         throw framework::EInvalidGraphic("JPEG error #" + std::to_string(JERR_INPUT_EMPTY));
     jpeg_decompress_struct cinfo{};
@@ -238,8 +250,11 @@ Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data) {
     jpeg_create_decompress(&cinfo);
     std::unique_ptr<jpeg_decompress_struct, JpegDestroy> guard(&cinfo);
     Bitmap32 out;
-    if (!DecodeJpegRows(&cinfo, &error, data, out))
+    if (!DecodeJpegRows(&cinfo, &error, data, out, check)) {
+        if (error.Manager.msg_code == JERR_EMPTY_IMAGE) return std::nullopt;
         throw framework::EInvalidGraphic("JPEG error #" + std::to_string(error.Manager.msg_code));
+    }
+    if (out.Empty()) return std::nullopt;
     return out;
 }
 
@@ -270,94 +285,6 @@ Bitmap32 DecodeShadowTemplate(std::span<const std::uint8_t> data) {
                 row[x] = 0;
     }
     return image;
-}
-
-SkinImageSource SkinImageSource::Packed(const TvlImageItems* items) {
-    SkinImageSource source;
-    source.items_ = items;
-    return source;
-}
-
-SkinImageSource SkinImageSource::Folder(std::string folder) {
-    SkinImageSource source;
-    source.folder_ = std::move(folder);
-    return source;
-}
-
-std::optional<std::vector<std::uint8_t>> SkinImageSource::Read(std::string_view name) const {
-    if (items_) {
-        const TvlImageItem* item = FindImageItem(*items_, name);
-        if (!item)
-            return std::nullopt;
-        return item->Data;
-    }
-    std::string relative(name);
-    for (char& c : relative)
-        if (c == '\\')
-            c = '/';
-    // Absolute names (a leading "/" here, a drive letter where the skins were made) are
-    // taken as they are; the rest live in the skin's folder.
-    bool absolute = relative.find(':') != std::string::npos ||
-                    (!relative.empty() && relative.front() == '/');
-    std::filesystem::path path = absolute ? relative : folder_ + relative;
-    if (auto bytes = ReadFile(path))
-        return bytes;
-    std::error_code ec;
-    std::filesystem::path parent = path.parent_path();
-    std::string wanted = UpperCase(path.filename().string());
-    for (const auto& entry : std::filesystem::directory_iterator(parent, ec))
-        if (UpperCase(entry.path().filename().string()) == wanted)
-            return ReadFile(entry.path());
-    return std::nullopt;
-}
-
-std::optional<Bitmap32> LoadSkinBitmap(const SkinImageSource& source, std::string_view name) {
-    auto bytes = source.Read(name);
-    if (!bytes)
-        return std::nullopt;
-    framework::BmpImage image = framework::DecodeBmp(*bytes);
-    if (image.Pixels.Empty())
-        return std::nullopt;
-    if (image.BitsPerPixel != 32)
-        KeyMagenta(image.Pixels);
-    return std::move(image.Pixels);
-}
-
-std::optional<Bitmap32> LoadSkinImage(const SkinImageSource& source, std::string_view name,
-                                      double version) {
-    if (name.find(".PNG") == std::string_view::npos)
-        return LoadSkinBitmap(source, name);
-    auto bytes = source.Read(name);
-    if (!bytes)
-        return std::nullopt;
-    Bitmap32 image = DecodePng(*bytes);
-    if (image.Empty())
-        return std::nullopt;
-    bool premultiply = version > 7.45;
-    for (int y = 0; y < image.Height(); ++y) {
-        Pixel* row = image.ScanLine(y);
-        for (int x = 0; x < image.Width(); ++x) {
-            Pixel p = row[x];
-            if (p == 0x00FFFFFF) {
-                row[x] = 0;
-            } else if (premultiply) {
-                Pixel a = p >> 24;
-                row[x] = (a << 24) | ((((p >> 16) & 0xFF) * a / 256) << 16) |
-                         ((((p >> 8) & 0xFF) * a / 256) << 8) | ((p & 0xFF) * a / 256);
-            }
-        }
-    }
-    return image;
-}
-
-std::optional<Bitmap32> LoadSkinJpeg(const SkinImageSource& source, std::string_view name) {
-    auto bytes = source.Read(name);
-    if (!bytes || bytes->empty())
-        return std::nullopt;
-    Bitmap32 picture = DecodeJpeg(*bytes);
-    if (picture.Empty())
-        return std::nullopt;
-    return picture;
 }
 
 }  // namespace skin

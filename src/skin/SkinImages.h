@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,21 +9,39 @@
 #include <vector>
 
 #include "platform/Bitmap32.h"
-#include "skin/PackedSkin.h"
 
 namespace skin {
 
-// Pictures wider or taller than this are refused before any pixel memory is taken.
-constexpr int MaxImageSide = 16384;
+// The most pixels one picture may have when decoded on its own; a skin load counts all its
+// pictures against its budget instead. Counted by pixels, not by side: 20000 x 1 is fine.
+constexpr std::int64_t MaxImagePixels = 64ll * 1024 * 1024;
 // Pictures of at least this many pixels stay patterns; smaller ones become textures.
 constexpr std::int64_t PatternMinPixels = 900000;
+
+// Called with a picture's size once its header is read and before its pixels are allocated;
+// it throws to refuse the picture.
+using ImageSizeCheck = std::function<void(std::int64_t width, std::int64_t height)>;
 
 // Decodes a PNG (every standard colour type, bit depths 1 to 16) into straight, not
 // premultiplied, alpha. Failures raise EInvalidGraphic with the picture format's own texts.
 platform::Bitmap32 DecodePng(std::span<const std::uint8_t> data);
+platform::Bitmap32 DecodePng(std::span<const std::uint8_t> data, const ImageSizeCheck& check);
 
 // Decodes a JPEG into opaque pixels; failures raise EInvalidGraphic.
 platform::Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data);
+platform::Bitmap32 DecodeJpeg(std::span<const std::uint8_t> data, const ImageSizeCheck& check);
+// The same, but a picture without pixels (width or height 0) gives nothing instead of an
+// error, as skins skip empty pictures.
+std::optional<platform::Bitmap32> DecodeJpegUnlessEmpty(std::span<const std::uint8_t> data,
+                                                        const ImageSizeCheck& check);
+
+// The size a PNG's header declares, read without decoding; nothing when the data does not
+// begin with a PNG signature and a header chunk.
+struct ImageSize {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+};
+std::optional<ImageSize> PeekPngSize(std::span<const std::uint8_t> data);
 
 // A picture format the program reads: its file extension (lower case, no dot), the text file
 // dialogs show for it, and its decoder.
@@ -38,38 +57,5 @@ const PictureFormat* FindPictureFormat(std::string_view extension);
 // A form-shadow template: the PNG decoded, then every white pixel without alpha
 // (0x00FFFFFF) made 0, so that it adds nothing where the shadow fades out.
 platform::Bitmap32 DecodeShadowTemplate(std::span<const std::uint8_t> data);
-
-// Where a skin's image files come from: the items of a packed skin, or the skin's folder.
-class SkinImageSource {
-public:
-    static SkinImageSource Packed(const TvlImageItems* items);
-    static SkinImageSource Folder(std::string folder);
-
-    // The bytes of the named file, or nothing when it does not exist. Packed skins match the
-    // item's upper-cased name against the name as given; folder skins prefix relative names
-    // with the folder and, as the skins were made on a case-blind file system, fall back to a
-    // case-blind match inside the folder.
-    std::optional<std::vector<std::uint8_t>> Read(std::string_view name) const;
-    bool IsPacked() const { return items_ != nullptr; }
-
-private:
-    const TvlImageItems* items_ = nullptr;
-    std::string folder_;
-};
-
-// Bitmap files: the picture in 32 bits; pictures below 32 bits get alpha 255 except for
-// magenta pixels (0x00FF00FF), which stay transparent.
-std::optional<platform::Bitmap32> LoadSkinBitmap(const SkinImageSource& source,
-                                                 std::string_view name);
-
-// An image of its own ("!" form): BMP as above, PNG decoded and then prepared for the skin's
-// version: white pixels with no alpha (0x00FFFFFF) become 0, and after 7.45 every other pixel
-// is premultiplied (channel × alpha ÷ 256). Nothing for a missing file or an empty image.
-std::optional<platform::Bitmap32> LoadSkinImage(const SkinImageSource& source,
-                                                std::string_view name, double version);
-
-// A JPEG pattern picture; nothing for a missing file or an empty picture.
-std::optional<platform::Bitmap32> LoadSkinJpeg(const SkinImageSource& source,
-                                               std::string_view name);
 
 }  // namespace skin

@@ -7,13 +7,16 @@
 #include "framework/Exceptions.h"
 #include "skin/ImageKeys.h"
 #include "skin/Recolor.h"
+#include "skin/SectionChains.h"
 #include "skin/SectionReader.h"
+#include "skin/SkinImageCache.h"
 
 namespace skin {
 
 namespace {
 
 using platform::Bitmap32;
+using platform::Rect;
 
 // The width of the system sizing frame, the content offset a skin gets when it names none.
 constexpr int SystemSizingFrame = 4;
@@ -24,7 +27,10 @@ const Bitmap32& SearchImage(const SkinTables& tables, const TsMaskData& mask) {
 
 // 2 for the huge button's border, else whether a corner of the first state image holds the
 // transparent key colour.
-std::uint8_t CornerType(const SkinTables& tables, const TsMaskData& m) {
+// The search is paid for from the budget: corner widths come from the description, and
+// thousands of keys with wide corners over a large master image would otherwise keep the
+// start busy for hours.
+std::uint8_t CornerType(const SkinTables& tables, const TsMaskData& m, LoadBudget& budget) {
     if (m.ClassName == "BUTTON_HUGE" && m.PropertyName == "BORDERSMASK")
         return 2;
     if (m.R.Height() <= 0)
@@ -35,11 +41,20 @@ std::uint8_t CornerType(const SkinTables& tables, const TsMaskData& m) {
     int columns[2][2] = {{m.R.Left, m.R.Left + m.WL}, {m.R.Left + w - m.WR, m.R.Left + w}};
     int rows[2][2] = {{m.R.Top, m.R.Top + m.WT}, {m.R.Top + h - m.WB, m.R.Top + h}};
     // Top-left, top-right, bottom-left, bottom-right.
+    Rect areas[4];
+    std::int64_t searched = 0;
     for (int corner = 0; corner < 4; ++corner) {
         const int* cols = columns[corner % 2];
         const int* rws = rows[corner / 2];
-        int x0 = std::max(cols[0], 0), x1 = std::min(cols[1], image.Width() - 1);
-        int y0 = std::max(rws[0], 0), y1 = std::min(rws[1], image.Height() - 1);
+        areas[corner] =
+            Rect{std::max(cols[0], 0), std::max(rws[0], 0), std::min(cols[1], image.Width() - 1),
+                 std::min(rws[1], image.Height() - 1)};
+        if (!areas[corner].IsEmpty())
+            searched += std::int64_t(areas[corner].Width()) * areas[corner].Height();
+    }
+    budget.ChargeSearch(m.ClassName + "/" + m.PropertyName, searched);
+    for (const Rect& area : areas) {
+        int x0 = area.Left, x1 = area.Right, y0 = area.Top, y1 = area.Bottom;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
                 if (image.GetPixel(x, y) == 0x00FF00FF)
@@ -54,7 +69,7 @@ void DefaultBorders(ImageKey& key, int width, int height) {
 }
 
 TsMaskData MakeMask(const ImageKey& key, std::string section, std::string property,
-                    std::optional<Bitmap32> image) {
+                    std::shared_ptr<Bitmap32> image) {
     TsMaskData m;
     m.Bmp = std::move(image);
     m.ClassName = std::move(section);
@@ -79,7 +94,7 @@ bool CentreIsOnePixel(const ImageKey& k) {
 
 // Makes the mask one image key asks for, or nothing. `commonOnly` limits it to the forms the
 // common sections may use.
-std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, const SkinImageSource& images,
+std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, SkinImageCache& images,
                                       const std::string& section, const std::string& property,
                                       const std::string& value, bool commonOnly) {
     double version = tables.SkinData.Version;
@@ -88,15 +103,14 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, const SkinImageS
         return std::nullopt;
     switch (key.Form) {
     case ImageKeyForm::File: {
-        auto image = LoadSkinImage(images, key.FileName, version);
+        auto image = images.Image(key.FileName);
         if (!image)
             return std::nullopt;
         key.Source = image->Bounds();
         if (!key.HasBorderWidths)
             DefaultBorders(key, image->Width(), image->Height());
         TsMaskData m = MakeMask(key, section, property, std::move(image));
-        if (m.ImgType == 0)
-            m.CornerType = CornerType(tables, m);
+        if (m.ImgType == 0) m.CornerType = CornerType(tables, m, images.Budget());
         return m;
     }
     case ImageKeyForm::Border: {
@@ -109,23 +123,24 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, const SkinImageS
             else
                 DefaultBorders(key, key.Source.Width(), key.Source.Height());
         }
-        TsMaskData m = MakeMask(key, section, property, std::nullopt);
-        m.CornerType = CornerType(tables, m);
+        TsMaskData m = MakeMask(key, section, property, nullptr);
+        m.CornerType = CornerType(tables, m, images.Budget());
         return m;
     }
-    case ImageKeyForm::Glyph: return MakeMask(key, section, property, std::nullopt);
+    case ImageKeyForm::Glyph:
+        return MakeMask(key, section, property, nullptr);
     case ImageKeyForm::Texture:
         if (version < 7.4 && key.MaskType > 0)
             key.DrawMode &= ~1;
-        return MakeMask(key, section, property, std::nullopt);
+        return MakeMask(key, section, property, nullptr);
     case ImageKeyForm::Bitmap: {
-        auto image = LoadSkinBitmap(images, key.FileName);
+        auto image = images.Bitmap(key.FileName);
         if (!image)
             return std::nullopt;
         key.Source = image->Bounds();
         DefaultBorders(key, image->Width(), image->Height());
         TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), std::move(image));
-        m.CornerType = CornerType(tables, m);
+        m.CornerType = CornerType(tables, m, images.Budget());
         return m;
     }
     case ImageKeyForm::Older: {
@@ -134,8 +149,8 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, const SkinImageS
                 key.CommonBorder;
         else
             DefaultBorders(key, key.Source.Width(), key.Source.Height());
-        TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), std::nullopt);
-        m.CornerType = CornerType(tables, m);
+        TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), nullptr);
+        m.CornerType = CornerType(tables, m, images.Budget());
         return m;
     }
     case ImageKeyForm::Jpeg:
@@ -144,8 +159,7 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, const SkinImageS
     return std::nullopt;
 }
 
-void ReadMasks(SkinTables& tables, const SkinDescription& d, const SkinImageSource& images,
-               bool common) {
+void ReadMasks(SkinTables& tables, const SkinDescription& d, SkinImageCache& images, bool common) {
     for (const auto& section : d.Sections()) {
         if (common && section.Name == "GLOBALINFO")
             continue;
@@ -159,36 +173,38 @@ void ReadMasks(SkinTables& tables, const SkinDescription& d, const SkinImageSour
 }
 
 // Large pictures stay patterns; smaller ones are cheaper to paint as textures.
-void ReadPatterns(SkinTables& tables, const SkinDescription& d, const SkinImageSource& images) {
+void ReadPatterns(SkinTables& tables, const SkinDescription& d, SkinImageCache& images) {
     for (const auto& section : d.Sections()) {
         for (const auto& [key, value] : section.Keys) {
             if (!NamesJpeg(value))
                 continue;
-            auto picture = LoadSkinJpeg(images, value);
+            auto picture = images.Jpeg(value);
             if (!picture)
                 continue;
             if (std::int64_t(picture->Width()) * picture->Height() >= PatternMinPixels) {
                 tables.Patterns.push_back(
-                    TsPatternData{std::move(*picture), UpperCase(section.Name), UpperCase(key)});
+                    TsPatternData{picture, UpperCase(section.Name), UpperCase(key)});
                 continue;
             }
             ImageKey texture;
             texture.ImageType = 1;
             texture.Source = picture->Bounds();
-            tables.Masks.push_back(MakeMask(texture, UpperCase(section.Name), UpperCase(key),
-                                            std::move(picture)));
+            tables.Masks.push_back(
+                MakeMask(texture, UpperCase(section.Name), UpperCase(key), picture));
         }
     }
 }
 
-void ReadMasterBitmap(SkinTables& tables, const SkinDescription& d,
-                      const SkinImageSource& images) {
+void ReadMasterBitmap(SkinTables& tables, const SkinDescription& d, SkinImageCache& images) {
     tables.MasterBitmap = Bitmap32();
     auto name = d.Read("GLOBALINFO", "MASTERBITMAP");
     if (!name || name->empty())
         return;
-    if (auto bitmap = LoadSkinBitmap(images, *name))
-        tables.MasterBitmap = std::move(*bitmap);
+    if (auto bitmap = images.Bitmap(*name)) {
+        // The master is recoloured on its own, so it takes a copy of its own, paid for too.
+        images.Budget().ChargePixels(*name, bitmap->Width(), bitmap->Height());
+        tables.MasterBitmap = *bitmap;
+    }
 }
 
 void ReadGlobals(TsSkinData& g, const SkinDescription& d) {
@@ -230,21 +246,41 @@ void ReadGlobals(TsSkinData& g, const SkinDescription& d) {
     g.ExShadowColor = color("EXTSHADOW", 0);
 }
 
-void ResolveSectionMasks(SkinTables& tables, std::size_t index) {
-    TsGeneralData& s = tables.Sections[index];
+// The mask indexes of every section, each key resolved along all PARENTCLASS chains at
+// once rather than walking the chain again for every section.
+void ResolveSectionMasks(SkinTables& tables) {
+    const std::vector<int> parents = tables.ParentIndexes();
+    auto along = [&](const char* key, bool texture) {
+        return FirstAlongChains(parents, [&](std::size_t i) {
+            const std::string& name = tables.Sections[i].Name;
+            return texture ? tables.FindTextureExact(name, key) : tables.FindMaskExact(name, key);
+        });
+    };
     const char* keys[] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
                           "IMGBTMRIGHT"};
-    for (std::size_t k = 0; k < 5; ++k)
-        s.BorderMasks[k] = tables.FindMask(int(index), s.Name, keys[k]);
-    s.Texture = tables.FindTexture(int(index), s.Name, "PATTERN");
-    s.Props[0].TextureIndex = s.Texture;
-    if (s.States >= 2)
-        s.Props[1].TextureIndex = tables.FindTexture(int(index), s.Name, "HOTPATTERN");
+    for (std::size_t k = 0; k < 5; ++k) {
+        std::vector<int> masks = along(keys[k], false);
+        for (std::size_t i = 0; i < tables.Sections.size(); ++i)
+            tables.Sections[i].BorderMasks[k] = masks[i];
+    }
+    std::vector<int> normal = along("PATTERN", true);
+    std::vector<int> hot = along("HOTPATTERN", true);
+    for (std::size_t i = 0; i < tables.Sections.size(); ++i) {
+        TsGeneralData& s = tables.Sections[i];
+        s.Texture = normal[i];
+        s.Props[0].TextureIndex = s.Texture;
+        if (s.States >= 2) s.Props[1].TextureIndex = hot[i];
+    }
 }
 
-void ReadSections(SkinTables& tables, const SkinDescription& d) {
-    for (const auto& section : d.Sections())
-        tables.Sections.push_back(BuildSection(section.Name, ChainLookup(d, section.Name), {}));
+void ReadSections(SkinTables& tables, const SkinDescription& d, LoadBudget& budget) {
+    SectionChains chains(d);
+    tables.Sections.reserve(d.Sections().size());
+    for (std::size_t i = 0; i < d.Sections().size(); ++i) {
+        // A record is far larger than the line that makes it; count it like inflated data.
+        budget.ChargeBytes("Options.dat", sizeof(TsGeneralData));
+        tables.Sections.push_back(BuildSection(d.Sections()[i].Name, chains.Lookup(i), {}));
+    }
 }
 
 void MergeCommonSections(SkinTables& tables, const SkinDescription& common) {
@@ -264,8 +300,6 @@ void MergeCommonSections(SkinTables& tables, const SkinDescription& common) {
             tables.Sections.push_back(std::move(merged));
     }
 }
-
-SkinDescription DescriptionOf(const std::string& text) { return SkinDescription::Parse(text); }
 
 }  // namespace
 
@@ -287,12 +321,19 @@ std::vector<std::string> NormalizeCommonSections(const std::vector<std::string>&
 
 SkinTables LoadSkinTables(const SkinDescription& description, const SkinImageSource& images,
                           const SkinLoadOptions& options) {
+    LoadBudget budget(options.Limits);
+    return LoadSkinTables(description, images, options, budget);
+}
+
+SkinTables LoadSkinTables(const SkinDescription& description, const SkinImageSource& source,
+                          const SkinLoadOptions& options, LoadBudget& budget) {
     SkinTables tables;
     ReadGlobals(tables.SkinData, description);
+    SkinImageCache images(source, budget, tables.SkinData.Version);
     ReadMasterBitmap(tables, description, images);
     ReadMasks(tables, description, images, false);
     ReadPatterns(tables, description, images);
-    ReadSections(tables, description);
+    ReadSections(tables, description, budget);
     if (!options.CommonSections.empty()) {
         SkinDescription common =
             SkinDescription::FromLines(NormalizeCommonSections(options.CommonSections));
@@ -300,33 +341,43 @@ SkinTables LoadSkinTables(const SkinDescription& description, const SkinImageSou
         ReadPatterns(tables, common, images);
         MergeCommonSections(tables, common);
     }
-    for (std::size_t i = 0; i < tables.Sections.size(); ++i)
-        ResolveSectionMasks(tables, i);
+    tables.IndexNames();
+    ResolveSectionMasks(tables);
     RecolorSkin(tables, options.HueOffset, options.Saturation);
     tables.ResolveIndexes();
     tables.SkinData.IsLoaded = true;
     return tables;
 }
 
+SkinDescription ParseDescription(std::string_view text) {
+    if (std::int64_t(text.size()) > MaxDescriptionSize)
+        throw ESkinBudgetError("Skin description \"Options.dat\" is too large (" +
+                               std::to_string(text.size()) + " bytes)");
+    return SkinDescription::Parse(text);
+}
+
 SkinTables LoadPackedSkin(std::span<const std::uint8_t> bytes, const std::string& imageFolder,
                           const SkinLoadOptions& options) {
-    PackedSkin packed = UnpackSkin(bytes);
+    LoadBudget budget(options.Limits);
+    PackedSkin packed = UnpackSkin(bytes, budget);
     if (!packed.Description)
         throw EPackedSkinError("Packed skin has no description (Options.dat)");
-    SkinTables tables = LoadSkinTables(DescriptionOf(*packed.Description),
-                                       SkinImageSource::Packed(&packed.Items), options);
+    SkinTables tables = LoadSkinTables(ParseDescription(*packed.Description),
+                                       SkinImageSource::Packed(&packed.Items), options, budget);
     tables.SkinData.ImageFolder = imageFolder;
     return tables;
 }
 
 SkinTables LoadFolderSkin(const std::string& folder, const SkinLoadOptions& options) {
     SkinImageSource images = SkinImageSource::Folder(folder);
-    auto text = images.Read("Options.dat");
+    auto text = images.Read("Options.dat", MaxDescriptionSize);
     if (!text)
         throw framework::EFOpenError("Cannot open file \"" + folder +
                                      "Options.dat\". No such file or directory");
-    SkinTables tables = LoadSkinTables(DescriptionOf(std::string(text->begin(), text->end())),
-                                       images, options);
+    SkinTables tables =
+        LoadSkinTables(ParseDescription(std::string_view(
+                           reinterpret_cast<const char*>(text->data()), text->size())),
+                       images, options);
     tables.SkinData.ImageFolder = folder;
     return tables;
 }

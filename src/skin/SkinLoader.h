@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "skin/LoadBudget.h"
 #include "skin/SkinDescription.h"
-#include "skin/SkinImages.h"
+#include "skin/SkinImageCache.h"
 #include "skin/SkinTables.h"
 
 namespace skin {
@@ -16,6 +17,7 @@ struct SkinLoadOptions {
     std::vector<std::string> CommonSections;  // extra description lines merged in
     int HueOffset = 0;
     int Saturation = 0;
+    LoadLimits Limits;  // what one load may spend
 };
 
 // The lines of CommonSections as the manager stores them: lines that are not comments lose
@@ -32,8 +34,14 @@ SkinTables LoadPackedSkin(std::span<const std::uint8_t> bytes, const std::string
 // the description fails with EFOpenError.
 SkinTables LoadFolderSkin(const std::string& folder, const SkinLoadOptions& options);
 
-// The common tail of both: masks, patterns, sections, recolouring and resolved indexes.
+// The common tail of both: masks, patterns, sections, recolouring and resolved indexes,
+// within a budget of its own or within the one the unpacking already used.
 SkinTables LoadSkinTables(const SkinDescription& description, const SkinImageSource& images,
                           const SkinLoadOptions& options);
+SkinTables LoadSkinTables(const SkinDescription& description, const SkinImageSource& images,
+                          const SkinLoadOptions& options, LoadBudget& budget);
+
+// The description text, refused when it is larger than any skin needs.
+SkinDescription ParseDescription(std::string_view text);
 
 }  // namespace skin

@@ -15,6 +15,7 @@
 #include "skin/PackedSkin.h"
 #include "skin/SkinBroadcast.h"
 #include "skin/SkinDescription.h"
+#include "skin/SkinFiles.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinImages.h"
 #include "skin/SkinLoader.h"
@@ -50,13 +51,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw framework::EFOpenError("Cannot open file \"" + path + "\". No such file or directory");
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // The version as the skin info shows it: shortest form, point as decimal separator.
 std::string FormatVersion(double version) {
     char text[32];
@@ -84,6 +78,8 @@ TsSkinManager::TsSkinManager(framework::TComponent* owner)
 }
 
 TsSkinManager::~TsSkinManager() {
+    // Controls told to drop the skin below forget a manager that is going.
+    MarkDestroying();
     SetLoading(false);
     if (active_ && tables_.SkinData.IsLoaded) {
         active_ = false;
@@ -255,12 +251,14 @@ void TsSkinManager::SelectSkin(const std::string& oldName) {
 void TsSkinManager::LoadPackedSkin(const std::string& path) {
     if (!active_) return;
     SkinGlobals::SkinLoadInProgress = true;
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-    PackedSkin skin = UnpackSkin(bytes);
+    const std::vector<std::uint8_t> bytes = ReadSkinFile(path, MaxSkinFileSize);
+    LoadBudget budget;
+    PackedSkin skin = UnpackSkin(bytes, budget);
     if (!skin.Description)
         throw EPackedSkinError("Packed skin has no description (Options.dat)");
     packed_ = true;
-    LoadSkinTables(SkinDescription::Parse(*skin.Description), SkinImageSource::Packed(&skin.Items));
+    LoadSkinTables(ParseDescription(*skin.Description), SkinImageSource::Packed(&skin.Items),
+                   budget);
     tables_.SkinData.ImageFolder = SkinDirectoryPrefix(FullSkinDirectory());
 }
 
@@ -271,15 +269,19 @@ void TsSkinManager::LoadFolderSkin() {
     const std::string descriptionFile = folder + "Options.dat";
     if (previewLines_) {
         packed_ = false;
-        LoadSkinTables(SkinDescription::FromLines(*previewLines_), SkinImageSource::Folder(folder));
+        LoadBudget budget;
+        LoadSkinTables(SkinDescription::FromLines(*previewLines_), SkinImageSource::Folder(folder),
+                       budget);
         tables_.SkinData.ImageFolder = folder;
         return;
     }
     if (std::filesystem::exists(descriptionFile)) {
         packed_ = false;
-        const std::vector<std::uint8_t> text = ReadWholeFile(descriptionFile);
-        LoadSkinTables(SkinDescription::Parse(std::string(text.begin(), text.end())),
-                       SkinImageSource::Folder(folder));
+        const std::vector<std::uint8_t> text = ReadSkinFile(descriptionFile, MaxDescriptionSize);
+        LoadBudget budget;
+        LoadSkinTables(ParseDescription(std::string_view(reinterpret_cast<const char*>(text.data()),
+                                                         text.size())),
+                       SkinImageSource::Folder(folder), budget);
         tables_.SkinData.ImageFolder = folder;
         return;
     }
@@ -295,23 +297,25 @@ void TsSkinManager::LoadFolderSkin() {
     }
     if (stored->Data().empty())
         throw EPackedSkinError("Stored skin \"" + stored->Name() + "\" holds no data");
-    PackedSkin skin = UnpackSkin(stored->Data());
+    LoadBudget budget;
+    PackedSkin skin = UnpackSkin(stored->Data(), budget);
     if (!skin.Description)
         throw EPackedSkinError("Packed skin has no description (Options.dat)");
     packed_ = true;
-    LoadSkinTables(SkinDescription::Parse(*skin.Description), SkinImageSource::Packed(&skin.Items));
+    LoadSkinTables(ParseDescription(*skin.Description), SkinImageSource::Packed(&skin.Items),
+                   budget);
     tables_.SkinData.ImageFolder.clear();
 }
 
 void TsSkinManager::LoadSkinTables(const SkinDescription& description,
-                                   const SkinImageSource& images) {
+                                   const SkinImageSource& images, LoadBudget& budget) {
     CheckVersion(description.ReadReal("GLOBALINFO", "VERSION", 0));
     SkinLoadOptions options;
     options.CommonSections = commonSections_;
     options.HueOffset = hueOffset_;
     options.Saturation = saturation_;
     // Build the new tables aside, so a failing load leaves the old ones in place.
-    SkinTables loaded = skin::LoadSkinTables(description, images, options);
+    SkinTables loaded = skin::LoadSkinTables(description, images, options, budget);
     tables_ = std::move(loaded);
     ++loadCount_;
     SkinGlobals::SkinLoadInProgress = false;
@@ -396,6 +400,7 @@ void TsSkinManager::RemoveSkin() {
     tables_.Masks.clear();
     tables_.Patterns.clear();
     tables_.Sections.clear();
+    tables_.IndexNames();
     removing_ = false;
 }
 

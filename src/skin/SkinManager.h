@@ -19,6 +19,7 @@ namespace skin {
 
 class SkinDescription;
 class SkinImageSource;
+class LoadBudget;
 
 enum TvlSkinningRule : unsigned { srStdForms, srStdDialogs, srThirdParty };
 using TvlSkinningRules = std::uint8_t;  // bit n for rule n
@@ -151,7 +152,8 @@ private:
     void SelectSkin(const std::string& oldName);
     void LoadPackedSkin(const std::string& path);
     void LoadFolderSkin();
-    void LoadSkinTables(const SkinDescription& description, const SkinImageSource& images);
+    void LoadSkinTables(const SkinDescription& description, const SkinImageSource& images,
+                        LoadBudget& budget);
     void CheckVersion(double version);
     void Reload();
     void FreezeForms();

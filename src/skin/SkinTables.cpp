@@ -1,5 +1,7 @@
 #include "skin/SkinTables.h"
 
+#include <optional>
+
 namespace skin {
 
 namespace {
@@ -8,11 +10,36 @@ using platform::ColorRef;
 
 bool IsNoColor(ColorRef c) { return c == 0xFFFFFFFF || c == 0xFF00FF; }
 
+// Section and key in one text; the separator cannot occur in a description's names.
+std::string PairName(std::string_view section, std::string_view key) {
+    std::string name(section);
+    name += '\n';
+    name += key;
+    return name;
+}
+
+// The index's answer when it covers the table: the first entry of that name, or -1.
+template <typename Table>
+std::optional<int> Indexed(const Table& table, std::size_t size, const std::string& name) {
+    if (table.Size != size) return std::nullopt;
+    auto found = table.First.find(name);
+    return found == table.First.end() ? -1 : found->second;
+}
+
+template <typename Rows, typename Name>
+void Fill(Rows& rows, Name name, std::unordered_map<std::string, int>& first) {
+    first.clear();
+    first.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (auto n = name(rows[i])) first.emplace(*n, int(i));
+}
+
 }  // namespace
 
 int SkinTables::FindSection(std::string_view name) const {
     if (name.empty())
         return -1;
+    if (auto i = Indexed(sectionIndex_, Sections.size(), std::string(name))) return *i;
     for (std::size_t i = 0; i < Sections.size(); ++i)
         if (Sections[i].Name == name)
             return int(i);
@@ -20,10 +47,56 @@ int SkinTables::FindSection(std::string_view name) const {
 }
 
 int SkinTables::FindMaskExact(std::string_view section, std::string_view key) const {
+    if (auto i = Indexed(maskIndex_, Masks.size(), PairName(section, key))) return *i;
     for (std::size_t i = 0; i < Masks.size(); ++i)
         if (Masks[i].ClassName == section && Masks[i].PropertyName == key)
             return int(i);
     return -1;
+}
+
+int SkinTables::FindTextureExact(std::string_view section, std::string_view key) const {
+    if (auto i = Indexed(textureIndex_, Masks.size(), PairName(section, key))) return *i;
+    for (std::size_t i = 0; i < Masks.size(); ++i)
+        if (Masks[i].ImgType == 1 && Masks[i].ClassName == section && Masks[i].PropertyName == key)
+            return int(i);
+    return -1;
+}
+
+void SkinTables::IndexNames() {
+    Fill(
+        Sections, [](const TsGeneralData& s) { return std::optional<std::string>(s.Name); },
+        sectionIndex_.First);
+    Fill(
+        Masks,
+        [](const TsMaskData& m) {
+            return std::optional<std::string>(PairName(m.ClassName, m.PropertyName));
+        },
+        maskIndex_.First);
+    Fill(
+        Masks,
+        [](const TsMaskData& m) {
+            return m.ImgType == 1
+                       ? std::optional<std::string>(PairName(m.ClassName, m.PropertyName))
+                       : std::nullopt;
+        },
+        textureIndex_.First);
+    Fill(
+        Patterns,
+        [](const TsPatternData& p) {
+            return std::optional<std::string>(PairName(p.ClassName, p.PropertyName));
+        },
+        patternIndex_.First);
+    sectionIndex_.Size = Sections.size();
+    maskIndex_.Size = textureIndex_.Size = Masks.size();
+    patternIndex_.Size = Patterns.size();
+}
+
+std::vector<int> SkinTables::ParentIndexes() const {
+    std::vector<int> parent(Sections.size(), -1);
+    for (std::size_t i = 0; i < Sections.size(); ++i)
+        if (Sections[i].ParentClass != Sections[i].Name)
+            parent[i] = FindSection(Sections[i].ParentClass);
+    return parent;
 }
 
 namespace {
@@ -60,18 +133,14 @@ int SkinTables::FindMask(int sectionIndex, std::string_view section, std::string
 
 int SkinTables::FindTexture(int sectionIndex, std::string_view section,
                             std::string_view key) const {
-    return FindAlongChain(*this, sectionIndex, section, [&](const std::string& name) {
-        for (std::size_t i = 0; i < Masks.size(); ++i)
-            if (Masks[i].ImgType == 1 && Masks[i].ClassName == name &&
-                Masks[i].PropertyName == key)
-                return int(i);
-        return -1;
-    });
+    return FindAlongChain(*this, sectionIndex, section,
+                          [&](const std::string& name) { return FindTextureExact(name, key); });
 }
 
 int SkinTables::FindPattern(int sectionIndex, std::string_view section,
                             std::string_view key) const {
     return FindAlongChain(*this, sectionIndex, section, [&](const std::string& name) {
+        if (auto i = Indexed(patternIndex_, Patterns.size(), PairName(name, key))) return *i;
         for (std::size_t i = 0; i < Patterns.size(); ++i)
             if (Patterns[i].ClassName == name && Patterns[i].PropertyName == key)
                 return int(i);

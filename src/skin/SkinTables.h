@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Bitmap32.h"
@@ -104,9 +106,16 @@ struct TsGeneralData {
 };
 using TsGeneralDataArray = std::vector<TsGeneralData>;
 
-// An image mask: cut from the master image (Bmp empty) or an image of its own.
+// Two image references show the same pixels: the same image, or equal ones.
+template <typename Image>
+bool SameImage(const std::shared_ptr<Image>& a, const std::shared_ptr<Image>& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+// An image mask: cut from the master image (Bmp empty) or an image of its own. Keys that
+// name the same file share one decoded image.
 struct TsMaskData {
-    std::optional<platform::Bitmap32> Bmp;
+    std::shared_ptr<platform::Bitmap32> Bmp;
     std::string ClassName;     // the section
     std::string PropertyName;  // the key
     platform::Rect R{};
@@ -118,17 +127,27 @@ struct TsMaskData {
     std::int16_t WL = 0, WT = 0, WR = 0, WB = 0;
     std::uint8_t CornerType = 0;  // 0 none, 1 magenta corners, 2 forced
 
-    friend bool operator==(const TsMaskData&, const TsMaskData&) = default;
+    // Equal masks show equal pixels, whether or not they share the image.
+    friend bool operator==(const TsMaskData& a, const TsMaskData& b) {
+        return SameImage(a.Bmp, b.Bmp) && a.ClassName == b.ClassName &&
+               a.PropertyName == b.PropertyName && a.R == b.R && a.ImageCount == b.ImageCount &&
+               a.MaskType == b.MaskType && a.BorderWidth == b.BorderWidth &&
+               a.DrawMode == b.DrawMode && a.ImgType == b.ImgType && a.WL == b.WL && a.WT == b.WT &&
+               a.WR == b.WR && a.WB == b.WB && a.CornerType == b.CornerType;
+    }
 };
 using TsMaskArray = std::vector<TsMaskData>;
 
 // A large picture tiled as it is.
 struct TsPatternData {
-    platform::Bitmap32 Img;
+    std::shared_ptr<const platform::Bitmap32> Img;  // shared like mask images
     std::string ClassName;
     std::string PropertyName;
 
-    friend bool operator==(const TsPatternData&, const TsPatternData&) = default;
+    friend bool operator==(const TsPatternData& a, const TsPatternData& b) {
+        return SameImage(a.Img, b.Img) && a.ClassName == b.ClassName &&
+               a.PropertyName == b.PropertyName;
+    }
 };
 using TsPatternArray = std::vector<TsPatternData>;
 
@@ -173,6 +192,8 @@ public:
 
     int FindSection(std::string_view name) const;
     int FindMaskExact(std::string_view section, std::string_view key) const;
+    // The first mask of image type 1 (a texture) with exactly this section and key.
+    int FindTextureExact(std::string_view section, std::string_view key) const;
     int FindMask(int sectionIndex, std::string_view section, std::string_view key) const;
     int FindTexture(int sectionIndex, std::string_view section, std::string_view key) const;
     int FindPattern(int sectionIndex, std::string_view section, std::string_view key) const;
@@ -194,8 +215,25 @@ public:
     // Fills Indexes from the tables.
     void ResolveIndexes();
 
+    // Indexes sections, masks and patterns by name, so that the lookups above stop
+    // searching the tables from the top. The loader calls it; code that changes the tables
+    // afterwards calls it again (until then the lookups search as before).
+    void IndexNames();
+
+    // For every section, the index of its PARENTCLASS section, or -1 where the chain ends (no
+    // parent, a parent naming the section itself, or one that does not exist).
+    std::vector<int> ParentIndexes() const;
+
     bool ValidSection(int index) const { return index >= 0 && index < int(Sections.size()); }
     bool ValidMask(int index) const { return index >= 0 && index < int(Masks.size()); }
+
+private:
+    // First index per name; valid while the table has the size it had when indexed.
+    struct NameIndex {
+        std::unordered_map<std::string, int> First;
+        std::size_t Size = std::size_t(-1);
+    };
+    NameIndex sectionIndex_, maskIndex_, textureIndex_, patternIndex_;
 };
 
 }  // namespace skin

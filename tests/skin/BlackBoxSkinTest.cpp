@@ -43,7 +43,7 @@ TEST(BlackBoxSkinTest, HasEverySectionAndKeyOurWindowsUse) {
     // The panel frame is cut from the master image, the others are images of their own.
     const int panelMask = t.FindMaskExact("PANEL", "BORDERSMASK");
     ASSERT_GE(panelMask, 0);
-    EXPECT_FALSE(t.Masks[std::size_t(panelMask)].Bmp.has_value());
+    EXPECT_FALSE(t.Masks[std::size_t(panelMask)].Bmp);
     EXPECT_GT(t.MasterBitmap.Width(), 0);
     EXPECT_GE(t.FindMask(t.FindSection("PROGRESSV"), "PROGRESSV", "BORDERSMASK"), 0);
 }

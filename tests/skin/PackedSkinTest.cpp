@@ -72,6 +72,38 @@ TEST(PackedSkin, ShortStreamEndsTheEntryAndTheNextOneFollowsIt) {
     EXPECT_EQ(skin.Description, "x");
 }
 
+TEST(PackedSkin, LongStreamKeepsTheFirstDeclaredBytesAndTheNextEntryFollowsIt) {
+    Bytes data(100);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = std::uint8_t(i);
+    Bytes packed = Pack({{"a.bmp", data, 50}, {"Options.dat", ToBytes("x")}});
+    skin::PackedSkin skin = skin::UnpackSkin(packed);
+    ASSERT_EQ(skin.Items.size(), 1u);
+    EXPECT_EQ(skin.Items[0].Data, Bytes(data.begin(), data.begin() + 50));
+    EXPECT_EQ(skin.Description, "x");
+}
+
+TEST(PackedSkin, InflatedBytesOfAllEntriesShareOneBudget) {
+    // Each entry alone is far below the per-entry cap; together they pass the budget. The
+    // file is a few kilobytes: deflate packs a run of zeros about a thousand to one.
+    const Bytes zeros(1024 * 1024, 0);
+    std::vector<skintest::Entry> entries;
+    for (int i = 0; i < 5; ++i)
+        entries.push_back({"Z" + std::to_string(i) + ".BMP", zeros});
+    Bytes packed = Pack(entries);
+    ASSERT_LT(packed.size(), 8u * 1024);
+    skin::LoadBudget budget(skin::LoadLimits{4 * 1024 * 1024, 1});
+    try {
+        skin::UnpackSkin(packed, budget);
+        FAIL() << "the budget was not enforced";
+    } catch (const skin::ESkinBudgetError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"Z4.BMP\""), std::string::npos) << e.what();
+    }
+    // Bytes dropped past the declared size cost as much as kept ones.
+    skin::LoadBudget small(skin::LoadLimits{512 * 1024, 1});
+    EXPECT_THROW(skin::UnpackSkin(Pack({{"A.BMP", zeros, 16}}), small), skin::ESkinBudgetError);
+}
+
 TEST(PackedSkin, MalformedContainersFailWithAClearError) {
     Bytes good = Pack({{"Options.dat", ToBytes("[GLOBALINFO]\nAUTHOR=somebody\n")}});
     Bytes truncatedStream(good.begin(), good.end() - 6);
@@ -101,8 +133,6 @@ TEST(PackedSkin, MalformedContainersFailWithAClearError) {
          "Packed skin entry \"a.bmp\" claims an invalid size (-1 bytes)"},
         {"size beyond what the stream can give", Pack({{"a.bmp", {1, 2}, 60 * 1024 * 1024}}),
          "Packed skin entry \"a.bmp\" claims an invalid size"},
-        {"more data than declared", Pack({{"a.bmp", Bytes(100, 1), 50}}),
-         "Packed skin entry \"a.bmp\" holds more data than its declared size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "skin/PaintGradient.h"
@@ -277,19 +278,70 @@ TEST(PaintPixels, TextureFillTypesLeaveTheRightPartUncovered) {
     }
 }
 
-TEST(PaintPixels, VerticalGradientBandsAndAnEmptySegmentEndsThePainting) {
-    skin::TsGradArray g{{0x000000, 0x0000FF, 50, 0, 0}, {0x00FF00, 0x00FF00, 50, 0, 0}};
-    Bitmap32 b(2, 4, Guard);
-    skin::PaintGradient(b, b.Bounds(), g);
-    const Pixel expected[] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF00FF00};
-    for (int y = 0; y < 4; ++y)
-        EXPECT_EQ(b.GetPixel(1, y), expected[y]) << y;
+TEST(PaintPixels, VerticalGradientRowsStartAtTheOffsetAndSegmentsEndAtTheirShare) {
+    // Segment i covers the rows up to y + (height + offset) x percent / 100, that row
+    // included; the last runs to the bottom. Six rows, black to red, then green.
+    constexpr Pixel G = Guard, K = 0xFF000000, R1 = 0xFF550000, R2 = 0xFFAA0000, R = 0xFFFF0000,
+                    Green = 0xFF00FF00;
+    const skin::TsGradArray g{{0x000000, 0x0000FF, 50, 0, 0}, {0x00FF00, 0x00FF00, 50, 0, 0}};
+    struct Case {
+        int Offset;
+        std::array<Pixel, 6> Rows;
+    };
+    const Case cases[] = {
+        {0, {K, R1, R2, R, Green, Green}},
+        // Starts two rows lower; the rows above stay, the first band reaches the bottom.
+        {2, {G, G, K, R1, R2, R}},
+        // Starts above rect: rows -2 and -1 are computed but not painted.
+        {-2, {R, Green, Green, Green, Green, Green}},
+        // (6 - 8) x 50 / 100 < 0: the first segment has no rows, which ends the gradient.
+        {-8, {G, G, G, G, G, G}},
+    };
+    for (const Case& c : cases) {
+        Bitmap32 b(1, 6, Guard);
+        skin::PaintGradient(b, b.Bounds(), g, c.Offset);
+        for (int y = 0; y < 6; ++y)
+            EXPECT_EQ(b.GetPixel(0, y), c.Rows[std::size_t(y)]) << c.Offset << ": row " << y;
+    }
+}
 
-    skin::TsGradArray stops{{0x0000FF, 0x0000FF, 0, 0, 0}, {0x00FF00, 0x00FF00, 100, 0, 0}};
-    Bitmap32 c(2, 4, Guard);
-    skin::PaintGradient(c, c.Bounds(), stops);
-    // The first segment covers no rows, which ends the painting before the second one.
-    ExpectUntouchedOutside(c, Rect{});
+TEST(PaintPixels, HalvesGoToTheEvenNeighbourEverywhere) {
+    EXPECT_EQ(skin::RoundHalfEven(2.5), 2);
+    EXPECT_EQ(skin::RoundHalfEven(3.5), 4);
+    EXPECT_EQ(skin::RoundHalfEven(0.7 * 5), 4);  // 3.4999999999999996 in floating point
+    EXPECT_EQ(skin::RoundHalfEven(2.51), 3);
+    EXPECT_EQ(skin::RoundedQuotient(50 * 255, 100), 128);  // transparency 50: 127.5
+    EXPECT_EQ(skin::RoundedQuotient(30 * 255, 100), 76);   // 76.5
+    EXPECT_EQ(skin::RoundedQuotient(10 * 255, 100), 26);   // 25.5
+    // MixColors: round(0.7 x 5 + 0.3 x 0) = round(3.5) = 4.
+    EXPECT_EQ(skin::MixColors(0x050505, 0, 0.7), 0x040404u);
+    // Horizontal bands: 25 % of 10 columns is 2.5, so the first band is 2 columns wide.
+    const skin::TsGradArray bands{{0x0000FF, 0x0000FF, 25, 1, 0}, {0x00FF00, 0x00FF00, 75, 1, 0}};
+    Bitmap32 b(10, 1, Guard);
+    skin::PaintGradient(b, b.Bounds(), bands);
+    EXPECT_EQ(b.GetPixel(1, 0), 0xFFFF0000u);
+    EXPECT_EQ(b.GetPixel(2, 0), 0xFF00FF00u);
+}
+
+TEST(PaintPixels, GradientTextureRepeatsTheTextureFromTheRectsCorner) {
+    // A 3 x 2 texture laid at weight 256 shows the texture alone; it starts at rect's corner
+    // however the rect is clipped, and wraps every 3 columns and 2 rows.
+    Bitmap32 texture(5, 3, 0xFF000000);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            texture.SetPixel(x, y, 0xFF000000u | Pixel(y * 16 + x));
+    const Rect source{1, 1, 4, 3};
+    const skin::TsGradArray g{{0x0000FF, 0x0000FF, 100, 0, 0}};
+    Bitmap32 b(8, 5, Guard);
+    skin::PaintGradientTexture(b, Rect{-2, -1, 8, 5}, g, 256, source, texture);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 8; ++x) {
+            int tx = 1 + (x + 2) % 3, ty = 1 + (y + 1) % 2;
+            ASSERT_EQ(b.GetPixel(x, y), 0xFF000000u | Pixel(ty * 16 + tx)) << x << "," << y;
+        }
+    // Weight 0 shows the gradient alone.
+    skin::PaintGradientTexture(b, b.Bounds(), g, 0, source, texture);
+    EXPECT_EQ(b.GetPixel(7, 4), 0xFFFF0000u);
 }
 
 TEST(PaintPixels, HorizontalGradientRepeatsTheFirstRow) {

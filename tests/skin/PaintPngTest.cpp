@@ -131,8 +131,10 @@ TEST(PaintPngTest, EachKindOfBrokenFileGetsItsOwnMessage) {
     colorType5.ColorType = 5;
     PngFile interlace2 = Rgba();
     interlace2.Interlace = 2;
+    // Counted by pixels, not by side: this one has more than a picture may have on its own.
     PngFile huge = Rgba();
-    huge.Width = std::uint32_t(skin::MaxImageSide) + 1;
+    huge.Width = std::uint32_t(skin::MaxImagePixels);
+    huge.Height = 2;
     const Case cases[] = {
         {"CRC", crc, "Cannot load image. CRC error found in PNG file."},
         {"zlib header", badHeader, "Cannot load image. Compression error found in PNG file."},
@@ -141,12 +143,14 @@ TEST(PaintPngTest, EachKindOfBrokenFileGetsItsOwnMessage) {
         {"extra data", extra, "Cannot load image. Extra compressed data found in PNG file."},
         {"short palette", shortPalette, "Cannot load image. Palette in PNG file is invalid."},
         {"no palette", noPalette, "Cannot load image. Palette in PNG file is invalid."},
-        {"critical chunk", critical, "Cannot load PNG image. Unexpected but critical chunk detected."},
+        {"critical chunk", critical,
+         "Cannot load PNG image. Unexpected but critical chunk detected."},
         {"depth 3", depth3, "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16."},
         {"RGB at 4 bits", rgb4, "Cannot load image. Bit depth not supported for PNG files."},
         {"colour type 5", colorType5, "Invalid color format in PNG file."},
-        {"interlace 2", interlace2, "Cannot load image. Interlace method not supported for PNG files."},
-        {"too wide", huge, "Cannot load image. Image size not supported for PNG files."},
+        {"interlace 2", interlace2,
+         "Cannot load image. Interlace method not supported for PNG files."},
+        {"too many pixels", huge, "Cannot load image. Image size not supported for PNG files."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

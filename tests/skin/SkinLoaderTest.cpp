@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Exceptions.h"
+#include "skin/PaintSection.h"
 #include "skin/Recolor.h"
 #include "skin/support/SkinFixtures.h"
 
@@ -138,7 +139,7 @@ TEST_F(SkinLoader, LargeJpegStaysAPatternAndASmallerOneBecomesATexture) {
     ASSERT_EQ(T().Patterns.size(), 1u);
     EXPECT_EQ(T().Patterns[0].ClassName, "PANEL");
     EXPECT_EQ(T().Patterns[0].PropertyName, "HOTPATTERN");
-    EXPECT_EQ(T().Patterns[0].Img.Width(), 1000);
+    EXPECT_EQ(T().Patterns[0].Img->Width(), 1000);
     int panel = Section(T(), "PANEL");
     int texture = T().FindTexture(panel, "PANEL", "PATTERN");
     ASSERT_GE(texture, 0);
@@ -226,7 +227,7 @@ TEST(SkinLoaderForms, LoadFailures) {
                                       {"B.PNG", ToBytes("\x89PNG\r\n\x1a\n broken")}}),
                       "", {});
               }),
-              "Cannot load image. Invalid or unexpected PNG image format.");
+              "Skin image \"B.PNG\": Cannot load image. Invalid or unexpected PNG image format.");
     skintest::TempFolder empty;
     EXPECT_EQ(message([&] { skin::LoadFolderSkin(empty.Prefix(), {}); }).rfind("Cannot open file", 0), 0u);
 }
@@ -282,4 +283,59 @@ TEST(Recolor, LoadAppliesHueToColoursAndImagesButSparesKeyAndGrey) {
     EXPECT_NE(t.MasterBitmap.GetPixel(1, 0), 0xFF336699u);
     const auto& jpeg = *t.Masks.at(std::size_t(t.FindMaskExact("PANEL", "PATTERN"))).Bmp;
     EXPECT_EQ(jpeg.GetPixel(0, 0), 0xFF808080u);
+}
+
+TEST(Recolor, AnImageSharedByManyKeysIsRecolouredOnce) {
+    const std::string text =
+        "[GLOBALINFO]\nVERSION=7.5\n[A]\nBORDERSMASK=SAME.BMP\n[B]\nBORDERSMASK=SAME.BMP\n"
+        "[C]\nIMGTOPLEFT=!SAME.BMP!3!1!0\n";
+    skin::SkinLoadOptions options;
+    options.HueOffset = 120;
+    skin::SkinTables t = skin::LoadPackedSkin(
+        skintest::Pack({{"Options.dat", ToBytes(text)},
+                        {"SAME.BMP", skintest::EncodeBmp24(platform::Bitmap32(3, 2, 0xFFFF0000))}}),
+        "", options);
+    ASSERT_EQ(t.Masks.size(), 3u);
+    for (const skin::TsMaskData& m : t.Masks)
+        EXPECT_EQ(m.Bmp->GetPixel(0, 0), 0xFF00FF00u) << m.ClassName;  // red turned green once
+}
+
+TEST(SkinLoaderLimits, OutOfRangeValuesBehaveLikeTheNearestValidOne) {
+    // Each of these overflowed a signed int somewhere between reading and painting.
+    const std::string text =
+        "[GLOBALINFO]\nVERSION=7.5\nMASTERBITMAP=MASTER.BMP\n"
+        "[FILE]\nBORDERSMASK=!BTN.PNG!-2147483648!2147483647!0\n"
+        "[SHARES]\nIMAGEPERCENT=2147483647\nGRADIENTPERCENT=2147483647\n"
+        "GRADIENTDATA=255;65280;50;0;0\nPATTERN=~0000,0000,0010,0010,00\n"
+        "HOTIMAGEPERCENT=-2147483648\nHOTGRADIENTPERCENT=-5\nSTATES=-2147483648\n"
+        "[OLDER]\nBORDERSMASK=X#1 (-2147483648,0,2147483647,10) (2147483647,2147483647,0,1)\n"
+        "[CLEAR]\nTRANSPARENCY=2147483647\nHOTTRANSPARENCY=-2147483648\nSTATES=2\n";
+    skin::SkinTables t =
+        skin::LoadPackedSkin(skintest::Pack({{"Options.dat", ToBytes(text)},
+                                             {"MASTER.BMP", skintest::EncodeBmp24(Master())},
+                                             {"BTN.PNG", skintest::EncodePng(ButtonImage())}}),
+                             "", {});
+    const skin::TsMaskData& file = t.Masks.at(std::size_t(t.FindMaskExact("FILE", "BORDERSMASK")));
+    EXPECT_EQ(file.ImageCount, -32768);
+    EXPECT_EQ(file.MaskType, 32767);
+    const skin::TsGeneralData& shares = Get(t, "SHARES");
+    EXPECT_EQ(shares.ImagePercent, 100);
+    EXPECT_EQ(shares.GradientPercent, 100);
+    EXPECT_EQ(shares.HotImagePercent, 0);
+    EXPECT_EQ(shares.States, 0);
+    const skin::TsMaskData& older =
+        t.Masks.at(std::size_t(t.FindMaskExact("OLDER", "BORDERSMASK")));
+    EXPECT_EQ(older.R, (platform::Rect{-(1 << 28), 0, 1 << 28, 10}));
+    EXPECT_EQ(older.ImageCount, 32767);
+    const skin::TsGeneralData& clear = Get(t, "CLEAR");
+    EXPECT_EQ(clear.Props[0].Transparency, 100);
+    EXPECT_EQ(clear.Props[1].Transparency, 0);
+    // Painting every section in every state stays inside the canvas (and, under the
+    // sanitizers, free of overflow).
+    platform::Bitmap32 canvas(40, 20, 0xFF000000);
+    platform::Bitmap32 parent(60, 40, 0xFF808080);
+    for (std::size_t i = 0; i < t.Sections.size(); ++i)
+        for (int state = 0; state < 3; ++state)
+            skin::PaintSection(t, int(i), skin::BackgroundInfo{&parent, 3, 4, skin::KeyColor, true},
+                               -1, -1, canvas, platform::Point{}, canvas.Bounds(), state);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,6 +175,40 @@ TEST_F(SkinManagerTest, MissingSkinSwitchesOffQuietlyAndABadFileRevertsTheName) 
     EXPECT_FALSE(m->Active());
     EXPECT_EQ(m->SkinInfo(), "N/A");
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SkinManagerTest, ASkinOverItsBudgetOrAFifoFailsWithTheFileNamedAndLeavesThePlainLook) {
+    // A packed skin of a few hundred bytes whose one image declares 16384 x 16384 pixels.
+    skins.Write("Bomb.tsr",
+                skintest::Pack({{"Options.dat", ToBytes("[BUTTON]\nBORDERSMASK=BOMB.BMP\n")},
+                                {"BOMB.BMP", skintest::RleBmp(16384, 16384)}}));
+    ASSERT_LT(std::filesystem::file_size(skins.Path() / "Bomb.tsr"), 400u);
+    ASSERT_EQ(mkfifo((skins.Path() / "Pipe.tsr").c_str(), 0600), 0);
+    std::filesystem::create_directories(skins.Path() / "PipeFolder");
+    ASSERT_EQ(mkfifo((skins.Path() / "PipeFolder" / "Options.dat").c_str(), 0600), 0);
+    struct Case {
+        const char* Skin;
+        std::string Expected;  // the start of the error box
+    };
+    const Case cases[] = {
+        {"Bomb", "Skin image \"BOMB.BMP\" is too large"},
+        {"Pipe",
+         "Cannot open file \"" + (skins.Path() / "Pipe.tsr").string() + "\". Not a regular file"},
+        {"PipeFolder", "Cannot open file \"" + (skins.Path() / "PipeFolder").string() +
+                           "/Options.dat\". Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Skin);
+        boxes.clear();
+        auto m = MakeManager();
+        m->SetSkinName(c.Skin);
+        m->SetActive(true);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Type, framework::TMsgDlgType::mtError);
+        EXPECT_EQ(boxes[0].Text.rfind(c.Expected, 0), 0u) << boxes[0].Text;
+        EXPECT_TRUE(m->Tables().Sections.empty());  // the plain look
+        EXPECT_EQ(m->Tables().FindSection("BUTTON"), -1);
+    }
 }
 
 TEST_F(SkinManagerTest, StoredSkinsAreTheLastResort) {

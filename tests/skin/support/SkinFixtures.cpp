@@ -48,6 +48,57 @@ Bytes Pack(const std::vector<Entry>& entries) {
     return out;
 }
 
+Bytes RleBmp(std::int32_t width, std::int32_t height) {
+    Bytes out = ToBytes("BM");
+    const std::int64_t pixelsAt = 14 + 40 + 2 * 4;
+    PutInt32(out, pixelsAt + 2);  // file size
+    PutInt32(out, 0);
+    PutInt32(out, pixelsAt);
+    PutInt32(out, 40);
+    PutInt32(out, width);
+    PutInt32(out, height);
+    PutInt16(out, 1);
+    PutInt16(out, 8);
+    PutInt32(out, 1);  // RLE8
+    PutInt32(out, 2);  // data size
+    PutInt32(out, 0);
+    PutInt32(out, 0);
+    PutInt32(out, 2);  // two palette entries
+    PutInt32(out, 0);
+    PutInt32(out, 0x000000FF);
+    PutInt32(out, 0x0000FF00);
+    out.insert(out.end(), {0, 1});  // end of bitmap
+    return out;
+}
+
+Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto put32 = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(std::uint8_t(v >> shift));
+    };
+    Bytes chunk = ToBytes("IHDR");
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.push_back(std::uint8_t(v >> shift));
+    chunk.insert(chunk.end(), {8, 6, 0, 0, 0});
+    put32(13);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    put32(std::uint32_t(crc32(0, chunk.data(), uInt(chunk.size()))));
+    // An IDAT with a little data and the end; the header is what matters.
+    Bytes idat = ToBytes("IDAT");
+    Bytes rows = Compress(Bytes(64, 0));
+    idat.insert(idat.end(), rows.begin(), rows.end());
+    put32(std::uint32_t(rows.size()));
+    out.insert(out.end(), idat.begin(), idat.end());
+    put32(std::uint32_t(crc32(0, idat.data(), uInt(idat.size()))));
+    Bytes end = ToBytes("IEND");
+    put32(0);
+    out.insert(out.end(), end.begin(), end.end());
+    put32(std::uint32_t(crc32(0, end.data(), uInt(end.size()))));
+    return out;
+}
+
 Bytes EncodePng(const platform::Bitmap32& bitmap) {
     TempFolder folder;
     std::string path = folder.Prefix() + "x.png";

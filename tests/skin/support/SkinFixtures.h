@@ -30,6 +30,13 @@ Bytes EncodePng(const platform::Bitmap32& bitmap);
 Bytes EncodeBmp24(const platform::Bitmap32& bitmap);
 Bytes EncodeJpeg(int width, int height, std::uint8_t grey);
 
+// Hand-made pictures that claim more (or less) than they hold.
+// A run-length 8-bit bitmap of the given size whose whole pixel data is "end of bitmap":
+// a few dozen bytes, however large the picture it declares.
+Bytes RleBmp(std::int32_t width, std::int32_t height);
+// A PNG whose header says width x height; only the header chunk is sound.
+Bytes PngClaiming(std::uint32_t width, std::uint32_t height);
+
 // A fresh folder under the system temp directory, removed with everything in it.
 class TempFolder {
 public:

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/Bitmap32.h"
+#include "skin/LoadBudget.h"
+#include "skin/PackedSkin.h"
+#include "skin/SkinImages.h"
+
+namespace skin {
+
+// Where a skin's image files come from: the items of a packed skin, or the skin's folder.
+class SkinImageSource {
+public:
+    static SkinImageSource Packed(const TvlImageItems* items);
+    static SkinImageSource Folder(std::string folder);
+
+    // A file found by name: an item of a packed skin or a regular file on disk.
+    struct File {
+        const TvlImageItem* Item = nullptr;
+        std::string Path;
+        // Two names that find the same file give the same identity.
+        std::string Identity() const;
+    };
+
+    // Packed skins match the item's upper-cased name against the name as given; folder skins
+    // prefix relative names with the folder and, as the skins were made on a case-blind file
+    // system, fall back to a case-blind match inside the folder. Only regular files count.
+    std::optional<File> Locate(std::string_view name) const;
+
+    // The bytes of a located file: a view of the item, or the file read from disk, no larger
+    // than maxSize. `storage` keeps what was read.
+    std::span<const std::uint8_t> Bytes(const File& file, std::int64_t maxSize,
+                                        std::vector<std::uint8_t>& storage) const;
+
+    // The bytes of the named file (at most maxSize), or nothing when it does not exist.
+    std::optional<std::vector<std::uint8_t>> Read(std::string_view name,
+                                                  std::int64_t maxSize) const;
+    bool IsPacked() const { return items_ != nullptr; }
+
+private:
+    const TvlImageItems* items_ = nullptr;
+    std::string folder_;
+};
+
+// The pictures of one skin load. Each file is decoded once and shared by every key that
+// names it; every decoded pixel and every byte read from disk is charged to the load's
+// budget before it is allocated. A missing file, or one whose picture has no width or no
+// height, gives null; a file that does not decode fails the load with its name in the text.
+class SkinImageCache {
+public:
+    SkinImageCache(const SkinImageSource& source, LoadBudget& budget, double version);
+
+    // A bitmap file: the picture in 32 bits; pictures below 32 bits get alpha 255 except for
+    // magenta pixels (0x00FF00FF), which stay transparent.
+    std::shared_ptr<platform::Bitmap32> Bitmap(std::string_view name);
+    // An image of its own ("!" form): BMP as above, PNG decoded and then prepared for the
+    // skin's version: white pixels with no alpha (0x00FFFFFF) become 0, and after 7.45 every
+    // other pixel is premultiplied (channel x alpha / 256).
+    std::shared_ptr<platform::Bitmap32> Image(std::string_view name);
+    // A JPEG pattern picture.
+    std::shared_ptr<platform::Bitmap32> Jpeg(std::string_view name);
+
+    LoadBudget& Budget() { return budget_; }
+
+private:
+    enum class Kind { Bmp, Png, Jpeg };
+    std::shared_ptr<platform::Bitmap32> Get(std::string_view name, Kind kind);
+    std::shared_ptr<platform::Bitmap32> Decode(std::string_view name,
+                                               std::span<const std::uint8_t> bytes, Kind kind);
+
+    const SkinImageSource& source_;
+    LoadBudget& budget_;
+    double version_;
+    std::map<std::pair<std::string, Kind>, std::shared_ptr<platform::Bitmap32>> byName_;
+    std::map<std::pair<std::string, Kind>, std::shared_ptr<platform::Bitmap32>> byFile_;
+};
+
+}  // namespace skin
