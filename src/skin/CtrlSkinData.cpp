@@ -302,8 +302,11 @@ bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
             if (!customFont_) HostControl->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
             Repaint(false);
         } else if (auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl)) {
+            // Plain labels lose the skin's text colour; a skinned label keeps its own rule
+            // (one that was given its colour by design keeps it).
             for (framework::TControl* child : windowed->Controls())
-                if (auto* label = dynamic_cast<framework::TCustomLabel*>(child))
+                if (auto* label = dynamic_cast<framework::TCustomLabel*>(child);
+                    label && !HandlesSkinCommands(*label))
                     label->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
         }
         return true;

@@ -126,6 +126,10 @@ void TsLabel::DoDrawText(platform::Canvas& canvas, platform::Rect& r, unsigned f
 void TsLabel::WndProc(framework::TMessage& m) {
     if (m.Msg == skin::SkinCommand) {
         const int command = skin::SkinCommandOf(m.WParam);
+        if (command == skin::cmdIsHandled) {
+            m.Result = 1;  // the label keeps its text colour by its own rule
+            return;
+        }
         if (command == skin::cmdRemoveSkin && useSkinColor_)
             Font().SetColor(framework::clWindowText);
         if (command == skin::cmdNewSkin || command == skin::cmdRefresh ||
