@@ -7,6 +7,7 @@
 #include "skin/CommonData.h"
 #include "skin/CtrlSkinData.h"
 #include "skin/SkinBroadcast.h"
+#include "skin/SkinCommandPayload.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
 
@@ -14,13 +15,6 @@ namespace skin {
 
 namespace {
 
-platform::LPARAM AsLParam(BackgroundRequest& request) {
-    return reinterpret_cast<platform::LPARAM>(&request);
-}
-
-platform::WPARAM AsWParam(platform::Canvas& canvas) {
-    return reinterpret_cast<platform::WPARAM>(&canvas);
-}
 
 // A parent that does not know our requests paints itself into the request's DC: the DC is
 // moved so that the parent's pixels under the control land on the control's Rect.
@@ -31,8 +25,8 @@ void PaintParentInto(BackgroundRequest& request, Send send) {
     const int saved = dc.Save();
     dc.OffsetOrigin(-request.X, -request.Y);
     dc.IntersectClip(request.Rect.Offset(request.X, request.Y));
-    send(platform::WM_ERASEBKGND, AsWParam(dc));
-    send(platform::WM_PAINT, AsWParam(dc));
+    send(platform::WM_ERASEBKGND, platform::MakeWParam<platform::WM_ERASEBKGND>(&dc));
+    send(platform::WM_PAINT, platform::MakeWParam<platform::WM_PAINT>(&dc));
     dc.Restore(saved);
 }
 
@@ -100,7 +94,8 @@ BackgroundInfo BackgroundOfRequest(const BackgroundRequest& request) {
 void AskParentBackground(BackgroundRequest& request, framework::TControl& parent, bool wantPaint) {
     request.Kind = AnswerNone;
     request.WantPaint = wantPaint;
-    SendSkinCommand(parent, SkinCommandWParam(cmdBackgroundRequest), AsLParam(request));
+    SendSkinCommand(parent, SkinCommandWParam(cmdBackgroundRequest),
+                    SkinCommandLParam<cmdBackgroundRequest>(&request));
     if (request.Kind != AnswerNone) return;
     if (wantPaint) {
         auto* windowed = dynamic_cast<framework::TWinControl*>(&parent);
@@ -128,7 +123,8 @@ void AskParentBackground(BackgroundRequest& request, platform::WindowHandle pare
         return;
     }
     platform::WindowSystem& ws = platform::WindowSystem::Current();
-    ws.SendMessage(parent, SkinCommand, SkinCommandWParam(cmdBackgroundRequest), AsLParam(request));
+    ws.SendMessage(parent, SkinCommand, SkinCommandWParam(cmdBackgroundRequest),
+                   SkinCommandLParam<cmdBackgroundRequest>(&request));
     if (request.Kind != AnswerNone) return;
     if (wantPaint) {
         PaintParentInto(request, [&](unsigned msg, platform::WPARAM wp) {

@@ -9,6 +9,7 @@
 #include "skin/PaintPixels.h"
 #include "skin/Recolor.h"
 #include "skin/SkinBroadcast.h"
+#include "skin/SkinCommandPayload.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr platform::ColorRef NoColor = 0xFF00FF;
 
-platform::LPARAM AsLParam(const void* p) { return reinterpret_cast<platform::LPARAM>(p); }
 
 // Mixes the parent's colour into ours by the share t/256: command 21 takes the section's
 // Transparency itself as the number of 256ths.
@@ -89,7 +89,7 @@ void TsCommonData::SetSkinManager(TsSkinManager* manager) {
     else
         SectionIndex = -1;
     if (OwnerPlaced())
-        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin, AsLParam(m));
+        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin, SkinCommandLParam<cmdRefresh>(m));
 }
 
 void TsCommonData::SetSkinSection(const std::string& section) {
@@ -106,7 +106,7 @@ void TsCommonData::SetSkinSection(const std::string& section) {
         return;
     }
     if (OwnerPlaced() && !InUpdate)
-        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin, AsLParam(m));
+        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin, SkinCommandLParam<cmdRefresh>(m));
 }
 
 void TsCommonData::UpdateIndexes() {
@@ -278,7 +278,7 @@ void TsCommonData::CheckPlainBackground(bool withChildren) {
 // --- messages -----------------------------------------------------------------------------------
 
 bool TsCommonData::ForManager(platform::LPARAM lp) const {
-    return lp == AsLParam(SkinManager());
+    return SkinCommandLParamOf<cmdNewSkin>(lp) == SkinManager();
 }
 
 bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
@@ -328,7 +328,7 @@ bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
         }
         return true;
     case cmdSetSection:
-        if (message.LParam) SetSkinSection(reinterpret_cast<const char*>(message.LParam));
+        if (const char* name = SkinCommandLParamOf<cmdSetSection>(message.LParam)) SetSkinSection(name);
         return true;
     case cmdInvalidateCache: PaintCacheStale = true; return true;
     case cmdVaryingBackground: message.Result = VaryingBackground(); return true;
@@ -336,12 +336,13 @@ bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
     case cmdGetBgColor: message.Result = static_cast<platform::LRESULT>(ColorForChildren()); return true;
     case cmdSetPartlyVisible: PartlyVisible = true; return true;
     case cmdGetSectionIndex:
-        if (message.LParam) *reinterpret_cast<int*>(message.LParam) = SectionIndex;
+        if (int* index = SkinCommandLParamOf<cmdGetSectionIndex>(message.LParam)) *index = SectionIndex;
         message.Result = 1;
         return true;
     case cmdClearCache: ClearCache(); return true;
     case cmdBackgroundRequest:
-        if (message.LParam) AnswerBackgroundRequest(*this, *reinterpret_cast<BackgroundRequest*>(message.LParam));
+        if (BackgroundRequest* request = SkinCommandLParamOf<cmdBackgroundRequest>(message.LParam))
+            AnswerBackgroundRequest(*this, *request);
         message.Result = 1;
         return true;
     case cmdIsPlainBackground:
@@ -349,14 +350,14 @@ bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
         else if (StateFlags == 2) CheckPlainBackground(false);
         message.Result = StateFlags;
         return true;
-    case cmdGetCommonData: message.Result = AsLParam(this); return true;
+    case cmdGetCommonData: message.Result = SkinCommandResult<cmdGetCommonData>(this); return true;
     case cmdSetPrintTarget:
         if (message.LParam) StateFlags |= 0x200; else StateFlags &= ~0x200;
         PrintTarget = message.LParam;
         return true;
     case cmdGetApplication:
         message.Result = framework::TApplication::HasInstance()
-                             ? AsLParam(&framework::TApplication::Instance()) : 0;
+                             ? SkinCommandResult<cmdGetApplication>(&framework::TApplication::Instance()) : 0;
         return true;
     default: return false;
     }

@@ -34,6 +34,18 @@ struct SkinCommandPayload<cmdRefresh> {
     using LParam = const TsSkinManager;
 };
 template <>
+struct SkinCommandPayload<cmdPrepareRefresh> {
+    using LParam = const TsSkinManager;
+};
+template <>
+struct SkinCommandPayload<cmdMouseEnterActive> {
+    using LParam = const TsSkinManager;  // the manager that tracks the control under the mouse
+};
+template <>
+struct SkinCommandPayload<cmdMouseLeaveActive> {
+    using LParam = const TsSkinManager;
+};
+template <>
 struct SkinCommandPayload<cmdSetSection> {
     using LParam = const char;  // the new section's name
 };

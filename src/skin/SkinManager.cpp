@@ -12,6 +12,7 @@
 #include "framework/Forms.h"
 #include "platform/WindowSystem.h"
 #include "skin/CommonData.h"
+#include "skin/SkinCommandPayload.h"
 #include "skin/PackedSkin.h"
 #include "skin/SkinBroadcast.h"
 #include "skin/SkinDescription.h"
@@ -60,9 +61,6 @@ std::string FormatVersion(double version) {
     return s;
 }
 
-platform::LPARAM AsLParam(const TsSkinManager* manager) {
-    return reinterpret_cast<platform::LPARAM>(manager);
-}
 
 }  // namespace
 
@@ -381,7 +379,7 @@ void TsSkinManager::ApplySkin(bool repaint) {
     tables_.SkinData.IsLoaded = false;
     SkinGlobals::ApplyingNewSkin = true;
     tables_.ResolveIndexes();
-    SendToAllForms(cmdNewSkin, AsLParam(this));
+    SendToAllForms(cmdNewSkin, SkinCommandLParam<cmdNewSkin>(this));
     SkinGlobals::ApplyingNewSkin = false;
     tables_.SkinData.IsLoaded = true;
     if (IsDefault() && hookId_ == 0) InstallHook();
@@ -395,7 +393,7 @@ void TsSkinManager::RemoveSkin() {
     removing_ = true;
     UninstallHook();
     tables_.SkinData.IsLoaded = false;
-    SendToAllForms(cmdRemoveSkin, AsLParam(this));
+    SendToAllForms(cmdRemoveSkin, SkinCommandLParam<cmdRemoveSkin>(this));
     tables_.MasterBitmap = platform::Bitmap32();
     tables_.Masks.clear();
     tables_.Patterns.clear();
@@ -405,9 +403,9 @@ void TsSkinManager::RemoveSkin() {
 }
 
 void TsSkinManager::RefreshSkin(bool lockForms) {
-    SendToAllForms(cmdPrepareRefresh, AsLParam(this));
+    SendToAllForms(cmdPrepareRefresh, SkinCommandLParam<cmdPrepareRefresh>(this));
     if (lockForms) FreezeForms();
-    SendToAllForms(cmdRefresh, AsLParam(this));
+    SendToAllForms(cmdRefresh, SkinCommandLParam<cmdRefresh>(this));
     if (lockForms) UnfreezeForms();
     if (!platform::WindowSystem::HasCurrent()) return;
     platform::WindowSystem& ws = platform::WindowSystem::Current();
@@ -487,7 +485,7 @@ std::string TsSkinManager::ListSkinNames(std::vector<std::string>& list, TsSkinK
 
 platform::LRESULT TsSkinManager::ReceivePreviewSkin(platform::WPARAM wp, platform::LPARAM lp) {
     if (wp != PreviewWParam || lp == 0) return 0;
-    const auto* data = reinterpret_cast<const CopyDataStruct*>(lp);
+    const CopyDataStruct* data = platform::LParamPayload<platform::WM_COPYDATA>(lp);
     if (data->LpData == nullptr) return 0;
     const std::span<const std::uint8_t> block(static_cast<const std::uint8_t*>(data->LpData),
                                               data->CbData);
@@ -514,8 +512,10 @@ void TsSkinManager::TrackHotControl(framework::TControl* control) {
     if (control == activeControl_) return;
     framework::TControl* previous = activeControl_;
     activeControl_ = control;
-    if (previous) SendSkinCommand(*previous, SkinCommandWParam(cmdMouseLeaveActive), AsLParam(this));
-    if (control) SendSkinCommand(*control, SkinCommandWParam(cmdMouseEnterActive), AsLParam(this));
+    if (previous) SendSkinCommand(*previous, SkinCommandWParam(cmdMouseLeaveActive),
+                                  SkinCommandLParam<cmdMouseLeaveActive>(this));
+    if (control) SendSkinCommand(*control, SkinCommandWParam(cmdMouseEnterActive),
+                                 SkinCommandLParam<cmdMouseEnterActive>(this));
 }
 
 void TsSkinManager::Notification(framework::TComponent* component, framework::TOperation operation) {

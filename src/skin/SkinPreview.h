@@ -6,14 +6,12 @@
 #include <span>
 #include <string>
 
+#include "platform/MessagePayload.h"
+
 namespace skin {
 
-// The data of a WM_COPYDATA message: a tag, a size and the bytes (lParam points to it).
-struct CopyDataStruct {
-    std::uintptr_t DwData = 0;
-    std::uint32_t CbData = 0;
-    const void* LpData = nullptr;
-};
+// The data of a WM_COPYDATA message (lParam points to it).
+using platform::CopyDataStruct;
 
 // A skin editor asks for a live preview with wParam 7 and a block that starts with this word.
 constexpr std::uintptr_t PreviewWParam = 7;

@@ -8,6 +8,7 @@
 #include "framework/Panel.h"
 #include "framework/support/HeadlessApp.h"
 #include "platform/WindowSystem.h"
+#include "skin/SkinCommandPayload.h"
 #include "skin/CommonData.h"
 #include "skin/SkinBroadcast.h"
 #include "skin/CtrlSkinData.h"
@@ -166,7 +167,7 @@ TEST_F(SkinBroadcastTest, SkinDataFollowsSectionsAndAnswersCommands) {
     EXPECT_EQ(panel->Data.SkinSection(), "BUTTON");
     int index = -2;
     EXPECT_EQ(panel->Perform(SkinCommand, skin::SkinCommandWParam(skin::cmdGetSectionIndex),
-                             reinterpret_cast<platform::LPARAM>(&index)), 1);
+                             skin::SkinCommandLParam<skin::cmdGetSectionIndex>(&index)), 1);
     EXPECT_EQ(index, manager.Tables().FindSection("BUTTON"));
     EXPECT_EQ(panel->Perform(SkinCommand, skin::SkinCommandWParam(skin::cmdIsHandled)), 1);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/support/HeadlessApp.h"
+#include "platform/MessagePayload.h"
 #include "skin/EmbeddedResources.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinGlobals.h"
@@ -260,7 +261,7 @@ TEST_F(SkinManagerTest, PreviewMessageLoadsTheSentDescription) {
     const std::string block = skin::BuildPreviewBlock(request);
     ASSERT_EQ(block.size(), skin::PreviewBlockSize);
     skin::CopyDataStruct data{0, static_cast<std::uint32_t>(block.size()), block.data()};
-    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam, reinterpret_cast<platform::LPARAM>(&data)), 1);
+    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam, platform::MakeLParam<platform::WM_COPYDATA>(&data)), 1);
     EXPECT_EQ(m->SkinInfo(), "7.9");
     EXPECT_GE(m->Tables().FindSection("EDIT"), 0);
     EXPECT_TRUE(m->PreviewMode());
@@ -268,9 +269,9 @@ TEST_F(SkinManagerTest, PreviewMessageLoadsTheSentDescription) {
     std::string wrong = block;
     wrong[1] = 0;  // no marker
     skin::CopyDataStruct bad{0, static_cast<std::uint32_t>(wrong.size()), wrong.data()};
-    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam, reinterpret_cast<platform::LPARAM>(&bad)), 0);
+    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam, platform::MakeLParam<platform::WM_COPYDATA>(&bad)), 0);
     skin::CopyDataStruct shortBlock{0, 10, block.data()};
-    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam, reinterpret_cast<platform::LPARAM>(&shortBlock)), 0);
+    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam, platform::MakeLParam<platform::WM_COPYDATA>(&shortBlock)), 0);
 }
 
 TEST_F(SkinManagerTest, StartUpSwitchShowsTheEngineVersion) {
