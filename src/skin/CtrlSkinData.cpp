@@ -36,7 +36,12 @@ platform::ColorRef MixBy256(platform::ColorRef parent, platform::ColorRef own, i
 TsCommonData::TsCommonData(framework::TControl* host, int controlKind)
     : HostControl(host), ControlKind(controlKind) {}
 
-TsCommonData::~TsCommonData() = default;
+TsCommonData::~TsCommonData() {
+    // The manager remembers the skinned control under the mouse; a control of another owner
+    // (a message box's button) would stay behind in it when it goes.
+    if (HostControl)
+        if (TsSkinManager* m = SkinGlobals::DefaultManager) m->ForgetControl(HostControl);
+}
 
 const framework::PropertyTable& TsCommonData::Properties() const { return ClassProperties(); }
 

@@ -138,6 +138,10 @@ public:
     // The skinned control under the mouse changed (30 to the old one, 29 to the new one).
     void TrackHotControl(framework::TControl* control);
     framework::TControl* ActiveControl() const { return activeControl_; }
+    // A control that goes away is no longer the one under the mouse.
+    void ForgetControl(const framework::TControl* control) {
+        if (activeControl_ == control) activeControl_ = nullptr;
+    }
     bool HookInstalled() const { return hookId_ != 0; }
     void Notification(framework::TComponent* component, framework::TOperation operation) override;
 

@@ -61,6 +61,19 @@ TEST_F(TsBitBtnTest, VisualStateFollowsDownPushHoverFocusAndDefault) {
     }
 }
 
+// A button freed while it was the control under the mouse must not be told it was left when
+// the pointer reaches another one (a message box's buttons go while the form stays).
+TEST_F(TsBitBtnTest, AFreedHotButtonIsForgottenByTheManager) {
+    TsBitBtn* first = NewButton(Rect::FromSize(10, 10, 60, 25), "a");
+    TsBitBtn* second = NewButton(Rect::FromSize(100, 10, 60, 25), "b");
+    MoveTo(*first, 5, 5);
+    ASSERT_EQ(manager->ActiveControl(), first);
+    delete first;
+    EXPECT_EQ(manager->ActiveControl(), nullptr);
+    MoveTo(*second, 5, 5);
+    EXPECT_EQ(manager->ActiveControl(), second);
+}
+
 TEST_F(TsBitBtnTest, FaceIsTheSectionsColourWithTheCaptionCentredAndTheFocusKept) {
     TsBitBtn* preset = NewButton(Rect::FromSize(10, 10, 25, 25), "7");
     ASSERT_TRUE(preset->IsSkinned());
