@@ -491,7 +491,7 @@ LRESULT WindowSystem::SendMessage(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp
 void WindowSystem::PostMessage(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
     {
         std::lock_guard lock(postedMutex_);
-        posted_.push_back(QueuedMessage{h, msg, wp, lp});
+        posted_.push_back(QueuedMessage{h, msg, wp, lp, {}});
     }
     backend_->Wake();
 }

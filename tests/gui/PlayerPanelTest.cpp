@@ -173,7 +173,9 @@ TEST_F(PlayerPanelTest, EitherVideoOutputShowsTheTestCard) {
         player->Play((programDir / "testcard.avi").string());
         EXPECT_TRUE(PumpUntil([&] { return YellowBarShows(*player); }, 15000))
             << "no video in the panel's area";
-        if (std::string(mode) == "x11") EXPECT_EQ(ThreadsNamed("llvmpipe"), 0);
+        if (std::string(mode) == "x11") {
+            EXPECT_EQ(ThreadsNamed("llvmpipe"), 0);
+        }
         delete form;
     }
     EXPECT_TRUE(errorBoxes.empty());

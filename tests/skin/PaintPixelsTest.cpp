@@ -22,8 +22,9 @@ constexpr Pixel Guard = 0x5A123456;
 void ExpectUntouchedOutside(const Bitmap32& b, const Rect& inside) {
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x)
-            if (!inside.Contains(Point{x, y}))
+            if (!inside.Contains(Point{x, y})) {
                 ASSERT_EQ(b.GetPixel(x, y), Guard) << x << "," << y;
+            }
 }
 
 TEST(PaintPixels, FillRect32ClipsAtEveryEdgeAndSwapsRedAndBlue) {
@@ -107,9 +108,10 @@ TEST(PaintPixels, BlendBitmapClipsBothBitmapsAndMovesTheSourceForNegativePositio
         Bitmap32 t(4, 4, Guard);
         skin::BlendBitmap(t, source, 0, c.At, c.Source);
         ExpectUntouchedOutside(t, c.Written);
-        if (!c.Written.IsEmpty())
+        if (!c.Written.IsEmpty()) {
             EXPECT_EQ(t.GetPixel(c.Written.Left, c.Written.Top) & 0xFFFFFF,
                       source.GetPixel(c.FirstSource.X, c.FirstSource.Y));
+        }
     }
 }
 

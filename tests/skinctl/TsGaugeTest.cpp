@@ -51,7 +51,9 @@ TEST_F(TsGaugeTest, VolumeGaugeFillsTheBottomRowsOfItsPercentage) {
         g->SetProgress(c.Progress);
         Pump();
         EXPECT_EQ(FilledRowsFromTheBottom(*g), c.Rows);
-        if (c.Rows < 85) EXPECT_EQ(ShownPixel(*g, 4, 84 - c.Rows), GaugePixel);
+        if (c.Rows < 85) {
+            EXPECT_EQ(ShownPixel(*g, 4, 84 - c.Rows), GaugePixel);
+        }
     }
 }
 
