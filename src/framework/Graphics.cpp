@@ -10,10 +10,11 @@
 
 namespace framework {
 
-void AssignSystemFont(TFont& font, const platform::FontSpec& spec) {
-    font.SetName(spec.Face);
-    font.SetHeight(-spec.Height);
-    font.SetStyle(spec.Bold ? std::uint8_t(font.Style() | fsBold) : std::uint8_t(font.Style() & ~fsBold));
+void AssignSystemFont(TFont& font, const platform::FontSpec& systemFont) {
+    font.SetName(systemFont.Face);
+    font.SetHeight(-systemFont.Height);
+    const std::uint8_t others = std::uint8_t(font.Style() & ~fsBold);
+    font.SetStyle(systemFont.Bold ? std::uint8_t(others | fsBold) : others);
 }
 
 namespace {

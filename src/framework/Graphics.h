@@ -83,7 +83,7 @@ private:
 };
 
 // Gives the font the face, height and boldness of one of the window system's own fonts.
-void AssignSystemFont(TFont& font, const platform::FontSpec& spec);
+void AssignSystemFont(TFont& font, const platform::FontSpec& systemFont);
 
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
 

@@ -6,6 +6,11 @@
 
 namespace skinctl {
 
+const framework::IdentMap& DisabledKindIdents() {
+    static const framework::IdentMap m = framework::IdentMap::Sequence({"dkBlended", "dkGrayed"});
+    return m;
+}
+
 using platform::Pixel;
 
 namespace {

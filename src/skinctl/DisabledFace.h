@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/IdentMap.h"
 #include "platform/Bitmap32.h"
 #include "platform/Color.h"
 #include "skin/PaintPixels.h"
@@ -8,6 +9,9 @@ namespace skinctl {
 
 // How a disabled skinned control dims its face (the DisabledKind set).
 enum DisabledKindBits : int { dkBlended = 1, dkGrayed = 2 };
+
+// The names of the DisabledKind set in form descriptions.
+const framework::IdentMap& DisabledKindIdents();
 
 // Dims a composed face: dkGrayed turns it grey; dkBlended then mixes it with what lies
 // behind it. Over the parent's painted image each channel becomes round(0.4 × face + 0.6 ×

@@ -35,10 +35,6 @@ const framework::IdentMap& DisabledGlyphIdents() {
     static const framework::IdentMap m = framework::IdentMap::Sequence({"dgBlended", "dgGrayed"});
     return m;
 }
-const framework::IdentMap& DisabledKindIdents() {
-    static const framework::IdentMap m = framework::IdentMap::Sequence({"dkBlended", "dkGrayed"});
-    return m;
-}
 
 }  // namespace
 

@@ -19,11 +19,6 @@ using platform::Rect;
 
 namespace {
 
-const framework::IdentMap& DisabledKindIdents() {
-    static const framework::IdentMap m = framework::IdentMap::Sequence({"dkBlended", "dkGrayed"});
-    return m;
-}
-
 // The drop-down button is as wide as the system's vertical scroll bar and one pixel more.
 constexpr int DropButtonWidth = framework::TComboDropDown::ScrollBarWidth + 1;
 
