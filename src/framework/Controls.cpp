@@ -1,9 +1,9 @@
 #include "framework/Controls.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <algorithm>
 
 #include "framework/ColorIdents.h"
 #include "framework/ControlHooks.h"
@@ -15,6 +15,14 @@ namespace framework {
 using platform::Point;
 using platform::Rect;
 using platform::WindowSystem;
+
+namespace {
+// Every control's window, so that code that meets a window can find its control.
+std::unordered_map<platform::WindowHandle, TWinControl*>& LiveWindows() {
+    static std::unordered_map<platform::WindowHandle, TWinControl*> windows;
+    return windows;
+}
+}  // namespace
 
 namespace {
 TControl* captureControl = nullptr;
@@ -369,6 +377,7 @@ TWinControl::~TWinControl() {
         Ws().SetWindowProc(handle_, defWndProc_);
         Ws().DestroyWindow(handle_);
     }
+    LiveWindows().erase(handle_);
     handle_ = {};
 }
 
@@ -426,7 +435,10 @@ void TWinControl::CreateWindowHandle(const platform::CreateParams& params) {
     });
     p.Proc = platform::MakeWndProc([this](platform::WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
         // The first messages arrive while the window is being made.
-        if (platform::IsNull(handle_)) handle_ = h;
+        if (platform::IsNull(handle_)) {
+            handle_ = h;
+            LiveWindows()[h] = this;
+        }
         TMessage m{msg, wp, lp, 0};
         try {
             WindowProc(m);
@@ -437,6 +449,12 @@ void TWinControl::CreateWindowHandle(const platform::CreateParams& params) {
     });
     platform::WindowHandle h = Ws().CreateWindow(p);
     handle_ = h;
+    LiveWindows()[h] = this;
+}
+
+TWinControl* FindWinControl(platform::WindowHandle window) {
+    const auto it = LiveWindows().find(window);
+    return it == LiveWindows().end() ? nullptr : it->second;
 }
 
 void TWinControl::CreateHandleIfParentHas() {
@@ -447,6 +465,7 @@ void TWinControl::DestroyHandle() {
     if (!HandleAllocated()) return;
     HandleDestroying();
     if (Ws().IsWindow(handle_)) Ws().DestroyWindow(handle_);
+    LiveWindows().erase(handle_);
     handle_ = {};
 }
 
@@ -661,6 +680,7 @@ void TWinControl::Dispatch(TMessage& m) {
             break;
         case platform::WM_NCDESTROY:
             DefaultHandler(m);
+            LiveWindows().erase(handle_);
             handle_ = {};
             return;
         case CM_VISIBLECHANGED:

@@ -75,6 +75,9 @@ public:
     virtual void Dispatch(TMessage& message);
     virtual void DefaultHandler(TMessage& message);
 
+    // A flag that turns false when the control is destroyed, for code that may outlive it.
+    std::shared_ptr<const bool> AliveFlag() const { return alive_; }
+
     // --- parent and geometry -------------------------------------------------------------------
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* parent);
@@ -294,6 +297,9 @@ private:
     bool parentCtl3D_ = true;
     bool ownPainting_ = false;
 };
+
+// The control whose window this is, or null for a window no control owns.
+TWinControl* FindWinControl(platform::WindowHandle window);
 
 // A windowed control that paints itself (Paint gets the window's client canvas).
 class TCustomControl : public TWinControl {

@@ -13,6 +13,13 @@ public:
 };
 
 // A file that cannot be opened: "Cannot open file "<path>". <reason>".
+// A deliberate stop: a component refused to be made or an operation was called off. The
+// application shows no error box for it.
+class EAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
 class EFOpenError : public Exception {
 public:
     using Exception::Exception;

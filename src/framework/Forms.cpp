@@ -4,8 +4,10 @@
 
 #include "framework/ControlHooks.h"
 #include "framework/Dialogs.h"
+#include "framework/Exceptions.h"
 #include "framework/HintWindow.h"
 #include "framework/PropertyTable.h"
+#include "framework/SystemMenu.h"
 #include "platform/FrameLayout.h"
 
 namespace framework {
@@ -277,10 +279,45 @@ int TCustomForm::ShowModal() {
 
 void TCustomForm::Release() { Ws().PostMessage(Handle(), CM_RELEASE, 0, 0); }
 
+TSystemMenu& TCustomForm::SystemMenu() {
+    if (!systemMenu_) systemMenu_ = new TSystemMenu(this, *this);
+    return *systemMenu_;
+}
+
+// The plain frame's system menu: the icon opens it below itself, a right click on the caption
+// at the pointer, a double click on the icon closes the form.
+bool TCustomForm::HandlePlainSystemMenu(TMessage& m) {
+    const auto hit = int(m.WParam);
+    const platform::Point screen{platform::GetXLParam(m.LParam), platform::GetYLParam(m.LParam)};
+    if (m.Msg == platform::WM_NCRBUTTONUP && (hit == platform::HTCAPTION || hit == platform::HTSYSMENU)) {
+        SystemMenu().ShowAt(screen);
+        return true;
+    }
+    if (hit != platform::HTSYSMENU) return false;
+    if (m.Msg == platform::WM_NCLBUTTONDBLCLK) {
+        Ws().PostMessage(Handle(), platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0);
+        return true;
+    }
+    if (m.Msg != platform::WM_NCLBUTTONDOWN) return false;
+    platform::WindowSystem& ws = Ws();
+    const platform::Rect window = ws.GetWindowRect(Handle());
+    const platform::FrameLayout frame = platform::ComputeFrameLayout(
+        ws.GetStyle(Handle()), ws.GetExStyle(Handle()), platform::Size{window.Width(), window.Height()},
+        ws.Metrics());
+    SystemMenu().ShowFromIcon(frame.Icon.Offset(window.Left, window.Top));
+    return true;
+}
+
 void TCustomForm::Dispatch(TMessage& m) {
     switch (m.Msg) {
         case platform::WM_CLOSE: Close(); return;
         case CM_RELEASE: delete this; return;
+        case platform::WM_NCLBUTTONDOWN:
+        case platform::WM_NCLBUTTONDBLCLK:
+        case platform::WM_NCRBUTTONUP:
+            if (HandlePlainSystemMenu(m)) return;
+            TWinControl::Dispatch(m);
+            return;
         case platform::WM_ACTIVATE:
             TWinControl::Dispatch(m);
             if (platform::LoWord(m.WParam) == platform::WA_INACTIVE)
@@ -356,7 +393,11 @@ std::string TApplication::WithFullStop(const std::string& text) {
     return last > '.' ? text + "." : text;
 }
 
-void TApplication::HandleException(const std::exception& e) { ShowException(e.what()); }
+void TApplication::HandleException(const std::exception& e) {
+    // An abort is a deliberate, silent stop.
+    if (dynamic_cast<const EAbort*>(&e)) return;
+    ShowException(e.what());
+}
 
 void TApplication::ShowException(const std::string& message) {
     std::string text = WithFullStop(message);

@@ -10,6 +10,7 @@
 namespace framework {
 
 class THintWindow;
+class TSystemMenu;
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIconBits : std::uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
@@ -60,6 +61,8 @@ public:
     // Frees the form once the handler that asked for it has returned.
     void Release();
     bool Modal() const { return modal_; }
+    // The window's system menu of the plain frame (made on first use).
+    TSystemMenu& SystemMenu();
 
     // Runs OnCreate; the application calls this once the description is read.
     virtual void DoCreate();
@@ -90,6 +93,7 @@ protected:
 
 private:
     void ApplyClientSize();
+    bool HandlePlainSystemMenu(TMessage& m);
 
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
@@ -100,6 +104,7 @@ private:
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
     bool destroyCalled_ = false;
+    TSystemMenu* systemMenu_ = nullptr;  // owned as a component
 };
 
 class TForm : public TCustomForm {

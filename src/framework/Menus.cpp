@@ -106,6 +106,7 @@ const PropertyTable& TPopupMenu::Properties() const { return ClassProperties(); 
 void TPopupMenu::Popup(int x, int y) {
     // One open copy of a menu at a time: a second request while it shows is ignored.
     if (showing_) return;
+    lastDismissPress_.reset();
     OnPopup(this);  // may still add, hide or disable items
     if (TApplication::HasInstance()) Application().CancelHint();
     TMenuItem* chosen = nullptr;
@@ -120,6 +121,7 @@ void TPopupMenu::Popup(int x, int y) {
         window.Open(platform::Point{x, y});
         window.RunModal();
         chosen = window.ChosenItem();
+        lastDismissPress_ = window.DismissedByPressAt();
     }
     // The window is gone now: the handler runs with the screen as the user sees it.
     OnClose(this);

@@ -3,6 +3,7 @@
 // Menus know components and painting only, so that every control can publish a PopupMenu.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
     virtual void Popup(int x, int y);
     // True while Popup runs (the menu window is open).
     bool IsShowing() const { return showing_; }
+    // Where the press that dismissed the last showing fell (screen); nullopt when it ended
+    // otherwise (a choice, a key, a quit).
+    std::optional<platform::Point> LastDismissPress() const { return lastDismissPress_; }
 
     TNotifyEvent OnPopup;
     TNotifyEvent OnClose;
@@ -108,6 +112,7 @@ protected:
     bool showing_ = false;
 
 private:
+    std::optional<platform::Point> lastDismissPress_;
     bool autoPopup_ = true;
     std::unique_ptr<TMenuItem> items_;
     bool ownerDraw_ = false;

@@ -291,6 +291,7 @@ void TPopupMenuWindow::HandleMouse(TMessage& m) {
     } else if (IsButtonDown(m.Msg)) {
         // A press anywhere outside dismisses the menu and is not passed on.
         if (!insideWindow) {
+            dismissedByPressAt_ = Ws().GetCursorPos();
             CloseMenu(nullptr);
             return;
         }

@@ -8,6 +8,7 @@
 // during the creation hook, before the window exists).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     bool IsClosed() const { return closed_; }
     // The item chosen when the menu closed, or null.
     TMenuItem* ChosenItem() const { return chosen_; }
+    // Where the press that dismissed the menu fell (screen), when a press outside closed it.
+    std::optional<platform::Point> DismissedByPressAt() const { return dismissedByPressAt_; }
 
     // Measures the visible items; false when there is nothing to show.
     bool BuildEntries();
@@ -101,6 +104,7 @@ private:
     bool movedOverItems_ = false; // the pointer has moved over the items
     TMenuItem* chosen_ = nullptr;
     std::unique_ptr<KeyRedirect> keyRedirect_;
+    std::optional<platform::Point> dismissedByPressAt_;
 };
 
 }  // namespace framework

@@ -39,6 +39,7 @@ enum SkinCommandId : int {
     cmdGetCommonData = 37,
     cmdSetPrintTarget = 38,
     cmdGetApplication = 60,
+    cmdTitleBarChanged = 62,
 };
 
 // Control kinds of this program's skinned windows.

@@ -1,11 +1,13 @@
 #include "skinctl/SkinControlClasses.h"
 
 #include "framework/ClassRegistry.h"
+#include "skinctl/FormSkinning.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
 #include "skinctl/TsLabel.h"
 #include "skinctl/TsPanel.h"
+#include "skinctl/TsSkinProvider.h"
 #include "skinctl/TsTitleBar.h"
 
 namespace skinctl {
@@ -18,6 +20,8 @@ void RegisterSkinControlClasses(framework::ClassRegistry& registry) {
     registry.Register<TsLabel>("TsLabel");
     registry.Register<TsWebLabel>("TsWebLabel");
     registry.Register<TsTitleBar>("TsTitleBar");
+    registry.Register<TsSkinProvider>("TsSkinProvider");
+    InstallFormSkinning();
 }
 
 }  // namespace skinctl

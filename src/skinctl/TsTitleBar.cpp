@@ -80,4 +80,15 @@ const PropertyTable& TsTitleBar::ClassProperties() {
 }
 const PropertyTable& TsTitleBar::Properties() const { return ClassProperties(); }
 
+int TsTitleBar::AlignedWidth(bool right) const {
+    int width = 0, count = 0;
+    for (int i = 0; i < items_->Count(); ++i) {
+        const TvlTitleBarItem& item = Item(i);
+        if (!item.Visible() || (item.Align() == TvlItemAlign::tbaRight) != right) continue;
+        width += item.Width();
+        ++count;
+    }
+    return count > 1 ? width + (count - 1) * itemsSpacing_ : width;
+}
+
 }  // namespace skinctl

@@ -128,6 +128,9 @@ public:
     void SetItemsSpacing(int s) { itemsSpacing_ = s; }
     bool ShowCaption() const { return showCaption_; }
     void SetShowCaption(bool v) { showCaption_ = v; }
+    // The room the visible items of one side take: the right-aligned ones (right) or the
+    // others, with the spacing between them.
+    int AlignedWidth(bool right) const;
 
 private:
     std::unique_ptr<framework::TCollection> items_;
