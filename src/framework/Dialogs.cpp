@@ -144,6 +144,11 @@ void PlaceForm(TMessageForm& form, int x, int y) {
 }
 }  // namespace
 
+void TSystemMessageBox::CreateParams(platform::CreateParams& params) {
+    TMessageForm::CreateParams(params);
+    params.ClassName = WindowClassName;
+}
+
 int MessageDlgPos(const std::string& message, TMsgDlgType type, int x, int y) {
     auto form = std::make_unique<TMessageForm>(nullptr, message, type);
     PlaceForm(*form, x, y);
@@ -155,7 +160,7 @@ void ShowErrorBox(const std::string& text, const std::string& title) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         return;
     }
-    auto form = std::make_unique<TMessageForm>(nullptr, text, TMsgDlgType::mtError);
+    auto form = std::make_unique<TSystemMessageBox>(nullptr, text, TMsgDlgType::mtError);
     form->SetCaption(title);
     PlaceForm(*form, -1, -1);
     form->ShowModal();

@@ -47,6 +47,17 @@ private:
     TButton* okButton_ = nullptr;
 };
 
+// The system's error box: a message form made as a system dialog window, which keeps the
+// window system's own look whatever skin the program wears.
+class TSystemMessageBox : public TMessageForm {
+public:
+    static constexpr const char* WindowClassName = "#32770";
+    using TMessageForm::TMessageForm;
+
+protected:
+    void CreateParams(platform::CreateParams& params) override;
+};
+
 // Shows a modal message form of the given type whose top-left corner is at (x, y) on the
 // screen (x or y negative: centred that way), frees it and returns its modal result.
 int MessageDlgPos(const std::string& message, TMsgDlgType type, int x, int y);

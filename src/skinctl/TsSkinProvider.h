@@ -87,6 +87,8 @@ public:
     // The composed picture of the whole window (empty before the first paint).
     const platform::Bitmap32& FrameCache() const;
     TsSystemMenu* SystemMenu() const { return systemMenu_; }
+    // The adapter of the form's plain controls (made with the frame's first paint).
+    TvlCtrlAdapter* ControlAdapter() const { return adapter_.get(); }
     // Lays the frame out and composes it again now.
     void RefreshFrame();
 

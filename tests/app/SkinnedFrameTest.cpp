@@ -1,0 +1,261 @@
+// The main window's frame as the user sees it with the shipped skin: caption, icon and caption
+// buttons painted by the skin, and a caption that answers the mouse the way it looks.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../framework/support/LoopScript.h"
+#include "framework/Dialogs.h"
+#include "framework/Label.h"
+#include "platform/Messages.h"
+#include "skin/SkinManager.h"
+#include "skinctl/ButtonAdapter.h"
+#include "skinctl/ControlAdapter.h"
+#include "skinctl/TsSkinProvider.h"
+#include "skinctl/TsSystemMenu.h"
+#include "framework/PopupMenuWindow.h"
+#include "skin/SkinBroadcast.h"
+#include "skin/SkinGlobals.h"
+#include "support/FormTVFixture.h"
+
+namespace {
+
+using platform::Pixel;
+using platform::Point;
+using platform::Rect;
+using skinctl::TsSkinProvider;
+
+class SkinnedFrameTest : public apptest::FormTVFixture {
+protected:
+    TsSkinProvider* provider = nullptr;
+    Rect window;
+
+    void StartSkinned() {
+        StartProgram();
+        provider = TsSkinProvider::Of(*form);
+        ASSERT_NE(provider, nullptr);
+        ASSERT_TRUE(provider->PaintsFrame());
+        window = ws->GetWindowRect(form->Handle());
+    }
+    Point Screen(Point inWindow) const { return {window.Left + inWindow.X, window.Top + inWindow.Y}; }
+    Point CentreOf(int button) const {
+        const Rect r = provider->Buttons()[std::size_t(button)].Rect;
+        return Screen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    }
+    int HitAt(Point inWindow) {
+        const Point s = Screen(inWindow);
+        return int(ws->SendMessage(form->Handle(), platform::WM_NCHITTEST, 0,
+                                   platform::MakeLParam(s.X, s.Y)));
+    }
+    Pixel OnScreen(Point screen) { return ScreenPixel(screen.X, screen.Y) & 0xFFFFFFu; }
+    Pixel InCache(Point screen) const {
+        return provider->FrameCache().GetPixel(screen.X - window.Left, screen.Y - window.Top) & 0xFFFFFFu;
+    }
+};
+
+TEST_F(SkinnedFrameTest, TheMainWindowGetsOneProviderWithCloseAndMinimiseOnly) {
+    StartSkinned();
+    ws->SetActiveWindow(form->Handle());
+    Pump();
+    EXPECT_EQ(TsSkinProvider::Of(*form), provider) << "activated again: still the same provider";
+    int providers = 0;
+    for (framework::TComponent* c : form->Components()) providers += dynamic_cast<TsSkinProvider*>(c) != nullptr;
+    EXPECT_EQ(providers, 1);
+    const skinctl::CaptionButtons& b = provider->Buttons();
+    EXPECT_TRUE(b[skinctl::cbClose].Visible);
+    EXPECT_TRUE(b[skinctl::cbMinimize].Visible);
+    EXPECT_FALSE(b[skinctl::cbMaximize].Visible);
+    EXPECT_FALSE(b[skinctl::cbHelp].Visible);
+    // Close at the right, minimise left of it.
+    EXPECT_LT(b[skinctl::cbMinimize].Rect.Right, b[skinctl::cbClose].Rect.Left);
+    EXPECT_EQ(b[skinctl::cbClose].Rect.Right, window.Width() - 4 - 3);  // BIRIGHT and the border
+}
+
+TEST_F(SkinnedFrameTest, HitTestingFollowsTheSkinnedCaptionNotThePlainOne) {
+    StartSkinned();
+    const int w = window.Width(), h = window.Height();
+    const Rect close = provider->Buttons()[skinctl::cbClose].Rect;
+    const Rect min = provider->Buttons()[skinctl::cbMinimize].Rect;
+    const Rect icon = provider->Layout().Icon;
+    struct Case {
+        const char* Where;
+        Point At;
+        int Hit;
+    };
+    const Case cases[] = {
+        {"close", {close.Left + 9, close.Top + 9}, platform::HTCLOSE},
+        {"minimise", {min.Left + 9, min.Top + 9}, platform::HTMINBUTTON},
+        {"icon", {icon.Left + 8, icon.Top + 8}, platform::HTSYSMENU},
+        {"caption", {w / 2, 12}, platform::HTCAPTION},
+        // The plain frame's buttons lie here, under the skinned caption: only caption.
+        {"plain close, right of the skinned one", {w - 6, 8}, platform::HTCAPTION},
+        {"plain maximise, between the skinned buttons", {min.Right, 12}, platform::HTCAPTION},
+        {"plain minimise", {w - 3 - 2 - 36 - 9, 12}, platform::HTCAPTION},
+        {"client", {w / 2, h / 2}, platform::HTCLIENT},
+        {"left border", {1, h / 2}, platform::HTBORDER},
+        {"outside", {w + 5, 12}, platform::HTNOWHERE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HitAt(c.At), c.Hit) << c.Where;
+}
+
+TEST_F(SkinnedFrameTest, TheScreenShowsTheSkinnedFrameAndTheButtonsLightUnderThePointer) {
+    StartSkinned();
+    const Point close = CentreOf(skinctl::cbClose);
+    const Point caption = Screen({window.Width() / 2, 4});
+    EXPECT_EQ(OnScreen(close), InCache(close));
+    EXPECT_EQ(OnScreen(caption), InCache(caption));
+    EXPECT_NE(OnScreen(caption), testsupport::SysRgb(platform::COLOR_ACTIVECAPTION));
+    const Pixel normal = OnScreen(close);
+
+    backend->MoveMouse(close);
+    Pump();
+    EXPECT_EQ(provider->HotElement(), platform::HTCLOSE);
+    const Pixel hot = OnScreen(close);
+    EXPECT_NE(hot, normal);
+    backend->PressButton(platform::ButtonLeft);
+    Pump();
+    EXPECT_EQ(provider->PressedElement(), platform::HTCLOSE);
+    const Pixel pressed = OnScreen(close);
+    EXPECT_NE(pressed, hot);
+    // Moving off, the button lets go of its pressed look; releasing there closes nothing.
+    backend->MoveMouse(Screen({window.Width() / 2, 12}));
+    Pump();
+    EXPECT_EQ(OnScreen(close), normal);
+    backend->ReleaseButton(platform::ButtonLeft);
+    Advance(50);
+    EXPECT_FALSE(ws->QuitRequested());
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(provider->PressedElement(), 0);
+
+    // A later press on the caption drags the window; it does not close it.
+    backend->Click(Screen({window.Width() / 2, 12}));
+    Advance(50);
+    EXPECT_FALSE(ws->QuitRequested());
+}
+
+TEST_F(SkinnedFrameTest, ClosingByTheSkinnedCloseButton) {
+    StartSkinned();
+    backend->Click(CentreOf(skinctl::cbClose));
+    Advance(50);
+    EXPECT_TRUE(ws->QuitRequested());
+}
+
+TEST_F(SkinnedFrameTest, ACaptionChangeNeverShowsThePlainCaption) {
+    StartSkinned();
+    const int y = 5;  // above the text, inside the caption strip
+    int frames = 0, plainRows = 0, offCache = 0;
+    backend->OnPresent = [&](platform::SurfaceId, const platform::Bitmap32& pixels, const platform::Region&) {
+        if (pixels.Width() != window.Width()) return;  // another window
+        ++frames;
+        const platform::Bitmap32& cache = provider->FrameCache();
+        const Pixel plain = testsupport::SysRgb(platform::COLOR_ACTIVECAPTION);
+        for (int x = 30; x < window.Width() - 60; ++x) {
+            const Pixel shown = pixels.GetPixel(x, y) & 0xFFFFFFu;
+            plainRows += shown == plain;
+            offCache += shown != (cache.GetPixel(x, y) & 0xFFFFFFu);
+        }
+    };
+    for (const char* caption : {"Telvaro - ČT1", "Telvaro", "Telvaro 2.0 FREE"}) {
+        form->SetCaption(caption);
+        Pump();
+    }
+    backend->OnPresent = nullptr;
+    EXPECT_GE(frames, 3);
+    EXPECT_EQ(plainRows, 0);
+    EXPECT_EQ(offCache, 0);
+}
+
+TEST_F(SkinnedFrameTest, ARightClickOnTheCaptionOpensTheSystemMenuAtThePointer) {
+    StartSkinned();
+    const Point at = Screen({window.Width() / 2, 12});
+    testsupport::LoopScript script(*ws, *clock, 20);
+    bool open = false;
+    Rect menuRect;
+    script.Then([] {}).Then([&] {
+        open = provider->SystemMenu() && provider->SystemMenu()->IsShowing();
+        if (auto* w = framework::TPopupMenuWindow::Current()) menuRect = ws->GetWindowRect(w->Handle());
+        backend->PressKey(platform::VK_ESCAPE);
+    });
+    script.Start();
+    backend->Click(at, platform::ButtonRight);
+    Pump();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(menuRect.TopLeft(), at);
+    EXPECT_FALSE(ws->QuitRequested());
+}
+
+TEST_F(SkinnedFrameTest, ADoubleClickOnTheIconClosesTheWindow) {
+    StartSkinned();
+    const Rect icon = provider->Layout().Icon;
+    const Point at = Screen({icon.Left + 8, icon.Top + 8});
+    testsupport::LoopScript script(*ws, *clock, 20);
+    script.Then([] {}).Then([&] { backend->Click(at); });  // the second click, 40 ms later
+    script.Start();
+    backend->Click(at);
+    Advance(100);
+    EXPECT_TRUE(ws->QuitRequested());
+}
+
+TEST_F(SkinnedFrameTest, TheInformationBoxIsSkinnedWithAHotOkButtonAndEnterClosesIt) {
+    StartSkinned();
+    testsupport::LoopScript script(*ws, *clock, 20);
+    TsSkinProvider* boxProvider = nullptr;
+    skinctl::TvlBtnWnd* ok = nullptr;
+    int visibleButtons = 0, hotState = -1, pressedState = -1;
+    bool iconShown = true;
+    platform::ColorRef labelColour = 0;
+    Pixel hotPixel = 0, pressedPixel = 0;
+    Point okPoint;
+    script.Then([] {}).Then([&] {
+        auto* box = dynamic_cast<framework::TMessageForm*>(framework::FindWinControl(ws->GetActiveWindow()));
+        if (!box || !(boxProvider = TsSkinProvider::Of(*box))) return;
+        for (const skinctl::CaptionButton& b : boxProvider->Buttons()) visibleButtons += b.Visible;
+        iconShown = !boxProvider->Layout().Icon.IsEmpty();
+        labelColour = box->Message().Font().Color();
+        if (boxProvider->ControlAdapter()) ok = boxProvider->ControlAdapter()->AdapterOf(&box->OkButton());
+        if (!ok) return;
+        hotState = ok->VisualState();
+        okPoint = box->OkButton().ClientToScreen({7, 12});
+        hotPixel = OnScreen(okPoint);
+        backend->MoveMouse(box->OkButton().ClientToScreen({10, 10}));
+        backend->PressButton(platform::ButtonLeft);
+    }).Then([] {}).Then([&] {  // one round for the press to show
+        if (ok) pressedState = ok->VisualState();
+        pressedPixel = OnScreen(okPoint);
+        // Let go outside the button, then Enter answers the box.
+        backend->MoveMouse({5, 5});
+        backend->ReleaseButton(platform::ButtonLeft);
+    }).Then([&] { backend->PressKey(platform::VK_RETURN); });
+    script.Start();
+    const int result = framework::MessageDlgPos("Telvaro 2.0", framework::TMsgDlgType::mtInformation, 100, 100);
+    EXPECT_FALSE(script.FailsafeUsed());
+    EXPECT_EQ(result, framework::mrOk);
+    ASSERT_NE(boxProvider, nullptr);
+    EXPECT_EQ(visibleButtons, 1);  // only the small close button
+    EXPECT_FALSE(iconShown);
+    EXPECT_EQ(labelColour, skin::SkinGlobals::DefaultManager->Tables().GlobalFontColor());
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(hotState, 1) << "the default button shows its hot face";
+    EXPECT_EQ(pressedState, 2);
+    EXPECT_NE(hotPixel, pressedPixel);
+    EXPECT_NE(hotPixel, testsupport::SysRgb(platform::COLOR_BTNFACE));
+}
+
+TEST_F(SkinnedFrameTest, TheErrorBoxKeepsThePlainLook) {
+    StartSkinned();
+    testsupport::LoopScript script(*ws, *clock, 20);
+    bool sawBox = false, skinned = true;
+    script.Then([] {}).Then([&] {
+        auto* box = dynamic_cast<framework::TMessageForm*>(framework::FindWinControl(ws->GetActiveWindow()));
+        sawBox = box != nullptr;
+        if (box) skinned = TsSkinProvider::Of(*box) != nullptr || skin::HandlesSkinCommands(*box);
+        backend->PressKey(platform::VK_RETURN);
+    });
+    script.Start();
+    framework::ShowErrorBox("Soubor tvstations.txt nebyl nalezen.", "Telvaro");
+    EXPECT_TRUE(sawBox);
+    EXPECT_FALSE(skinned);
+}
+
+}  // namespace
