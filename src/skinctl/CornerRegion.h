@@ -14,4 +14,9 @@ namespace skinctl {
 std::optional<platform::Region> CornerRegion(const skin::SkinTables& tables, int maskIndex,
                                              platform::Size size);
 
+// The shape of a window framed by the border mask: its rectangle less the key-coloured pixels
+// of the mask's corners, whatever the mask's corner flag. nullopt when no corner pixel is cut.
+std::optional<platform::Region> CutCornersRegion(const skin::SkinTables& tables, int maskIndex,
+                                                 platform::Size size);
+
 }  // namespace skinctl

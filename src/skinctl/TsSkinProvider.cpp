@@ -488,7 +488,7 @@ void TsSkinProvider::PaintNonClient() {
 void TsSkinProvider::UpdateRegion() {
     if (!PaintsFrame()) return;
     const Rect window = Ws().GetWindowRect(form_->Handle());
-    std::optional<platform::Region> region = CornerRegion(
+    std::optional<platform::Region> region = CutCornersRegion(
         skinData_->SkinManager()->Tables(), skinData_->BorderMask, platform::Size{window.Width(), window.Height()});
     if (!region && !regionSet_) return;
     regionSet_ = region.has_value();
