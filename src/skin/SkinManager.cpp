@@ -95,19 +95,23 @@ const framework::PropertyTable& TsSkinManager::ClassProperties() {
     static const framework::PropertyTable table = [] {
         framework::PropertyTable t(TComponent::ClassProperties());
         using M = TsSkinManager;
+        t.Object("Effects", &M::Effects);
         t.Bool("ExtendedBorders", &M::ExtendedBorders, &M::SetExtendedBorders, false);
         t.Bool("SkinnedPopups", &M::SkinnedPopups, &M::SetSkinnedPopups, true);
+        t.Object("AnimEffects", &M::AnimEffects);
         t.Bool("IsDefault", &M::IsDefault, &M::SetIsDefault, true);
         t.Bool("Active", &M::Active, &M::SetActive, true);
         t.Strings("CommonSections", &M::CommonSections, &M::SetCommonSections);
         t.Int("Saturation", &M::Saturation, &M::SetSaturation, 0);
         t.Int("HueOffset", &M::HueOffset, &M::SetHueOffset, 0);
         t.Collection("InternalSkins", &M::InternalSkins);
+        t.Object("MenuSupport", &M::MenuSupport);
         t.String("SkinDirectory", &M::SkinDirectory, &M::SetSkinDirectory, DefaultSkinDirectory);
         t.String("SkinName", &M::SkinName, &M::SetSkinName);
         t.String("SkinInfo", &M::SkinInfo, &M::SetSkinInfo, std::nullopt);
         const auto rules = framework::IdentMap::Sequence({"srStdForms", "srStdDialogs", "srThirdParty"});
         t.Set("SkinningRules", &M::SkinningRules, &M::SetSkinningRules, AllSkinningRules, rules);
+        t.Object("ThirdParty", &M::ThirdParty);
         t.Event("OnActivate", &M::OnActivate);
         t.Event("OnAfterChange", &M::OnAfterChange);
         t.Event("OnBeforeChange", &M::OnBeforeChange);
@@ -154,7 +158,7 @@ void TsSkinManager::SetCommonSections(const framework::StringList& lines) {
 void TsSkinManager::Loaded() {
     TComponent::Loaded();
     if (skinDirectory_.empty()) skinDirectory_ = DefaultSkinDirectory;
-    if (MenuSupport.IcoLineSkin.empty()) MenuSupport.IcoLineSkin = "ICOLINE";
+    if (MenuSupport().IcoLineSkin.empty()) MenuSupport().IcoLineSkin = "ICOLINE";
     ResetThirdPartyDefaults();
     if (active_ && !skinName_.empty()) {
         SelectSkin(skinName_);
@@ -499,10 +503,10 @@ platform::LRESULT TsSkinManager::ReceivePreviewSkin(platform::WPARAM wp, platfor
     SetSkinName(request->SkinName);
     autoUpdateSuppressed_ = false;
     if (active_) {
-        const bool animate = AnimEffects.SkinChanging.Active;
-        AnimEffects.SkinChanging.Active = false;
+        const bool animate = AnimEffects().SkinChanging().Active;
+        AnimEffects().SkinChanging().Active = false;
         ApplySkin(true);
-        AnimEffects.SkinChanging.Active = animate;
+        AnimEffects().SkinChanging().Active = animate;
     }
     previewLines_.reset();
     return 1;

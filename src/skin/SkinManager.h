@@ -12,6 +12,7 @@
 #include "framework/Event.h"
 #include "framework/PropertyTable.h"
 #include "platform/WindowTypes.h"
+#include "skin/SkinSettings.h"
 #include "skin/SkinTables.h"
 #include "skin/StoredSkins.h"
 
@@ -26,35 +27,6 @@ using TvlSkinningRules = std::uint8_t;  // bit n for rule n
 constexpr TvlSkinningRules AllSkinningRules = 0x7;
 
 enum class TsSkinKind { folderSkins = 0, packedSkins = 1, allSkins = 2 };
-enum class TvlAnimType { atFading, atAero };
-
-// Timing of one animation of forms and controls.
-struct TvlFormAnimation {
-    bool Active = true;
-    unsigned Time = 0;  // milliseconds
-    TvlAnimType Mode = TvlAnimType::atAero;
-};
-
-struct TvlAnimEffects {
-    TvlFormAnimation BlendOnMoving{false, 1000, TvlAnimType::atAero};
-    int BlendValue = 170;
-    std::uint8_t ButtonEvents = 0xF;  // mouse enter, leave, down, up
-    TvlFormAnimation DialogShow{true, 0, TvlAnimType::atAero};
-    TvlFormAnimation FormShow{true, 0, TvlAnimType::atAero};
-    TvlFormAnimation FormHide{true, 0, TvlAnimType::atAero};
-    TvlFormAnimation DialogHide{true, 0, TvlAnimType::atAero};
-    TvlFormAnimation Minimizing{true, 200, TvlAnimType::atAero};
-    TvlFormAnimation PageChange{true, 0, TvlAnimType::atAero};
-    TvlFormAnimation SkinChanging{true, 100, TvlAnimType::atFading};
-};
-
-struct TvlMenuSupport {
-    std::uint8_t AlphaBlend = 255;
-    std::string IcoLineSkin;
-    bool UseExtraLine = false;
-    int ExtraLineWidth = 32;
-};
-
 // Class names of foreign controls to skin, one line list per kind of control.
 constexpr int ThirdPartyListCount = 21;
 extern const std::array<const char*, ThirdPartyListCount> ThirdPartyNames;
@@ -107,8 +79,11 @@ public:
     void SetThirdPartyText(int index, const std::string& text);
     const std::vector<std::string>& ThirdPartyList(int index) const;
 
-    TvlAnimEffects AnimEffects;
-    TvlMenuSupport MenuSupport;
+    // The settings objects.
+    TvlAnimEffects& AnimEffects() const { return *animEffects_; }
+    TvlMenuSupport& MenuSupport() const { return *menuSupport_; }
+    TvlSkinEffects& Effects() const { return *effects_; }
+    TvlThirdPartyList& ThirdParty() const { return *thirdPartyList_; }
 
     framework::TNotifyEvent OnActivate;
     framework::TNotifyEvent OnAfterChange;
@@ -178,6 +153,10 @@ private:
     framework::StringList commonSections_;
     std::unique_ptr<TsStoredSkins> internalSkins_;
     std::array<std::vector<std::string>, ThirdPartyListCount> thirdParty_;
+    std::unique_ptr<TvlAnimEffects> animEffects_ = std::make_unique<TvlAnimEffects>();
+    std::unique_ptr<TvlMenuSupport> menuSupport_ = std::make_unique<TvlMenuSupport>();
+    std::unique_ptr<TvlSkinEffects> effects_ = std::make_unique<TvlSkinEffects>();
+    std::unique_ptr<TvlThirdPartyList> thirdPartyList_ = std::make_unique<TvlThirdPartyList>(*this);
 
     SkinTables tables_;
     bool packed_ = false;

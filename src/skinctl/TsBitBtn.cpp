@@ -162,7 +162,7 @@ bool TsBitBtn::FadesOn(int animEvent) const {
     if (animatEvents_ & animEvent) return true;
     const skin::TsSkinManager* manager = skinData_->SkinManager();
     return (animatEvents_ & aeGlobalDef) && manager &&
-           (manager->AnimEffects.ButtonEvents & animEvent) != 0;
+           (manager->AnimEffects().Buttons().Events & animEvent) != 0;
 }
 
 void TsBitBtn::ShowNewFace(int animEvent) {

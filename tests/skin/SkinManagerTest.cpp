@@ -8,6 +8,8 @@
 
 #include "framework/support/HeadlessApp.h"
 #include "platform/MessagePayload.h"
+#include "framework/ClassRegistry.h"
+#include "framework/FormReader.h"
 #include "skin/EmbeddedResources.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinGlobals.h"
@@ -100,6 +102,34 @@ TEST_F(SkinManagerTest, NewManagerHasItsDefaults) {
     EXPECT_FALSE(second.IsDefault());
     m.SetSkinInfo("9");  // read-only: assigning does nothing
     EXPECT_EQ(m.SkinInfo(), "N/A");
+}
+
+TEST_F(SkinManagerTest, StoredSettingsObjectsReadFromADescription) {
+    TsSkinManager m(nullptr);
+    framework::ClassRegistry registry;
+    framework::ReadComponentText(m,
+                                 "object sSkinManager1: TsSkinManager\r\n"
+                                 "  Active = False\r\n"
+                                 "  Effects.AllowGlowing = False\r\n"
+                                 "  AnimEffects.Minimizing.Time = 300\r\n"
+                                 "  AnimEffects.SkinChanging.Mode = atAero\r\n"
+                                 "  AnimEffects.Buttons.Events = [beMouseEnter]\r\n"
+                                 "  AnimEffects.BlendOnMoving.BlendValue = 90\r\n"
+                                 "  MenuSupport.IcoLineSkin = 'ICOLINE'\r\n"
+                                 "  MenuSupport.ExtraLineFont.Height = -11\r\n"
+                                 "  ThirdParty.ThirdButtons = 'TButton'#13#10'TMyButton'\r\n"
+                                 "  ThirdParty.ThirdEdits = ' '\r\n"
+                                 "end\r\n",
+                                 registry);
+    EXPECT_FALSE(m.Effects().AllowGlowing());
+    EXPECT_EQ(m.AnimEffects().Minimizing().Time, 300u);
+    EXPECT_EQ(m.AnimEffects().SkinChanging().Mode, skin::TvlAnimType::atAero);
+    EXPECT_EQ(m.AnimEffects().SkinChanging().Time, 100u) << "what is not stored keeps its default";
+    EXPECT_EQ(m.AnimEffects().Buttons().Events, skin::beMouseEnter);
+    EXPECT_EQ(m.AnimEffects().BlendOnMoving().BlendValue, 90);
+    EXPECT_EQ(m.MenuSupport().IcoLineSkin, "ICOLINE");
+    EXPECT_EQ(m.ThirdPartyList(1), (std::vector<std::string>{"TButton", "TMyButton"}));
+    EXPECT_EQ(m.ThirdPartyList(0), std::vector<std::string>{" "});
 }
 
 TEST_F(SkinManagerTest, PackedNameLosesItsExtensionAndLoadsThePackedFile) {
