@@ -3,82 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <thread>
-
-#include "platform/FrameLayout.h"
-#include "platform/WindowSystem.h"
-#include "platform/x11/X11Backend.h"
-#include "services/support/ChildProcess.h"
-#include "services/support/TempDir.h"
-#include "support/Xvfb.h"
+#include "support/RunningProgram.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using platform::Bitmap32;
 using platform::Rect;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-class SkinnedButtonsGuiTest : public guitest::XvfbTest {
+class SkinnedButtonsGuiTest : public guitest::RunningProgramTest {
 protected:
-    servicetest::TempDir dir;
-    servicetest::TempDir config;
-    std::unique_ptr<servicetest::ChildProcess> program;
-    std::unique_ptr<platform::Backend> screen;
-    platform::Point client;  // the window's client origin on the screen
-
     void SetUp() override {
-        XvfbTest::SetUp();
+        RunningProgramTest::SetUp();
         if (HasFatalFailure()) return;
-        fs::copy(TELVARO_PROGRAM_DIR, dir.Path(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        program = std::make_unique<servicetest::ChildProcess>(
-            dir / "telvaro", std::vector<std::string>{},
-            std::vector<std::string>{"XDG_CONFIG_HOME=" + config.Path()});
-        ASSERT_TRUE(WaitFor([] { return std::system("timeout 10 xdotool search --onlyvisible "
-                                                     "--name '^Telvaro 2.0 FREE$' >/dev/null 2>&1") == 0; },
-                            20000));
-        screen = platform::CreateX11Backend();
-        using namespace platform;
-        const FrameLayout f = ComputeFrameLayout(
-            WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_TOPMOST,
-            Size{461 + 6, 389 + 6 + SystemMetrics{}.CaptionHeight}, SystemMetrics{});
-        client = {419 + f.Client.Left, 123 + f.Client.Top};  // where a first start places it
+        StartProgram();
+        ASSERT_TRUE(WaitForMainWindow());
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    void TearDown() override {
-        screen.reset();
-        program.reset();
-    }
-
-    // What the screen shows of a control's rectangle (client coordinates of the window).
-    Bitmap32 Grab(const Rect& r) { return screen->GrabScreen(r.Offset(client.X, client.Y)); }
-    void Pointer(int x, int y, const std::string& then = {}) {
-        const std::string command = "timeout 10 xdotool mousemove " + std::to_string(client.X + x) +
-                                    " " + std::to_string(client.Y + y) + " " + then;
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // fades take 50 ms
-    }
-    static bool Same(const Bitmap32& a, const Bitmap32& b) {
-        for (int y = 0; y < a.Height(); ++y)
-            for (int x = 0; x < a.Width(); ++x)
-                if ((a.GetPixel(x, y) & 0xFFFFFF) != (b.GetPixel(x, y) & 0xFFFFFF)) return false;
-        return true;
     }
     static bool Light(platform::Pixel p) {
         return ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) > 150 && (p & 0xFF) > 150;

@@ -21,7 +21,7 @@
 #include "platform/WindowSystem.h"
 #include "services/support/ChildProcess.h"
 #include "services/support/TempDir.h"
-#include "support/Xvfb.h"
+#include "support/RunningProgram.h"
 
 namespace {
 
@@ -62,18 +62,10 @@ std::map<std::string, std::string> FilesOf(const fs::path& dir) {
     return contents;
 }
 
-// The port of the program's built-in server host, when that host is on the loopback address.
-int BuiltInLoopbackPort() {
-    const std::string host = TELVARO_SERVER_HOST;
-    const std::string loopback = "127.0.0.1:";
-    if (host.rfind(loopback, 0) != 0) return 0;
-    return std::atoi(host.c_str() + loopback.size());
-}
-
 class UpdateCloseTest : public guitest::XvfbTest {};
 
 TEST_F(UpdateCloseTest, ClosingDuringAStalledTransferEndsAtOnceAndChangesNoFile) {
-    int port = BuiltInLoopbackPort();
+    int port = guitest::BuiltInLoopbackPort();
     if (port == 0)
         GTEST_SKIP() << "the program was built for the server " << TELVARO_SERVER_HOST
                      << ", not one on 127.0.0.1 that a test can play";

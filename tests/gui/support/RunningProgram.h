@@ -1,0 +1,108 @@
+#pragma once
+
+// The real program started from a copy of its directory under a private X server, with its
+// settings in a private folder; the test moves and clicks the real pointer (xdotool) and reads
+// the screen back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/FrameLayout.h"
+#include "platform/WindowSystem.h"
+#include "platform/x11/X11Backend.h"
+#include "services/support/ChildProcess.h"
+#include "services/support/TempDir.h"
+#include "Xvfb.h"
+
+namespace guitest {
+
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The port of the program's built-in server host when that host is on the loopback address
+// (a test can play the server then), else 0.
+inline int BuiltInLoopbackPort() {
+    const std::string host = TELVARO_SERVER_HOST;
+    const std::string loopback = "127.0.0.1:";
+    if (host.rfind(loopback, 0) != 0) return 0;
+    return std::atoi(host.c_str() + loopback.size());
+}
+
+inline bool RunCommand(const std::string& command) { return std::system(("timeout 10 " + command).c_str()) == 0; }
+
+class RunningProgramTest : public XvfbTest {
+protected:
+    static constexpr const char* Title = "Telvaro 2.0 FREE";
+    // Where a first start places the window, and its size with the frame.
+    static constexpr platform::Point WindowOrigin{419, 123};
+
+    servicetest::TempDir dir;
+    servicetest::TempDir config;
+    std::unique_ptr<servicetest::ChildProcess> program;
+    std::unique_ptr<platform::Backend> screen;
+    platform::Point client;  // the window's client origin on the screen
+
+    // Copies the program; prepare() may change the copy before it starts.
+    void StartProgram(const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+        namespace fs = std::filesystem;
+        fs::copy(TELVARO_PROGRAM_DIR, dir.Path(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        if (prepare) prepare(dir.Path());
+        program = std::make_unique<servicetest::ChildProcess>(
+            dir / "telvaro", std::vector<std::string>{},
+            std::vector<std::string>{"XDG_CONFIG_HOME=" + config.Path()});
+        screen = platform::CreateX11Backend();
+        using namespace platform;
+        const FrameLayout f = ComputeFrameLayout(
+            WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_TOPMOST,
+            Size{461 + 6, 389 + 6 + SystemMetrics{}.CaptionHeight}, SystemMetrics{});
+        client = {WindowOrigin.X + f.Client.Left, WindowOrigin.Y + f.Client.Top};
+    }
+    bool WaitForMainWindow() {
+        return WaitFor([] { return WindowShown(Title); }, 20000);
+    }
+    static bool WindowShown(const std::string& title) {
+        return RunCommand("xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1");
+    }
+    void TearDown() override {
+        screen.reset();
+        program.reset();
+    }
+
+    // What the screen shows of a rectangle of the screen.
+    platform::Bitmap32 GrabScreen(const platform::Rect& r) { return screen->GrabScreen(r); }
+    // What the screen shows of a rectangle of the window's client area.
+    platform::Bitmap32 Grab(const platform::Rect& r) { return GrabScreen(r.Offset(client.X, client.Y)); }
+    // Moves the pointer to a screen point, then runs the xdotool actions in `then`, and lets the
+    // program answer.
+    void PointerAt(platform::Point screenPoint, const std::string& then = {}, int settleMs = 400) {
+        ASSERT_TRUE(RunCommand("xdotool mousemove " + std::to_string(screenPoint.X) + " " +
+                        std::to_string(screenPoint.Y) + " " + then));
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    }
+    // The same for a point of the client area.
+    void Pointer(int x, int y, const std::string& then = {}) { PointerAt({client.X + x, client.Y + y}, then); }
+
+    static bool Same(const platform::Bitmap32& a, const platform::Bitmap32& b) {
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                if ((a.GetPixel(x, y) & 0xFFFFFF) != (b.GetPixel(x, y) & 0xFFFFFF)) return false;
+        return true;
+    }
+};
+
+}  // namespace guitest
