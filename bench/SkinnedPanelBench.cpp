@@ -2,7 +2,7 @@
 // skinned buttons (20 presets, mute, previous, play, next, full screen, the ratio button), in
 // a 461 × 389 form. Measured: a full repaint of the whole form while the faces are cached (what
 // every expose costs), and one with every face composed again from the skin (what a skin
-// change or a refresh costs).
+// change or a refresh costs). The form wears the skinned frame, as the main window does.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,9 @@
 #include "skin/SkinManager.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsGauge.h"
+#include "skinctl/FormSkinning.h"
 #include "skinctl/TsPanel.h"
+#include "skinctl/TsSkinProvider.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ struct SkinnedStack {
         ws = std::make_unique<platform::WindowSystem>(std::make_unique<platform::HeadlessBackend>(),
                                                       std::make_unique<platform::ManualClock>());
         app = std::make_unique<framework::TApplication>();
+        skinctl::InstallFormSkinning();
         manager = std::make_unique<skin::TsSkinManager>(nullptr);
         manager->MessageBox = [](const std::string& text, framework::TMsgDlgType) {
             throw std::runtime_error(text);
@@ -57,7 +60,9 @@ struct SkinnedStack {
         Add(404, 64, 53, 25, "");
         Add(4, 4, 21, 21, "");
         form->Show();
+        ws->SetActiveWindow(form->Handle());
         ws->PaintAll();
+        if (!skinctl::TsSkinProvider::Of(*form)) throw std::runtime_error("the form has no skinned frame");
     }
     ~SkinnedStack() {
         app.reset();
@@ -94,6 +99,18 @@ void BM_RepaintSkinnedWindowComposed(benchmark::State& state) {
     state.counters["buttons"] = stack.buttons;
 }
 BENCHMARK(BM_RepaintSkinnedWindowComposed)->Unit(benchmark::kMicrosecond);
+
+// The frame alone composed again (border, caption strip, icon, caption text with its glow,
+// buttons) and shown: what a caption change or an activation costs.
+void BM_SkinnedFrameComposed(benchmark::State& state) {
+    SkinnedStack stack;
+    skinctl::TsSkinProvider& provider = *skinctl::TsSkinProvider::Of(*stack.form);
+    for (auto _ : state) {
+        provider.RefreshFrame();
+        stack.ws->PaintAll();
+    }
+}
+BENCHMARK(BM_SkinnedFrameComposed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
