@@ -4,6 +4,7 @@
 
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
+#include "framework/Label.h"
 #include "skin/SkinGlobals.h"
 #include "skinctl/FormSkinning.h"
 #include "skinctl/TsSkinProvider.h"
@@ -104,6 +105,23 @@ TEST_F(SkinnedFormTest, MessageFormsFollowTheDialogRuleAndOtherFormsTheFormRule)
         Pump();
         EXPECT_EQ(TsSkinProvider::Of(*box) != nullptr, c.MessageSkinned);
     }
+}
+
+TEST_F(SkinnedFormTest, AMessageLabelKeepsItsColourWhenTheSkinHasNoTextColour) {
+    // A skin without its global section has no text colour: the key colour stands for none.
+    std::filesystem::create_directories(skins.Path() / "Bare");
+    skins.Write("Bare/Options.dat", skintest::ToBytes("[FORM]\r\nCOLOR=$0000AA\r\nSTATES=1\r\n"
+                                                      "[BUTTON]\r\nCOLOR=$302010\r\nSTATES=3\r\n"));
+    manager->SetSkinName("Bare");
+    ASSERT_EQ(manager->Tables().GlobalFontColor(), skin::KeyColor);
+    auto* box = new framework::TMessageForm(app.get(), "Zpráva", framework::TMsgDlgType::mtInformation);
+    const platform::ColorRef own = box->Message().Font().Color();
+    box->Show();
+    ws->SetActiveWindow(box->Handle());
+    Pump();
+    ASSERT_NE(TsSkinProvider::Of(*box), nullptr);
+    EXPECT_TRUE(box->Message().Transparent());
+    EXPECT_EQ(box->Message().Font().Color(), own);
 }
 
 TEST_F(SkinnedFormTest, TheSystemErrorBoxIsNeverSkinned) {
