@@ -28,9 +28,15 @@ void CutCorner(platform::Region& region, const platform::Bitmap32& image, const 
 
 std::optional<platform::Region> CornerRegion(const skin::SkinTables& tables, int maskIndex,
                                              platform::Size size) {
+    if (!tables.ValidMask(maskIndex) || tables.Masks[std::size_t(maskIndex)].CornerType != 2)
+        return std::nullopt;
+    return KeyedCornerRegion(tables, maskIndex, size);
+}
+
+std::optional<platform::Region> KeyedCornerRegion(const skin::SkinTables& tables, int maskIndex,
+                                                  platform::Size size) {
     if (!tables.ValidMask(maskIndex) || size.Width <= 0 || size.Height <= 0) return std::nullopt;
     const skin::TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];
-    if (mask.CornerType != 2) return std::nullopt;
     const int sw = tables.MaskStateWidth(maskIndex), sh = tables.MaskStateHeight(maskIndex);
     if (sw <= 0 || sh <= 0) return std::nullopt;
     int wl = mask.WL, wt = mask.WT, wr = mask.WR, wb = mask.WB;

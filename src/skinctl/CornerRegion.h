@@ -14,4 +14,9 @@ namespace skinctl {
 std::optional<platform::Region> CornerRegion(const skin::SkinTables& tables, int maskIndex,
                                              platform::Size size);
 
+// The same shape for any border mask, whatever its corner flag says (a pop-up menu takes the
+// key-coloured corners of its border image as its shape).
+std::optional<platform::Region> KeyedCornerRegion(const skin::SkinTables& tables, int maskIndex,
+                                                  platform::Size size);
+
 }  // namespace skinctl
