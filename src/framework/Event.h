@@ -40,6 +40,12 @@ public:
     }
 
     bool Assigned() const { return static_cast<bool>(handler_); }
+    // The handler when it is a callable of type F (a plain function pointer, say), else null:
+    // lets whoever assigned a handler recognise it later.
+    template <typename F>
+    const F* Target() const {
+        return handler_.template target<F>();
+    }
     explicit operator bool() const { return Assigned(); }
     // The name the handler was bound by; empty for a handler assigned in code.
     const std::string& HandlerName() const { return name_; }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/Message.h"
+#include "platform/NonClientInsets.h"
+
 namespace framework {
 
 using platform::Point;
@@ -87,21 +90,69 @@ private:
 };
 
 TPopupMenuWindow::TPopupMenuWindow(TPopupMenu& menu)
-    : TCustomControl(nullptr), menu_(&menu), previousCurrent_(currentWindow) {
+    : TCustomControl(nullptr), menu_(&menu), root_(&menu.Items()), previousCurrent_(currentWindow) {
     currentWindow = this;
     SetColor(SystemColor(platform::COLOR_MENU));
     // The menu handles the mouse itself; the control's own capture rules would end it early.
     SetControlStyle(ControlStyle() & ~csCaptureMouse);
 }
 
-TPopupMenuWindow::~TPopupMenuWindow() {
-    closed_ = true;
-    keyRedirect_.reset();
-    if (HandleAllocated() && Ws().GetCapture() == Handle()) Ws().ReleaseCapture();
-    currentWindow = previousCurrent_;
+TPopupMenuWindow::TPopupMenuWindow(TPopupMenuWindow& parent, TMenuItem& root)
+    : TCustomControl(nullptr), menu_(parent.menu_), root_(&root), parent_(&parent) {
+    SetColor(SystemColor(platform::COLOR_MENU));
+    SetControlStyle(ControlStyle() & ~csCaptureMouse);
 }
 
-TPopupMenuWindow* TPopupMenuWindow::Current() { return currentWindow; }
+TPopupMenuWindow::~TPopupMenuWindow() {
+    closed_ = true;
+    subMenu_.reset();
+    retired_.clear();
+    keyRedirect_.reset();
+    if (HandleAllocated() && Ws().GetCapture() == Handle()) Ws().ReleaseCapture();
+    if (!parent_) currentWindow = previousCurrent_;
+}
+
+TPopupMenuWindow* TPopupMenuWindow::Current() {
+    TPopupMenuWindow* w = currentWindow;
+    while (w && w->subMenu_) w = w->subMenu_.get();
+    return w;
+}
+
+TPopupMenuWindow* TPopupMenuWindow::ShowingItemsOf(const TMenuItem& root) {
+    for (TPopupMenuWindow* w = currentWindow; w; w = w->subMenu_.get())
+        if (w->root_ == &root && !w->closed_) return w;
+    return nullptr;
+}
+
+TPopupMenuWindow* TPopupMenuWindow::SubMenu() const { return subMenu_.get(); }
+
+TPopupMenuWindow& TPopupMenuWindow::TopWindow() {
+    TPopupMenuWindow* w = this;
+    while (w->parent_) w = w->parent_;
+    return *w;
+}
+
+TPopupMenuWindow& TPopupMenuWindow::Innermost() {
+    TPopupMenuWindow* w = this;
+    while (w->subMenu_) w = w->subMenu_.get();
+    return *w;
+}
+
+bool TPopupMenuWindow::InChain(platform::WindowHandle h) {
+    for (TPopupMenuWindow* w = &TopWindow(); w; w = w->subMenu_.get())
+        if (w->HandleAllocated() && w->Handle() == h) return true;
+    return false;
+}
+
+TPopupMenuWindow* TPopupMenuWindow::ChainWindowAt(Point screen) {
+    // Sub-menus may overlap their parents: the innermost one lies on top.
+    std::vector<TPopupMenuWindow*> chain;
+    for (TPopupMenuWindow* w = &TopWindow(); w; w = w->subMenu_.get()) chain.push_back(w);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->HandleAllocated() && Ws().GetWindowRect((*it)->Handle()).Contains(screen))
+            return *it;
+    return nullptr;
+}
 
 void TPopupMenuWindow::CreateParams(platform::CreateParams& p) {
     TCustomControl::CreateParams(p);
@@ -139,7 +190,7 @@ bool TPopupMenuWindow::BuildEntries() {
     platform::Canvas canvas(scratch);
     int width = 0;
     int y = 0;
-    for (TMenuItem* item : menu_->Items().Items()) {
+    for (TMenuItem* item : root_->Items()) {
         if (!item->Visible()) continue;
         canvas.SetFont(MenuFont());
         platform::Size size = MeasurePlainItem(canvas, *item);
@@ -163,24 +214,40 @@ int TPopupMenuWindow::EntryAt(Point client) const {
     return -1;
 }
 
-void TPopupMenuWindow::Open(Point anchor) {
-    int border = Ws().Metrics().Border;
-    int clientWidth = entries_.empty() ? 0 : entries_.front().Bounds.Right;
-    int clientHeight = entries_.empty() ? 0 : entries_.back().Bounds.Bottom;
-    int width = clientWidth + 2 * border;
-    int height = clientHeight + 2 * border;
-    int left = anchor.X;
-    if (menu_->Alignment() == TPopupAlignment::paRight) left -= width;
-    if (menu_->Alignment() == TPopupAlignment::paCenter) left -= width / 2;
-    int top = anchor.Y;
+Point TPopupMenuWindow::Placement(platform::Size size, Point anchor) {
     platform::Size screen = Ws().GetBackend().ScreenSize();
-    left = std::max(0, std::min(left, screen.Width - width));
-    top = std::max(0, std::min(top, screen.Height - height));
-    SetBounds(left, top, width, height);
+    int left = anchor.X;
+    if (parent_) {
+        // Beside the parent window, or on its other side when the screen ends first.
+        Rect beside = Ws().GetWindowRect(parent_->Handle());
+        left = beside.Right;
+        if (left + size.Width > screen.Width) left = beside.Left - size.Width;
+    } else if (menu_->Alignment() == TPopupAlignment::paRight) {
+        left -= size.Width;
+    } else if (menu_->Alignment() == TPopupAlignment::paCenter) {
+        left -= size.Width / 2;
+    }
+    left = std::max(0, std::min(left, screen.Width - size.Width));
+    int top = std::max(0, std::min(anchor.Y, screen.Height - size.Height));
+    return Point{left, top};
+}
 
+void TPopupMenuWindow::Open(Point anchor) {
     platform::WindowHandle h = Handle();
+    // Whoever draws the frame (the plain border or a skin) says how wide it is.
+    const platform::NonClientInsets insets = platform::QueryNonClientInsets(Ws(), h);
+    platform::Size client{entries_.empty() ? 0 : entries_.front().Bounds.Right,
+                          entries_.empty() ? 0 : entries_.back().Bounds.Bottom};
+    platform::Size size = insets.WindowSizeFor(client);
+    // A sub-menu's first entry lines up with the entry it belongs to.
+    if (parent_) anchor.Y -= insets.Top;
+    Point at = Placement(size, anchor);
+    SetBounds(at.X, at.Y, size.Width, size.Height);
+
     Ws().ShowWindow(h, true);
     Ws().SetCapture(h);
+    // The keys keep going to the top window, which hands them to the innermost one.
+    if (parent_) return;
     platform::WindowHandle keyTarget = Ws().GetFocus();
     if (platform::IsNull(keyTarget) || !Ws().IsWindow(keyTarget)) keyTarget = Ws().GetActiveWindow();
     if (!platform::IsNull(keyTarget) && Ws().IsWindow(keyTarget))
@@ -197,6 +264,11 @@ void TPopupMenuWindow::RunModal() {
 
 void TPopupMenuWindow::CloseMenu(TMenuItem* item) {
     if (closed_) return;
+    if (parent_) {
+        TopWindow().CloseMenu(item);
+        return;
+    }
+    CloseSubMenu();
     closed_ = true;
     chosen_ = item;
     keyRedirect_.reset();
@@ -208,8 +280,57 @@ void TPopupMenuWindow::CloseMenu(TMenuItem* item) {
 
 // --- state ---------------------------------------------------------------------------------------
 
+void TPopupMenuWindow::OpenSubMenu(int index, bool selectFirst) {
+    if (closed_ || !HasSubItems(index)) return;
+    if (subMenu_ && subMenuIndex_ == index) {
+        if (selectFirst && subMenu_->hot_ < 0) subMenu_->MoveHot(1);
+        return;
+    }
+    CloseSubMenu();
+    SetHotIndex(index);
+    const Entry& entry = entries_[std::size_t(index)];
+    subMenu_.reset(new TPopupMenuWindow(*this, *entry.Item));
+    if (!subMenu_->BuildEntries()) {
+        subMenu_.reset();
+        return;
+    }
+    subMenuIndex_ = index;
+    subMenu_->Open(Ws().ClientToScreen(Handle(), entry.Bounds.TopLeft()));
+    if (selectFirst) subMenu_->MoveHot(1);
+}
+
+void TPopupMenuWindow::CloseSubMenu() {
+    if (!subMenu_) return;
+    std::unique_ptr<TPopupMenuWindow> closing = std::move(subMenu_);
+    subMenuIndex_ = -1;
+    closing->HideChain();
+    if (!closed_ && HandleAllocated()) Ws().SetCapture(Handle());
+    TPopupMenuWindow& top = TopWindow();
+    top.retired_.push_back(std::move(closing));
+    if (top.HandleAllocated()) Ws().PostMessage(top.Handle(), CM_RELEASE, 0, 0);
+}
+
+void TPopupMenuWindow::HideChain() {
+    closed_ = true;
+    CloseSubMenu();
+    if (HandleAllocated()) Ws().ShowWindow(Handle(), false);
+}
+
 bool TPopupMenuWindow::ItemStillInMenu(const TMenuItem* item) const {
-    return item && menu_->Items().Contains(item);
+    return item && root_->Contains(item) && menu_->Items().Contains(item);
+}
+
+bool TPopupMenuWindow::HasSubItems(int index) const {
+    if (!Selectable(index)) return false;
+    const TMenuItem* item = entries_[std::size_t(index)].Item;
+    return item->Enabled() && item->Count() > 0;
+}
+
+void TPopupMenuWindow::Activate(int index) {
+    if (HasSubItems(index))
+        OpenSubMenu(index, true);
+    else if (Chooseable(index))
+        CloseMenu(entries_[std::size_t(index)].Item);
 }
 
 bool TPopupMenuWindow::Selectable(int index) const {
@@ -254,55 +375,77 @@ void TPopupMenuWindow::MoveHot(int step) {
 
 // --- input ---------------------------------------------------------------------------------------
 
-void TPopupMenuWindow::HandleKey(unsigned key) {
+void TPopupMenuWindow::HandleKey(unsigned key) { Innermost().HandleOwnKey(key); }
+
+void TPopupMenuWindow::HandleOwnKey(unsigned key) {
     switch (key) {
-        case platform::VK_ESCAPE: CloseMenu(nullptr); break;
+        case platform::VK_ESCAPE:
+            // In a sub-menu Escape steps back to its parent only.
+            if (parent_)
+                parent_->CloseSubMenu();
+            else
+                CloseMenu(nullptr);
+            break;
+        case platform::VK_LEFT:
+            if (parent_) parent_->CloseSubMenu();
+            break;
+        case platform::VK_RIGHT: OpenSubMenu(hot_, true); break;
         case platform::VK_UP: MoveHot(-1); break;
         case platform::VK_DOWN: MoveHot(1); break;
-        case platform::VK_RETURN:
-            if (Chooseable(hot_)) CloseMenu(entries_[std::size_t(hot_)].Item);
-            break;
+        case platform::VK_RETURN: Activate(hot_); break;
         default: break;
     }
 }
 
-void TPopupMenuWindow::HandleChar(char32_t ch) {
+void TPopupMenuWindow::HandleChar(char32_t ch) { Innermost().HandleOwnChar(ch); }
+
+void TPopupMenuWindow::HandleOwnChar(char32_t ch) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const TMenuItem* item = entries_[i].Item;
         if (!Selectable(int(i))) continue;
         char32_t accel = Accelerator(item->Caption());
         if (accel == 0 || FoldAscii(accel) != FoldAscii(ch)) continue;
         SetHotIndex(int(i));
-        if (Chooseable(int(i))) CloseMenu(entries_[i].Item);
+        Activate(int(i));
         return;
     }
 }
 
 void TPopupMenuWindow::HandleMouse(TMessage& m) {
+    m.Result = 0;
     if (closed_ || !HandleAllocated()) return;
     Point client{platform::GetXLParam(m.LParam), platform::GetYLParam(m.LParam)};
     Point screen = Ws().ClientToScreen(Handle(), client);
-    bool insideWindow = Ws().GetWindowRect(Handle()).Contains(screen);
-    int index = EntryAt(client);
-    if (!Selectable(index)) index = -1;
-    if (m.Msg == platform::WM_MOUSEMOVE) {
-        if (index >= 0) movedOverItems_ = true;
-        SetHotIndex(index);
+    TPopupMenuWindow& top = TopWindow();
+    TPopupMenuWindow* over = top.ChainWindowAt(screen);
+    if (over) {
+        over->PointerAt(top, screen, m.Msg);
     } else if (IsButtonDown(m.Msg)) {
         // A press anywhere outside dismisses the menu and is not passed on.
-        if (!insideWindow) {
-            dismissedByPressAt_ = Ws().GetCursorPos();
-            CloseMenu(nullptr);
-            return;
-        }
-        pressedInside_ = true;
-        SetHotIndex(index);
-    } else if (m.Msg == platform::WM_LBUTTONUP || m.Msg == platform::WM_RBUTTONUP) {
-        // The release of the press that opened the menu chooses nothing.
-        if ((pressedInside_ || movedOverItems_) && Chooseable(index))
-            CloseMenu(entries_[std::size_t(index)].Item);
+        top.dismissedByPressAt_ = Ws().GetCursorPos();
+        top.CloseMenu(nullptr);
+    } else if (m.Msg == platform::WM_MOUSEMOVE) {
+        Innermost().SetHotIndex(-1);
     }
-    m.Result = 0;
+}
+
+void TPopupMenuWindow::PointerAt(TPopupMenuWindow& top, Point screen, UINT msg) {
+    int index = EntryAt(Ws().ScreenToClient(Handle(), screen));
+    if (!Selectable(index)) index = -1;
+    const bool press = IsButtonDown(msg);
+    if (msg == platform::WM_MOUSEMOVE || press) {
+        if (index >= 0 && !press) top.movedOverItems_ = true;
+        if (press) top.pressedInside_ = true;
+        // Another entry of this window closes the sub-menu of the previous one; the border or
+        // a separator leaves it open.
+        if (index >= 0 && index != subMenuIndex_) CloseSubMenu();
+        SetHotIndex(index < 0 && subMenu_ ? subMenuIndex_ : index);
+        OpenSubMenu(index, false);
+    } else if (msg == platform::WM_LBUTTONUP || msg == platform::WM_RBUTTONUP) {
+        // The release of the press that opened the menu chooses nothing.
+        if ((top.pressedInside_ || top.movedOverItems_) && Chooseable(index))
+            top.CloseMenu(entries_[std::size_t(index)].Item);
+    }
 }
 
 void TPopupMenuWindow::WndProc(TMessage& m) {
@@ -337,8 +480,14 @@ void TPopupMenuWindow::Dispatch(TMessage& m) {
         case platform::WM_SYSKEYUP:
         case platform::WM_CONTEXTMENU: return;
         case platform::WM_CAPTURECHANGED:
-            // Someone else took the mouse: the menu cannot go on.
-            if (!closed_) CloseMenu(nullptr);
+            // Someone else took the mouse: the menu cannot go on. Passing it along the chain of
+            // sub-menus is no reason to close.
+            if (!closed_ && !InChain(static_cast<platform::WindowHandle>(m.LParam)))
+                TopWindow().CloseMenu(nullptr);
+            return;
+        case CM_RELEASE:
+            // Back at the top of the loop: no closed sub-menu is handling a message now.
+            retired_.clear();
             return;
         case platform::WM_DESTROY:
             // Destroyed under us (its owner went away): end the loop.

@@ -6,6 +6,10 @@
 // creation hook can recognise it), it carries the window property "TPopupMenu" holding the
 // TPopupMenu* it shows, and TPopupMenuWindow::Current() returns the innermost open one (already
 // during the creation hook, before the window exists).
+//
+// An item with sub-items opens a sub-menu window of its own beside its entry (pointer hover,
+// Right, Return or its accelerator). The top window of the chain runs the modal loop and owns
+// the open sub-menu; the innermost window holds the mouse and gets the keys.
 
 #include <memory>
 #include <optional>
@@ -34,12 +38,24 @@ public:
 
     explicit TPopupMenuWindow(TPopupMenu& menu);
     ~TPopupMenuWindow() override;
+    TPopupMenuWindow(const TPopupMenuWindow&) = delete;
+    TPopupMenuWindow& operator=(const TPopupMenuWindow&) = delete;
     std::string ClassName() const override { return "TPopupMenuWindow"; }
 
     // The innermost menu window being shown, or null.
     static TPopupMenuWindow* Current();
 
+    // The open window that shows the sub-items of `root` (a menu's root item or an item with
+    // sub-items), or null.
+    static TPopupMenuWindow* ShowingItemsOf(const TMenuItem& root);
+
     TPopupMenu& Menu() const { return *menu_; }
+    // The item whose sub-items this window shows (the menu's root item for the top window).
+    TMenuItem& RootItem() const { return *root_; }
+    // The window this sub-menu cascades from; null for the top window.
+    TPopupMenuWindow* ParentMenuWindow() const { return parent_; }
+    // The sub-menu open beside this window, or null.
+    TPopupMenuWindow* SubMenu() const;
     const std::vector<Entry>& Entries() const { return entries_; }
     // Index of the highlighted entry, -1 for none.
     int HotIndex() const { return hot_; }
@@ -61,6 +77,12 @@ public:
 
     // Entry index at a client point (separators included), -1 outside every entry.
     int EntryAt(platform::Point client) const;
+
+    // Opens the sub-items of entry `index` beside it (nothing for an entry without enabled,
+    // visible sub-items); with selectFirst the first of them is highlighted.
+    void OpenSubMenu(int index, bool selectFirst);
+    // Closes the open sub-menu (and any below it); this window takes the mouse back.
+    void CloseSubMenu();
 
     void Paint(platform::Canvas& canvas) override;
     void WndProc(TMessage& message) override;
@@ -86,6 +108,20 @@ protected:
 private:
     class KeyRedirect;
 
+    TPopupMenuWindow(TPopupMenuWindow& parent, TMenuItem& root);
+    TPopupMenuWindow& TopWindow();
+    TPopupMenuWindow& Innermost();
+    bool InChain(platform::WindowHandle h);
+    // The window of the chain under a screen point (the innermost first), or null.
+    TPopupMenuWindow* ChainWindowAt(platform::Point screen);
+    platform::Point Placement(platform::Size size, platform::Point anchor);
+    bool HasSubItems(int index) const;
+    void HideChain();
+    void HandleOwnKey(unsigned key);
+    void HandleOwnChar(char32_t ch);
+    void Activate(int index);
+    void PointerAt(TPopupMenuWindow& top, platform::Point screen, UINT msg);
+
     bool Chooseable(int index) const;
     bool Selectable(int index) const;
     void MoveHot(int step);
@@ -96,7 +132,14 @@ private:
     void InvalidateEntry(int index);
 
     TPopupMenu* menu_;
-    TPopupMenuWindow* previousCurrent_;
+    TMenuItem* root_;
+    TPopupMenuWindow* parent_ = nullptr;
+    TPopupMenuWindow* previousCurrent_ = nullptr;
+    std::unique_ptr<TPopupMenuWindow> subMenu_;
+    int subMenuIndex_ = -1;  // the entry the open sub-menu belongs to
+    // Closed sub-menus wait here until the loop is back at the top: the one closing may be the
+    // window whose message is being handled.
+    std::vector<std::unique_ptr<TPopupMenuWindow>> retired_;
     std::vector<Entry> entries_;
     int hot_ = -1;
     bool closed_ = false;

@@ -21,6 +21,7 @@ void TSystemMenu::Refresh() {
         item->SetCaption(entry.Text);
         item->SetVisible(entry.Visible);
         item->SetEnabled(entry.Enabled);
+        item->SetTag(std::int64_t(entry.Command));
         const platform::WPARAM command = entry.Command;
         // Posted, not sent: the command runs once the menu window is gone.
         item->OnClick = [window, command](TObject*) {

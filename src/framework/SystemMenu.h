@@ -19,8 +19,8 @@ public:
     std::string ClassName() const override { return "TSystemMenu"; }
 
     TCustomForm& Form() const { return *form_; }
-    // Reads the entries again from the form's window.
-    void Refresh();
+    // Reads the entries again from the form's window; each item carries its command in its Tag.
+    virtual void Refresh();
     // The command an item posts, 0 for a separator or an item of someone else.
     platform::WPARAM CommandOf(const TMenuItem* item) const;
     // Shows the menu with its top-left corner at a screen point and runs it modally.

@@ -13,6 +13,7 @@ void ResetSkinGlobals() {
     SkinGlobals::DialogAdapters.clear();
     SkinGlobals::CommandLine.clear();
     SkinGlobals::FormHook = nullptr;
+    SkinGlobals::PopupMenuHook = nullptr;
 }
 
 bool HasCommandLineSwitch(std::string_view lowerSwitch) {

@@ -36,6 +36,8 @@ struct SkinGlobals {
     static inline std::string ProgramDirectory;
     // What the window-creation hook does; the form skinning code fills it in.
     static inline std::function<void(int code, platform::WindowHandle window)> FormHook;
+    // What the same hook does for pop-up menu windows; the menu skinning code fills it in.
+    static inline std::function<void(int code, platform::WindowHandle window)> PopupMenuHook;
 };
 
 // Forgets the provider forms and adapters and clears the flags (tests start from here).

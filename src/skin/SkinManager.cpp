@@ -445,6 +445,7 @@ void TsSkinManager::InstallHook() {
     if (!platform::WindowSystem::HasCurrent()) return;
     hookId_ = platform::WindowSystem::Current().SetCbtHook([](int code, platform::WindowHandle w) {
         if (SkinGlobals::FormHook) SkinGlobals::FormHook(code, w);
+        if (SkinGlobals::PopupMenuHook) SkinGlobals::PopupMenuHook(code, w);
     });
 }
 

@@ -33,10 +33,10 @@ std::optional<platform::Region> CornerRegion(const skin::SkinTables& tables, int
                                              platform::Size size) {
     if (!tables.ValidMask(maskIndex) || tables.Masks[std::size_t(maskIndex)].CornerType != 2)
         return std::nullopt;
-    return CutCornersRegion(tables, maskIndex, size);
+    return KeyedCornerRegion(tables, maskIndex, size);
 }
 
-std::optional<platform::Region> CutCornersRegion(const skin::SkinTables& tables, int maskIndex,
+std::optional<platform::Region> KeyedCornerRegion(const skin::SkinTables& tables, int maskIndex,
                                                  platform::Size size) {
     if (!tables.ValidMask(maskIndex) || size.Width <= 0 || size.Height <= 0) return std::nullopt;
     const skin::TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];

@@ -14,9 +14,10 @@ namespace skinctl {
 std::optional<platform::Region> CornerRegion(const skin::SkinTables& tables, int maskIndex,
                                              platform::Size size);
 
-// The shape of a window framed by the border mask: its rectangle less the key-coloured pixels
-// of the mask's corners, whatever the mask's corner flag. nullopt when no corner pixel is cut.
-std::optional<platform::Region> CutCornersRegion(const skin::SkinTables& tables, int maskIndex,
-                                                 platform::Size size);
+// The shape of a window framed by the border mask (a skinned frame, a pop-up menu): its
+// rectangle less the key-coloured pixels of the mask's corners, whatever the mask's corner
+// flag. nullopt when no corner pixel is cut.
+std::optional<platform::Region> KeyedCornerRegion(const skin::SkinTables& tables, int maskIndex,
+                                                  platform::Size size);
 
 }  // namespace skinctl

@@ -18,6 +18,7 @@
 #include "skinctl/ControlAdapter.h"
 #include "skinctl/CornerRegion.h"
 #include "skinctl/SkinnedFace.h"
+#include "skinctl/SkinnedMenus.h"
 #include "skinctl/TsSystemMenu.h"
 #include "skinctl/TsTitleBar.h"
 
@@ -282,6 +283,7 @@ bool TsSkinProvider::HandleSkinCommand(TMessage& m) {
             stale_ = true;
             if (setUp_) UpdateButtons();
             if (adapter_) adapter_->Walk();
+            SkinFormMenus(*form_);
             PassOn(m);
             if (form_->HandleAllocated()) {
                 UpdateRegion();
@@ -294,6 +296,7 @@ bool TsSkinProvider::HandleSkinCommand(TMessage& m) {
             skinData_->PaintCache.reset();
             if (adapter_) adapter_->RemoveSkin();
             adapter_.reset();
+            UnskinFormMenus(*form_);
             PassOn(m);
             if (form_->HandleAllocated()) {
                 DropRegion();
@@ -341,6 +344,7 @@ void TsSkinProvider::FinishSetUp() {
     UpdateButtons();
     adapter_ = std::make_unique<TvlCtrlAdapter>(*this);
     adapter_->Walk();
+    SkinFormMenus(*form_);
     UpdateRegion();
 }
 
@@ -488,7 +492,7 @@ void TsSkinProvider::PaintNonClient() {
 void TsSkinProvider::UpdateRegion() {
     if (!PaintsFrame()) return;
     const Rect window = Ws().GetWindowRect(form_->Handle());
-    std::optional<platform::Region> region = CutCornersRegion(
+    std::optional<platform::Region> region = KeyedCornerRegion(
         skinData_->SkinManager()->Tables(), skinData_->BorderMask, platform::Size{window.Width(), window.Height()});
     if (!region && !regionSet_) return;
     regionSet_ = region.has_value();

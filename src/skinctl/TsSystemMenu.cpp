@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/WindowSystem.h"
+#include "skinctl/SkinnedMenus.h"
 
 namespace skinctl {
 
@@ -12,6 +13,11 @@ TsSystemMenu::TsSystemMenu(framework::TComponent* owner, framework::TCustomForm&
     const std::uint64_t ticks =
         platform::WindowSystem::HasCurrent() ? platform::WindowSystem::Current().GetClock().NowMs() : 0;
     SetName("vlSysMenu" + std::to_string(ticks));
+}
+
+void TsSystemMenu::Refresh() {
+    framework::TSystemMenu::Refresh();
+    SkinPopupMenu(*this);
 }
 
 }  // namespace skinctl

@@ -10,6 +10,8 @@ class TsSystemMenu : public framework::TSystemMenu {
 public:
     TsSystemMenu(framework::TComponent* owner, framework::TCustomForm& form);
     std::string ClassName() const override { return "TsSystemMenu"; }
+    // The entries, drawn by the skin's menu painter with the window symbols.
+    void Refresh() override;
 };
 
 }  // namespace skinctl

@@ -87,8 +87,8 @@ protected:
         return *w;
     }
     // Screen point at (dx, dy) inside entry `index` of the open menu (default: its middle).
-    Point InEntry(int index, int dx = -1, int dy = -1) {
-        TPopupMenuWindow& w = Open();
+    Point InEntry(int index, int dx = -1, int dy = -1) { return InEntryOf(Open(), index, dx, dy); }
+    Point InEntryOf(TPopupMenuWindow& w, int index, int dx = -1, int dy = -1) {
         Rect b = w.Entries().at(std::size_t(index)).Bounds;
         Point client{b.Left + (dx < 0 ? b.Width() / 2 : dx), b.Top + (dy < 0 ? b.Height() / 2 : dy)};
         return ws->ClientToScreen(w.Handle(), client);
@@ -440,14 +440,119 @@ TEST_F(MenuTest, ItemsReadFromADescriptionNestAndBindTheirHandlers) {
     bool openAfterParent = false;
     script.Then([&] { backend->Click(InEntry(2)); })
         .Then([&] {
-            openAfterParent = MenuOpen();
-            backend->Click(InEntry(0));
+            // Its sub-menu is open now; the click goes to the first menu.
+            openAfterParent = MenuOpen() && Open().ParentMenuWindow() != nullptr;
+            backend->Click(InEntryOf(*Open().ParentMenuWindow(), 0));
         });
     script.Start();
     read->Popup(300, 300);
     EXPECT_FALSE(script.FailsafeUsed());
     EXPECT_TRUE(openAfterParent);
     EXPECT_EQ(helpClicks, 1);
+}
+
+TEST_F(MenuTest, SubMenusCascadeBesideTheirEntryAndCloseOneLevelAtATime) {
+    TMenuItem* more = AddItem("Více");  // entry 5
+    AddItem("Pod A", more);
+    AddItem("Pod B", more);
+    struct Case {
+        Point Anchor;
+        bool OnTheRight;  // the sub-menu stands right of its parent (else left of it)
+    };
+    for (const Case& c : {Case{{200, 150}, true}, Case{{1020, 150}, false}}) {
+        SCOPED_TRACE(c.Anchor.X);
+        testsupport::LoopScript script(*ws, *clock);
+        Rect parentRect, subRect;
+        int parentEntryTop = 0, subEntryTop = 0, hotOnHover = -2, parentHot = -2;
+        bool openAfterLeft = false, subAfterLeft = true, subHotAfterRight = false;
+        bool openAfterEscape = false, subAfterEscape = true;
+        script.Then([&] { backend->MoveMouse(InEntry(5)); })
+            .Then([] {})
+            .Then([&] {
+                TPopupMenuWindow& sub = Open();
+                ASSERT_NE(sub.ParentMenuWindow(), nullptr);
+                TPopupMenuWindow& parent = *sub.ParentMenuWindow();
+                parentRect = ws->GetWindowRect(parent.Handle());
+                subRect = MenuRect();
+                parentEntryTop = InEntryOf(parent, 5, 0, 0).Y;
+                subEntryTop = InEntryOf(sub, 0, 0, 0).Y;
+                hotOnHover = sub.HotIndex();
+                parentHot = parent.HotIndex();
+                Key(platform::VK_LEFT);
+            })
+            .Then([&] {
+                openAfterLeft = MenuOpen();
+                subAfterLeft = Open().ParentMenuWindow() != nullptr;
+                Key(platform::VK_RIGHT);
+            })
+            .Then([&] {
+                subHotAfterRight = Open().ParentMenuWindow() != nullptr && Open().HotIndex() == 0;
+                Key(platform::VK_ESCAPE);
+            })
+            .Then([&] {
+                openAfterEscape = MenuOpen();
+                subAfterEscape = Open().ParentMenuWindow() != nullptr;
+                Key(platform::VK_ESCAPE);
+            });
+        script.Start();
+        menu->Popup(c.Anchor.X, c.Anchor.Y);
+
+        EXPECT_FALSE(script.FailsafeUsed());
+        if (c.OnTheRight)
+            EXPECT_EQ(subRect.Left, parentRect.Right);
+        else
+            EXPECT_EQ(subRect.Right, parentRect.Left);
+        EXPECT_EQ(subEntryTop, parentEntryTop);
+        EXPECT_EQ(hotOnHover, -1);  // hovering opens it without choosing for the user
+        EXPECT_EQ(parentHot, 5);
+        EXPECT_TRUE(openAfterLeft);
+        EXPECT_FALSE(subAfterLeft);
+        EXPECT_TRUE(subHotAfterRight);
+        EXPECT_TRUE(openAfterEscape);
+        EXPECT_FALSE(subAfterEscape);
+        EXPECT_TRUE(clicked.empty());
+        EXPECT_FALSE(AnyMenuWindow());
+        EXPECT_TRUE(platform::IsNull(ws->GetCapture()));
+    }
+}
+
+TEST_F(MenuTest, ChoosingInASubMenuRunsItsItemOnceAndClosesTheWholeChain) {
+    TMenuItem* more = AddItem("Více");  // entry 5
+    AddItem("Pod A", more);
+    AddItem("Pod B", more);
+    using platform::VK_DOWN;
+    using platform::VK_RETURN;
+    using platform::VK_RIGHT;
+    using platform::VK_UP;
+    struct Case {
+        const char* Name;
+        std::vector<std::function<void()>> Steps;
+        std::string Expected;
+    };
+    const std::vector<Case> cases = {
+        {"pointer",
+         {[&] { backend->MoveMouse(InEntry(5)); }, [] {}, [&] { backend->Click(InEntry(1)); }},
+         "Pod B"},
+        {"keys", {[&] { Key(VK_UP); }, [&] { Key(VK_RIGHT); }, [&] { Key(VK_RETURN); }}, "Pod A"},
+        {"return on the entry", {[&] { Key(VK_UP); }, [&] { Key(VK_RETURN); },
+                                 [&] { Key(VK_DOWN); }, [&] { Key(VK_RETURN); }}, "Pod B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        clicked.clear();
+        closes = 0;
+        testsupport::LoopScript script(*ws, *clock);
+        for (const auto& step : c.Steps) script.Then(step);
+        script.Start();
+        menu->Popup(200, 150);
+        EXPECT_FALSE(script.FailsafeUsed());
+        EXPECT_EQ(clicked, (std::vector<std::string>{c.Expected}));
+        EXPECT_FALSE(menuWindowAtClick);
+        EXPECT_EQ(closes, 1);
+        EXPECT_FALSE(AnyMenuWindow());
+        EXPECT_EQ(TPopupMenuWindow::Current(), nullptr);
+        EXPECT_TRUE(platform::IsNull(ws->GetCapture()));
+    }
 }
 
 TEST_F(MenuTest, AMenuWithNothingVisibleDoesNotOpen) {

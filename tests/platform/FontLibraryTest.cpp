@@ -191,14 +191,17 @@ TEST(SymbolGlyphsTest, UsedGlyphsHaveInkAndDifferFromEachOther) {
                 EXPECT_NE(glyph.Coverage, other) << char(ch);
             seen.push_back(glyph.Coverage);
         }
-        EXPECT_EQ(RenderSymbolGlyph(SymbolFace::Webdings, U'6', height).Coverage,
-                  RenderSymbolGlyph(SymbolFace::Marlett, U'6', height).Coverage);
+        // The system menu's symbols come from Webdings: the same shapes as the caption's.
+        for (char32_t ch : {U'6', U'0', U'1', U'2', U'r'})
+            EXPECT_EQ(RenderSymbolGlyph(SymbolFace::Webdings, ch, height).Coverage,
+                      RenderSymbolGlyph(SymbolFace::Marlett, ch, height).Coverage)
+                << char(ch);
     }
 }
 
 TEST(SymbolGlyphsTest, OtherCharactersAreBlankHalfCells) {
     for (auto [face, ch] :
-         {std::pair{SymbolFace::Marlett, U'x'}, std::pair{SymbolFace::Webdings, U'r'},
+         {std::pair{SymbolFace::Marlett, U'x'}, std::pair{SymbolFace::Webdings, U'u'},
           std::pair{SymbolFace::Marlett, U'č'}}) {
         const GlyphImage glyph = RenderSymbolGlyph(face, ch, 14);
         EXPECT_FALSE(glyph.HasInk());

@@ -158,11 +158,9 @@ FontMetrics SymbolMetrics(int height) {
 GlyphImage RenderSymbolGlyph(SymbolFace face, char32_t ch, int height) {
     SymbolCell cell(std::max(1, height));
     bool drawn = false;
-    if (face == SymbolFace::Marlett) drawn = DrawMarlett(cell, ch);
-    if (face == SymbolFace::Webdings && ch == U'6') {
-        DownArrow(cell);
-        drawn = true;
-    }
+    // The two faces agree on the characters we draw: the same codes mean the same symbols.
+    if (face != SymbolFace::None) drawn = DrawMarlett(cell, ch);
+    if (face == SymbolFace::Webdings && ch == U'u') drawn = false;  // not an arrow there
     if (drawn) return cell.Take();
     GlyphImage blank;
     blank.Advance = std::max(1, height) / 2;

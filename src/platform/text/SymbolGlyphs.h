@@ -21,8 +21,8 @@ FontMetrics SymbolMetrics(int height);
 // The glyph for `ch`, drawn into a height x height cell with hard edges (they look like the
 // crisp caption symbols at small sizes):
 //   Marlett "6" and "u", Webdings "6": down arrow (a filled triangle);
-//   Marlett "0" minimise (a bar at the bottom), "1" maximise (a box with a thick top),
-//   "2" restore (two overlapping boxes), "r" close (an X).
+//   in both faces "0" minimise (a bar at the bottom), "1" maximise (a box with a thick top),
+//   "2" restore (two overlapping boxes), "r" close (an X) -- the system menu's symbols.
 // Every other character of these faces has no ink and advances half the height, so that an
 // unexpected character leaves a gap instead of a box or a glyph of an unrelated face.
 GlyphImage RenderSymbolGlyph(SymbolFace face, char32_t ch, int height);
