@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/ControlHooks.h"
+#include "framework/CurrentWindowSystem.h"
 #include "framework/Dialogs.h"
 #include "framework/HintWindow.h"
 #include "framework/PropertyTable.h"
@@ -14,8 +15,6 @@ using platform::WindowSystem;
 
 namespace {
 TApplication* application = nullptr;
-WindowSystem& Ws() { return WindowSystem::Current(); }
-
 const IdentMap& BorderStyleIdents() {
     static const IdentMap m = IdentMap::Sequence(
         {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});

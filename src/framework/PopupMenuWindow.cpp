@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/CurrentWindowSystem.h"
+
 namespace framework {
 
 using platform::Point;
@@ -11,8 +13,6 @@ using platform::WindowSystem;
 
 namespace {
 TPopupMenuWindow* currentWindow = nullptr;
-
-WindowSystem& Ws() { return WindowSystem::Current(); }
 
 bool IsKeyMessage(UINT msg) {
     return msg == platform::WM_KEYDOWN || msg == platform::WM_KEYUP || msg == platform::WM_CHAR ||
