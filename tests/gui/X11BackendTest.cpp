@@ -296,8 +296,11 @@ TEST_F(X11BackendTest, ModifiersHeldAtAClickReachTheWindowAsKeyFlags) {
         });
     ws.CreateWindow(params);
     ws.ProcessPending();
+    int x = 210;
     for (const Case& c : cases) {
-        std::string command = "xdotool mousemove 250 190";
+        // Each click lands apart from the one before, so none makes a double click.
+        x += 20;
+        std::string command = "xdotool mousemove " + std::to_string(x) + " 190";
         for (const std::string& key : c.Held) command += " keydown " + key;
         command += " click 1";
         for (auto key = c.Held.rbegin(); key != c.Held.rend(); ++key) command += " keyup " + *key;
