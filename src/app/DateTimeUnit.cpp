@@ -12,8 +12,7 @@ std::optional<platform::TimeLocale>& StoredLocale() {
     return locale;
 }
 
-std::tm LocalNow() {
-    auto now = ClockNowForTesting ? ClockNowForTesting() : std::chrono::system_clock::now();
+std::tm LocalTime(std::chrono::system_clock::time_point now) {
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
@@ -52,11 +51,11 @@ std::string DateText(const std::tm& local, const platform::TimeLocale& locale) {
     return locale.LongDayNames[std::size_t(day)] + " " + date;
 }
 
-std::string TimeText() {
-    return TimeText(LocalNow(), ClockLocale());
+std::string TimeText(std::chrono::system_clock::time_point now) {
+    return TimeText(LocalTime(now), ClockLocale());
 }
-std::string DateText() {
-    return DateText(LocalNow(), ClockLocale());
+std::string DateText(std::chrono::system_clock::time_point now) {
+    return DateText(LocalTime(now), ClockLocale());
 }
 
 }  // namespace app

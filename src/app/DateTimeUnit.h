@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <functional>
 #include <string>
 
 #include "platform/Locale.h"
@@ -12,10 +11,10 @@ namespace app {
 // The texts of the clock on the control panel. The weekday names and the time separator come
 // from the user's locale, read once on first use (the first tick, a second after start).
 
-// "hh:mm:ss" of the local time now, 24-hour clock, the locale's separator for each ":".
-std::string TimeText();
-// The locale's full weekday name, a blank, then "dd.mm.yyyy" (literal full stops) of today.
-std::string DateText();
+// "hh:mm:ss" of the local time at `now`, 24-hour clock, the locale's separator for each ":".
+std::string TimeText(std::chrono::system_clock::time_point now);
+// The locale's full weekday name, a blank, then "dd.mm.yyyy" (literal full stops) of `now`.
+std::string DateText(std::chrono::system_clock::time_point now);
 
 // The same for a given local time and locale.
 std::string TimeText(const std::tm& local, const platform::TimeLocale& locale);
@@ -25,8 +24,5 @@ std::string DateText(const std::tm& local, const platform::TimeLocale& locale);
 const platform::TimeLocale& ClockLocale();
 // Reads the user's locale again (for a test that changes the environment).
 void ReloadClockLocale();
-
-// Test seam: when set, the clock reads the time from here instead of the system clock.
-inline std::function<std::chrono::system_clock::time_point()> ClockNowForTesting;
 
 }  // namespace app

@@ -62,7 +62,8 @@ void LoadEmbeddedPicture(framework::TBitmap& bitmap, std::string_view name) {
 
 }  // namespace
 
-TFormTV::TFormTV(framework::TComponent* owner) : TForm(owner) {
+TFormTV::TFormTV(framework::TComponent* owner, ProgramServices services)
+    : TForm(owner), Services(std::move(services)) {
     PublishHandlers();
     framework::ReadComponentText(*this, EmbeddedText("FormTV.form"));
     BindComponents();
@@ -132,7 +133,7 @@ void TFormTV::FormCreate(TObject*) {
     // The clock shows the time from the first paint, not its layout texts until the first tick;
     // first of all, as a later step may stop start-up.
     TimerTIMETimer(nullptr);
-    ProgramDir = ProgramDirForTesting.empty() ? ExecutableDirectory() : ProgramDirForTesting;
+    ProgramDir = Services.ProgramDir.empty() ? ExecutableDirectory() : Services.ProgramDir;
     sSkinManager1->SetSkinName("BlackBox");
     sSkinManager1->SetSkinDirectory(ProgramDir + "Skins/");
     sSkinManager1->SetActive(true);

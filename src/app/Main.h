@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ProgramServices.h"
 #include "app/StationList.h"
 #include "framework/Forms.h"
 #include "framework/StringList.h"
@@ -43,13 +44,12 @@ namespace app {
 // form description; the handlers below are bound by name.
 class TFormTV : public framework::TForm {
 public:
-    explicit TFormTV(framework::TComponent* owner);
+    explicit TFormTV(framework::TComponent* owner, ProgramServices services = {});
     ~TFormTV() override;
     std::string ClassName() const override { return "TFormTV"; }
 
-    // Test seam: when set, start-up takes this as the program directory instead of the
-    // directory of the running program file.
-    static inline std::string ProgramDirForTesting;
+    // The world the program works in: the real one unless the creator hands another.
+    ProgramServices Services;
 
     // --- program-wide state ---------------------------------------------------------------------
     std::string ProgramDir;
@@ -153,13 +153,6 @@ public:
     // Fetches the news text into info.txt; false (the old text untouched) when that failed.
     bool FetchNews();
     void RunUpdateCheck();
-    // Test seams: the web server's host[:port] instead of the built-in one; the message boxes
-    // (text and the top-left corner asked for) and the browser openings recorded instead of
-    // shown; a shorter overall download timeout (milliseconds, 0 keeps the usual one).
-    static inline std::string ServerHostForTesting;
-    static inline std::function<void(const std::string& text, int x, int y)> MessageBoxForTesting;
-    static inline std::function<void(const std::string& address)> OpenAddressForTesting;
-    static inline long DownloadTimeoutMsForTesting = 0;
 
     // --- operations -----------------------------------------------------------------------------
     void LoadStations();

@@ -15,7 +15,6 @@
 #include "framework/Timer.h"
 #include "platform/AtomicFile.h"
 #include "platform/HttpDownload.h"
-#include "platform/ShellOpen.h"
 #include "platform/WindowSystem.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -38,21 +37,9 @@ constexpr const char* UpdateNotDoneText =
     "Aktualizace nebyla dokončena, zkuste opakovat akci později";
 constexpr const char* ContactEmail = "info@telvaro.example";
 
-std::string ServerHost() {
-    return TFormTV::ServerHostForTesting.empty() ? std::string(TELVARO_SERVER_HOST)
-                                                 : TFormTV::ServerHostForTesting;
-}
-
 // The full address of a path on the program's web server ("" is the home page).
-std::string ServerAddress(const std::string& path) {
-    return "http://" + ServerHost() + "/" + path;
-}
-
-void OpenAddress(const std::string& address) {
-    if (TFormTV::OpenAddressForTesting)
-        TFormTV::OpenAddressForTesting(address);
-    else
-        platform::ShellOpen(address);
+std::string ServerAddress(const ProgramServices& services, const std::string& path) {
+    return "http://" + services.ServerHost + "/" + path;
 }
 
 // A plain message box (the title as caption, no icon, "OK") whose corner stands at the given
@@ -61,10 +48,7 @@ void OpenAddress(const std::string& address) {
 void ShowBoxNear(const TFormTV& form, const std::string& text, int dx, int dy) {
     int x = form.Left() + form.Width() / 2 - dx;
     int y = form.Top() + form.Height() / 2 - dy;
-    if (TFormTV::MessageBoxForTesting)
-        TFormTV::MessageBoxForTesting(text, x, y);
-    else
-        framework::MessageDlgPos(text, framework::TMsgDlgType::mtCustom, x, y);
+    form.Services.MessageBox(text, x, y);
 }
 
 void ShowUpdateMessage(const TFormTV& form, const std::string& text) {
@@ -72,8 +56,8 @@ void ShowUpdateMessage(const TFormTV& form, const std::string& text) {
 }
 
 // The about box's lines, each ended by a lone CR except the last.
-std::string AboutText() {
-    return std::string("Telvaro 2.0\r\r\rstránky programu:\r") + ServerAddress("") +
+std::string AboutText(const ProgramServices& services) {
+    return std::string("Telvaro 2.0\r\r\rstránky programu:\r") + ServerAddress(services, "") +
            "\r\rkontaktní email:\r" + ContactEmail;
 }
 
@@ -95,11 +79,7 @@ void TFormTV::PublishUpdateHandlers() {
 
 bool TFormTV::DownloadFile(const std::string& address, platform::AtomicFile& file) {
     if (closing_) return false;
-    platform::HttpTimeouts timeouts;
-    if (DownloadTimeoutMsForTesting > 0) {
-        timeouts.TotalMs = DownloadTimeoutMsForTesting;
-        timeouts.ConnectMs = DownloadTimeoutMsForTesting;
-    }
+    const platform::HttpTimeouts timeouts = Services.DownloadTimeouts;
     // The transfer runs on a thread of its own while the window thread waits here in a loop of
     // its own: the window repaints, the clock ticks and the close box works meanwhile. Closing
     // the window cancels the transfer; the caller then does not commit the file.
@@ -156,7 +136,7 @@ std::unique_ptr<platform::AtomicFile> TFormTV::FetchBeside(const std::string& pa
     } catch (const std::system_error&) {
         return nullptr;  // a program directory we may not write: as good as a failed fetch
     }
-    if (!DownloadFile(ServerAddress(path), *file)) return nullptr;
+    if (!DownloadFile(ServerAddress(Services, path), *file)) return nullptr;
     return file;
 }
 
@@ -269,26 +249,27 @@ void TFormTV::CheckForUpdate() {
 // --- clock ---------------------------------------------------------------------------------------
 
 void TFormTV::TimerTIMETimer(TObject*) {
-    lblDATE->SetCaption(DateText());
-    lblTIME->SetCaption(TimeText());
+    const ProgramServices::WallClock::time_point now = Services.Now();
+    lblDATE->SetCaption(DateText(now));
+    lblTIME->SetCaption(TimeText(now));
 }
 
 // --- menu "Možnosti" -----------------------------------------------------------------------------
 
 void TFormTV::Help1Click(TObject*) {
-    OpenAddress(ServerAddress("help.php"));
+    Services.OpenAddress(ServerAddress(Services, "help.php"));
 }
 
 void TFormTV::Aktualizaceprogramu1Click(TObject*) {
-    OpenAddress(ServerAddress("freeupdate/update.php"));
+    Services.OpenAddress(ServerAddress(Services, "freeupdate/update.php"));
 }
 
 void TFormTV::HomePage1Click(TObject*) {
-    OpenAddress(ServerAddress(""));
+    Services.OpenAddress(ServerAddress(Services, ""));
 }
 
 void TFormTV::About1Click(TObject*) {
-    ShowBoxNear(*this, AboutText(), 100, 100);
+    ShowBoxNear(*this, AboutText(Services), 100, 100);
 }
 
 void TFormTV::Ukonitprogram1Click(TObject*) {

@@ -3,19 +3,15 @@
 #include <algorithm>
 
 #include "framework/ClassRegistry.h"
+#include "framework/CurrentWindowSystem.h"
 #include "framework/PropertyTable.h"
 
 namespace framework {
 
 using platform::Point;
 using platform::Rect;
-using platform::WindowSystem;
 
 namespace {
-
-WindowSystem& Ws() {
-    return WindowSystem::Current();
-}
 
 TCustomForm* ParentFormOf(const TControl* control) {
     for (TWinControl* p = control->Parent(); p; p = p->Parent())

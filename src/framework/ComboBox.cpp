@@ -4,16 +4,14 @@
 
 #include "framework/ClassRegistry.h"
 #include "framework/ColorIdents.h"
+#include "framework/CurrentWindowSystem.h"
 #include "framework/PropertyTable.h"
 
 namespace framework {
 
 using platform::Rect;
-using platform::WindowSystem;
 
 namespace {
-WindowSystem& Ws() { return WindowSystem::Current(); }
-
 const IdentMap& ComboStyleIdents() {
     static const IdentMap m = IdentMap::Sequence(
         {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/ComboBox.h"
+#include "framework/CurrentWindowSystem.h"
 
 namespace framework {
 
@@ -11,8 +12,6 @@ using platform::Rect;
 using platform::WindowSystem;
 
 namespace {
-WindowSystem& Ws() { return WindowSystem::Current(); }
-
 // While the list is open it looks now and then whether its combo still shows: hiding a form
 // takes the focus away without telling the combo, and the list must not stay behind alone.
 constexpr std::uintptr_t WatchTimer = 1;

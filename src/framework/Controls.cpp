@@ -7,6 +7,7 @@
 
 #include "framework/ColorIdents.h"
 #include "framework/ControlHooks.h"
+#include "framework/CurrentWindowSystem.h"
 #include "framework/PropertyTable.h"
 #include "platform/MessagePayload.h"
 
@@ -27,8 +28,6 @@ std::unordered_map<platform::WindowHandle, TWinControl*>& LiveWindows() {
 namespace {
 TControl* captureControl = nullptr;
 TControl* mouseControl = nullptr;  // the control under the pointer (for enter/leave)
-
-WindowSystem& Ws() { return WindowSystem::Current(); }
 
 Point PointOf(LPARAM lp) { return Point{platform::GetXLParam(lp), platform::GetYLParam(lp)}; }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "framework/Buttons.h"
+#include "framework/CurrentWindowSystem.h"
 #include "framework/Label.h"
 #include "framework/MessageIcon.h"
 
@@ -15,8 +16,6 @@ using platform::Rect;
 using platform::WindowSystem;
 
 namespace {
-WindowSystem& Ws() { return WindowSystem::Current(); }
-
 // Size of `text` wrapped at maxWidth. Measuring with word breaks keeps the width it is given,
 // so the widest line is measured first and the text is wrapped only when that is too wide.
 platform::Size WrappedTextSize(const platform::FontSpec& font, const std::string& text,

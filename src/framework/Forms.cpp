@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/ControlHooks.h"
+#include "framework/CurrentWindowSystem.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/HintWindow.h"
@@ -16,8 +17,6 @@ using platform::WindowSystem;
 
 namespace {
 TApplication* application = nullptr;
-WindowSystem& Ws() { return WindowSystem::Current(); }
-
 const IdentMap& BorderStyleIdents() {
     static const IdentMap m = IdentMap::Sequence(
         {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "framework/CurrentWindowSystem.h"
+
 namespace framework {
 
 using platform::Rect;
 using platform::SystemColor;
 using platform::WindowSystem;
-
-namespace {
-WindowSystem& Ws() { return WindowSystem::Current(); }
-}  // namespace
 
 THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
     TControl::SetVisible(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/CurrentWindowSystem.h"
 #include "framework/Message.h"
 #include "platform/NonClientInsets.h"
 
@@ -14,8 +15,6 @@ using platform::WindowSystem;
 
 namespace {
 TPopupMenuWindow* currentWindow = nullptr;
-
-WindowSystem& Ws() { return WindowSystem::Current(); }
 
 bool IsKeyMessage(UINT msg) {
     return msg == platform::WM_KEYDOWN || msg == platform::WM_KEYUP || msg == platform::WM_CHAR ||

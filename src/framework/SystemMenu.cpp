@@ -1,5 +1,6 @@
 #include "framework/SystemMenu.h"
 
+#include "framework/CurrentWindowSystem.h"
 #include "framework/Forms.h"
 #include "platform/SystemMenu.h"
 #include "platform/WindowSystem.h"
@@ -14,7 +15,7 @@ void TSystemMenu::Refresh() {
     while (Items().Count() > 0) delete Items().Item(Items().Count() - 1);
     commands_.clear();
     if (!form_->HandleAllocated()) return;
-    platform::WindowSystem& ws = platform::WindowSystem::Current();
+    platform::WindowSystem& ws = Ws();
     const platform::WindowHandle window = form_->Handle();
     for (const platform::SystemMenuEntry& entry : platform::SystemMenuOf(ws.GetStyle(window))) {
         auto* item = new TMenuItem(this);
@@ -25,7 +26,7 @@ void TSystemMenu::Refresh() {
         const platform::WPARAM command = entry.Command;
         // Posted, not sent: the command runs once the menu window is gone.
         item->OnClick = [window, command](TObject*) {
-            platform::WindowSystem& current = platform::WindowSystem::Current();
+            platform::WindowSystem& current = Ws();
             if (current.IsWindow(window)) current.PostMessage(window, platform::WM_SYSCOMMAND, command, 0);
         };
         Items().Add(item);
@@ -46,7 +47,7 @@ void TSystemMenu::ShowAt(platform::Point screen) {
 }
 
 void TSystemMenu::ShowFromIcon(const platform::Rect& iconScreen) {
-    platform::WindowSystem& ws = platform::WindowSystem::Current();
+    platform::WindowSystem& ws = Ws();
     const std::uint64_t opened = ws.GetClock().NowMs();
     ShowAt(platform::Point{iconScreen.Left, iconScreen.Bottom});
     const std::optional<platform::Point> press = LastDismissPress();

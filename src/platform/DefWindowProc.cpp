@@ -58,7 +58,7 @@ LRESULT WindowSystem::DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM 
         case WM_ACTIVATE:
             if (LoWord(wp) != WA_INACTIVE && IsWindowVisible(h)) {
                 bool focusInside = false;
-                for (WindowHandle f = focus_; !IsNull(f) && IsWindow(f); f = GetParent(f))
+                for (WindowHandle f = GetFocus(); !IsNull(f) && IsWindow(f); f = GetParent(f))
                     if (f == h) focusInside = true;
                 if (!focusInside) SetFocus(h);
             }

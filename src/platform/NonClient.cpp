@@ -1,9 +1,11 @@
-// The layer's own plain frame: metrics, hit-testing, painting, caption dragging and the
-// caption buttons. A skin takes all of this over by subclassing the window.
+// The layer's own plain frame: metrics, hit-testing, painting, and the start of caption dragging
+// and caption button presses (the input router tracks them from there). A skin takes all of this
+// over by subclassing the window.
 
 #include <algorithm>
 
 #include "platform/FrameLayout.h"
+#include "platform/InputRouter.h"
 #include "platform/WindowRecord.h"
 #include "platform/WindowSystem.h"
 
@@ -112,7 +114,7 @@ void WindowSystem::DefNcPaint(WindowHandle h) {
                       SystemColor(COLOR_3DLIGHT));
     }
     if (f.Caption.IsEmpty()) return;
-    bool active = active_ == h;
+    bool active = GetActiveWindow() == h;
     c.GradientFillRect(f.Caption,
                        SystemColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION),
                        SystemColor(active ? COLOR_GRADIENTACTIVECAPTION
@@ -130,8 +132,8 @@ void WindowSystem::DefNcPaint(WindowHandle h) {
                   textRight - 4, f.Caption.Bottom};
     c.DrawText(w.Text, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 
-    const CaptionTracking& t = captionTracking_;
-    auto pressed = [&](int hit) { return t.Window == h && t.Hit == hit && t.Pressed; };
+    const CaptionTracker& tracker = input_->Caption();
+    auto pressed = [&](int hit) { return tracker.IsPressed(h, hit); };
     DrawCaptionButton(c, f.CloseButton, "r", pressed(HTCLOSE), true);
     DrawCaptionButton(c, f.MaximizeButton, "1", pressed(HTMAXBUTTON), f.MaximizeEnabled);
     DrawCaptionButton(c, f.MinimizeButton, "0", pressed(HTMINBUTTON), f.MinimizeEnabled);
@@ -149,50 +151,11 @@ void WindowSystem::DefNcButtonDown(WindowHandle h, int hit, Point screen) {
             FrameLayout f = ComputeFrameLayout(w.Style, w.ExStyle, Size{w.Width(), w.Height()}, metrics_);
             if ((hit == HTMINBUTTON && !f.MinimizeEnabled) || (hit == HTMAXBUTTON && !f.MaximizeEnabled))
                 break;
-            captionTracking_ = CaptionTracking{h, hit, Point{}, true};
-            backend_->GrabPointer(SurfaceOf(GetTopLevel(h)), true);
-            InvalidateNonClient(h);
-            UpdateWindow(h);
+            input_->Caption().StartButton(h, hit);
             break;
         }
         default: break;
     }
-}
-
-void WindowSystem::ContinueCaptionTracking(const NativeEvent& e, Point screen) {
-    CaptionTracking& t = captionTracking_;
-    WindowHandle h = t.Window;
-    if (!IsWindow(h)) {
-        t = {};
-        return;
-    }
-    bool released = e.Kind == NativeEventKind::ButtonUp && e.Button == ButtonLeft;
-    if (t.Hit == HTCAPTION) {
-        if (e.Kind == NativeEventKind::MouseMove) {
-            const Rect& b = Get(h).Bounds;
-            MoveWindow(h, Rect::FromSize(screen.X - t.GrabOffset.X, screen.Y - t.GrabOffset.Y,
-                                         b.Width(), b.Height()));
-        }
-        if (released) {
-            t = {};
-            backend_->GrabPointer(SurfaceOf(h), false);
-            SendMessage(h, WM_EXITSIZEMOVE, 0, 0);
-        }
-        return;
-    }
-    bool over = int(SendMessage(h, WM_NCHITTEST, 0, MakeLParam(screen.X, screen.Y))) == t.Hit;
-    if (e.Kind == NativeEventKind::MouseMove && over != t.Pressed) {
-        t.Pressed = over;
-        InvalidateNonClient(h);
-    }
-    if (!released) return;
-    int hit = t.Hit;
-    t = {};
-    backend_->GrabPointer(SurfaceOf(GetTopLevel(h)), false);
-    InvalidateNonClient(h);
-    if (!over) return;
-    WPARAM cmd = hit == HTCLOSE ? SC_CLOSE : hit == HTMINBUTTON ? SC_MINIMIZE : SC_MAXIMIZE;
-    SendMessage(h, WM_SYSCOMMAND, cmd, MakeLParam(screen.X, screen.Y));
 }
 
 void WindowSystem::DefSysCommand(WindowHandle h, WPARAM cmd) {
@@ -203,9 +166,8 @@ void WindowSystem::DefSysCommand(WindowHandle h, WPARAM cmd) {
         case SC_MOVE: {
             if (!IsNull(GetParent(h))) break;
             const Rect& b = Get(h).Bounds;
-            captionTracking_ = CaptionTracking{h, HTCAPTION, Point{cursor_.X - b.Left, cursor_.Y - b.Top}, false};
-            backend_->GrabPointer(SurfaceOf(h), true);
-            SendMessage(h, WM_ENTERSIZEMOVE, 0, 0);
+            Point cursor = GetCursorPos();
+            input_->Caption().StartDrag(h, Point{cursor.X - b.Left, cursor.Y - b.Top});
             break;
         }
         default: break;

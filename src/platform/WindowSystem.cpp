@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/CbtHooks.h"
+#include "platform/Compositor.h"
+#include "platform/InputRouter.h"
 #include "platform/MessagePayload.h"
-#include "platform/WindowRecord.h"
+#include "platform/TimerQueue.h"
+#include "platform/WindowTable.h"
 
 namespace platform {
 
@@ -14,18 +18,31 @@ WindowSystem* currentSystem = nullptr;
 LRESULT CallDefault(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
     return WindowSystem::Current().DefWindowProc(h, msg, wp, lp);
 }
+
+Backend& Required(const std::unique_ptr<Backend>& backend) {
+    if (!backend) throw std::invalid_argument("window system needs a backend");
+    return *backend;
+}
 }  // namespace
 
 WindowSystem::WindowSystem(std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock)
-    : backend_(std::move(backend)), clock_(clock ? std::move(clock) : std::make_unique<SteadyClock>()) {
-    if (!backend_) throw std::invalid_argument("window system needs a backend");
+    : backend_(std::move(backend)),
+      clock_(clock ? std::move(clock) : std::make_unique<SteadyClock>()),
+      windows_(std::make_unique<WindowTable>()),
+      posted_([b = &Required(backend_)] { b->Wake(); }),
+      timers_(std::make_unique<TimerQueue>(*clock_)),
+      hooks_(std::make_unique<CbtHooks>()),
+      input_(std::make_unique<InputRouter>(*this, *windows_, *backend_, *clock_, metrics_, *hooks_)),
+      compositor_(std::make_unique<Compositor>(
+          *windows_, *backend_,
+          [this](WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) { return SendMessage(h, msg, wp, lp); })) {
     if (currentSystem) throw std::logic_error("a window system is already running");
     currentSystem = this;
 }
 
 WindowSystem::~WindowSystem() {
     // Destroy what is left, top-level windows last-created first.
-    while (!topLevels_.empty()) DestroyWindow(topLevels_.back());
+    while (!windows_->TopLevels().empty()) DestroyWindow(windows_->TopLevels().back());
     currentSystem = nullptr;
 }
 
@@ -36,43 +53,17 @@ WindowSystem& WindowSystem::Current() {
 
 bool WindowSystem::HasCurrent() { return currentSystem != nullptr; }
 
-Window* WindowSystem::Find(WindowHandle h) {
-    auto it = windows_.find(std::uint32_t(h));
-    return it == windows_.end() ? nullptr : it->second.get();
-}
-
-const Window* WindowSystem::Find(WindowHandle h) const {
-    auto it = windows_.find(std::uint32_t(h));
-    return it == windows_.end() ? nullptr : it->second.get();
-}
-
-Window& WindowSystem::Get(WindowHandle h) {
-    Window* w = Find(h);
-    if (!w) throw std::invalid_argument("invalid window handle " + std::to_string(std::uint32_t(h)));
-    return *w;
-}
-
-const Window& WindowSystem::Get(WindowHandle h) const {
-    const Window* w = Find(h);
-    if (!w) throw std::invalid_argument("invalid window handle " + std::to_string(std::uint32_t(h)));
-    return *w;
-}
-
-bool WindowSystem::IsWindow(WindowHandle h) const {
-    const Window* w = Find(h);
-    return w && !w->Destroying;
-}
-
-bool WindowSystem::IsTopLevel(const Window& w) const { return IsNull(w.Parent); }
-
-bool WindowSystem::IsSurfaceRoot(const Window& w) const { return IsTopLevel(w) || w.Native; }
+Window* WindowSystem::Find(WindowHandle h) { return windows_->Find(h); }
+const Window* WindowSystem::Find(WindowHandle h) const { return windows_->Find(h); }
+Window& WindowSystem::Get(WindowHandle h) { return windows_->Get(h); }
+const Window& WindowSystem::Get(WindowHandle h) const { return windows_->Get(h); }
+bool WindowSystem::IsWindow(WindowHandle h) const { return windows_->IsAlive(h); }
 
 // --- creation and destruction ---------------------------------------------------------------
 
 WindowHandle WindowSystem::CreateWindow(const CreateParams& p) {
     auto record = std::make_unique<Window>();
     Window& w = *record;
-    w.Handle = WindowHandle(nextHandle_++);
     w.ClassName = p.ClassName;
     w.Text = p.Text;
     w.Style = p.Style & ~WS_VISIBLE;
@@ -86,20 +77,17 @@ WindowHandle WindowSystem::CreateWindow(const CreateParams& p) {
     w.StayOnTop = (p.ExStyle & WS_EX_TOPMOST) != 0;
     w.Proc = p.Proc ? p.Proc : MakeWndProc(CallDefault);
     if (!IsNull(p.Parent)) {
-        Window& parent = Get(p.Parent);
+        Get(p.Parent);  // a parent that does not exist fails here, before anything is made
         w.Parent = p.Parent;
         w.Style |= WS_CHILD;
-        parent.Children.push_back(w.Handle);
     } else {
         w.Owner = p.Owner;
-        topLevels_.push_back(w.Handle);
     }
-    WindowHandle h = w.Handle;
-    windows_.emplace(std::uint32_t(h), std::move(record));
+    WindowHandle h = windows_->Insert(std::move(record)).Handle;
 
-    for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) it->second(HCBT_CREATEWND, h);
+    hooks_->Notify(HCBT_CREATEWND, h);
     RecalcClientArea(Get(h));
-    if (IsSurfaceRoot(Get(h))) CreateSurfaceFor(Get(h));
+    if (WindowTable::IsSurfaceRoot(Get(h))) CreateSurfaceFor(Get(h));
     SendMessage(h, WM_CREATE, 0, 0);
     if (!IsWindow(h)) return NullWindow;
     if (!IsNull(p.Parent))
@@ -116,11 +104,10 @@ void WindowSystem::CreateSurfaceFor(Window& w) {
     sp.Layered = (w.ExStyle & WS_EX_LAYERED) != 0;
     if (w.Native) {
         // A native window sits in the surface of its parent's root, at its place there.
-        const Window& parent = Get(w.Parent);
         sp.Kind = SurfaceKind::Child;
         sp.Parent = SurfaceOf(SurfaceRoot(w.Parent));
-        Rect pc = ClientRectInRoot(parent);
-        sp.Bounds = w.Bounds.Offset(pc.Left, pc.Top);
+        Rect parentClient = windows_->ClientRectInRoot(Get(w.Parent));
+        sp.Bounds = w.Bounds.Offset(parentClient.Left, parentClient.Top);
     } else {
         bool captioned = (w.Style & WS_CAPTION) == WS_CAPTION;
         sp.Kind = ((w.Style & WS_POPUP) && !captioned) ? SurfaceKind::Popup : SurfaceKind::Managed;
@@ -133,68 +120,39 @@ void WindowSystem::CreateSurfaceFor(Window& w) {
 void WindowSystem::DestroyWindow(WindowHandle h) {
     Window* w = Find(h);
     if (!w || w->Destroying) return;
-    for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) it->second(HCBT_DESTROYWND, h);
+    hooks_->Notify(HCBT_DESTROYWND, h);
     bool wasVisible = IsWindowVisible(h);
-    Rect area = IsNull(w->Parent) ? Rect{} : WindowRectInRoot(*w);
+    Rect area = IsNull(w->Parent) ? Rect{} : windows_->WindowRectInRoot(*w);
     WindowHandle root = IsNull(w->Parent) ? NullWindow : SurfaceRoot(w->Parent);
-    WindowHandle parent = w->Parent;
     // Owned top-level windows go first, as their owner disappears.
-    for (WindowHandle top : std::vector<WindowHandle>(topLevels_))
+    for (WindowHandle top : std::vector<WindowHandle>(windows_->TopLevels()))
         if (Find(top) && Get(top).Owner == h) DestroyWindow(top);
     DestroyTree(h);
-    if (wasVisible && !IsNull(root) && IsWindow(root)) ExposeInRoot(root, area);
-    (void)parent;
+    if (wasVisible && !IsNull(root) && IsWindow(root)) compositor_->ExposeInRoot(root, area);
 }
 
 void WindowSystem::DestroyTree(WindowHandle h) {
-    Window& w = Get(h);
-    w.Destroying = true;
-    if (capture_ == h) ReleaseCapture();
+    Get(h).Destroying = true;
+    if (GetCapture() == h) ReleaseCapture();
     SendMessage(h, WM_DESTROY, 0, 0);
     for (WindowHandle child : std::vector<WindowHandle>(Get(h).Children)) DestroyTree(child);
     SendMessage(h, WM_NCDESTROY, 0, 0);
 
-    Window& dead = Get(h);
-    std::erase_if(timers_, [h](const Timer& t) { return t.Window == h; });
-    if (focus_ == h) focus_ = NullWindow;
-    if (hover_ == h) hover_ = NullWindow;
-    if (tracked_ == h) tracked_ = NullWindow;
-    if (captionTracking_.Window == h) captionTracking_ = {};
-    if (lastClick_.Window == h) lastClick_ = {};
-    if (IsNull(dead.Parent)) {
-        std::erase(topLevels_, h);
-    } else if (Window* parent = Find(dead.Parent)) {
-        std::erase(parent->Children, h);
-    }
-    if (dead.Surface != SurfaceId::None) backend_->DestroySurface(dead.Surface);
-    bool wasActive = active_ == h;
-    windows_.erase(std::uint32_t(h));
-    if (wasActive) {
-        active_ = NullWindow;
-        // Hand activation to the topmost remaining visible managed window.
-        for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it) {
-            const Window& t = Get(*it);
-            if (t.Visible() && !t.Destroying && (t.Style & WS_POPUP) == 0) {
-                Activate(*it, false);
-                break;
-            }
-        }
-    }
+    timers_->KillAllOf(h);
+    input_->Forget(h);
+    if (SurfaceId surface = Get(h).Surface; surface != SurfaceId::None) backend_->DestroySurface(surface);
+    bool wasActive = GetActiveWindow() == h;
+    windows_->Erase(h);
+    if (wasActive) input_->PassActivationOn();
 }
 
 // --- tree --------------------------------------------------------------------------------------
 
 WindowHandle WindowSystem::GetParent(WindowHandle h) const { return Get(h).Parent; }
 WindowHandle WindowSystem::GetOwner(WindowHandle h) const { return Get(h).Owner; }
-
-WindowHandle WindowSystem::GetTopLevel(WindowHandle h) const {
-    const Window* w = &Get(h);
-    while (!IsNull(w->Parent)) w = &Get(w->Parent);
-    return w->Handle;
-}
-
+WindowHandle WindowSystem::GetTopLevel(WindowHandle h) const { return windows_->TopLevelOf(h); }
 std::vector<WindowHandle> WindowSystem::GetChildren(WindowHandle h) const { return Get(h).Children; }
-std::vector<WindowHandle> WindowSystem::TopLevelWindows() const { return topLevels_; }
+std::vector<WindowHandle> WindowSystem::TopLevelWindows() const { return windows_->TopLevels(); }
 
 void WindowSystem::SetParent(WindowHandle h, WindowHandle parent) {
     Window& w = Get(h);
@@ -277,8 +235,7 @@ Rect WindowSystem::GetWindowRectLocal(WindowHandle h) const { return Get(h).Boun
 Rect WindowSystem::GetWindowRect(WindowHandle h) const {
     const Window& w = Get(h);
     if (IsNull(w.Parent)) return w.Bounds;
-    const Window& parent = Get(w.Parent);
-    Point o = ClientToScreen(parent.Handle, Point{0, 0});
+    Point o = ClientToScreen(w.Parent, Point{0, 0});
     return w.Bounds.Offset(o.X, o.Y);
 }
 
@@ -301,8 +258,7 @@ Point WindowSystem::ScreenToClient(WindowHandle h, Point p) const {
 }
 
 void WindowSystem::FrameChanged(WindowHandle h) {
-    Window& w = Get(h);
-    RecalcClientArea(w);
+    RecalcClientArea(Get(h));
     RedrawAll(h);
 }
 
@@ -313,24 +269,14 @@ void WindowSystem::MoveWindow(WindowHandle h, const Rect& bounds, bool repaint) 
     bool visible = IsWindowVisible(h);
     bool resized = old.Width() != bounds.Width() || old.Height() != bounds.Height();
     WindowHandle root = IsNull(w.Parent) ? NullWindow : SurfaceRoot(w.Parent);
-    Rect oldInRoot = IsNull(w.Parent) ? Rect{} : WindowRectInRoot(w);
+    Rect oldInRoot = IsNull(w.Parent) ? Rect{} : windows_->WindowRectInRoot(w);
     w.Bounds = bounds;
     if (resized) RecalcClientArea(w);
     Window& moved = Get(h);
-    if (IsSurfaceRoot(moved)) {
-        if (resized) moved.Pixels.Resize(std::max(0, bounds.Width()), std::max(0, bounds.Height()),
-                                         0xFF000000u);
-        Rect sb = bounds;
-        if (moved.Native) {
-            Rect pc = ClientRectInRoot(Get(moved.Parent));
-            sb = bounds.Offset(pc.Left, pc.Top);
-        }
-        backend_->SetBounds(moved.Surface, sb);
-        if (resized) RedrawAll(h);
-    }
+    if (WindowTable::IsSurfaceRoot(moved)) ApplyBounds(moved, bounds, resized);
     if (!IsNull(moved.Parent) && visible && repaint) {
-        ExposeInRoot(root, oldInRoot);
-        if (!moved.Native) ExposeInRoot(root, WindowRectInRoot(moved));
+        compositor_->ExposeInRoot(root, oldInRoot);
+        if (!moved.Native) compositor_->ExposeInRoot(root, windows_->WindowRectInRoot(moved));
     }
     if (resized)
         SendMessage(h, WM_SIZE, 0, MakeLParam(GetClientRect(h).Width(), GetClientRect(h).Height()));
@@ -342,7 +288,24 @@ void WindowSystem::MoveWindow(WindowHandle h, const Rect& bounds, bool repaint) 
     if (IsWindow(h)) SendMessage(h, WM_WINDOWPOSCHANGED, 0, 0);
 }
 
+// A surface root's new bounds reach its pixels and its surface.
+void WindowSystem::ApplyBounds(Window& w, const Rect& bounds, bool resized) {
+    if (resized) w.Pixels.Resize(std::max(0, bounds.Width()), std::max(0, bounds.Height()), 0xFF000000u);
+    Rect surfaceBounds = bounds;
+    if (w.Native) {
+        Rect pc = windows_->ClientRectInRoot(Get(w.Parent));
+        surfaceBounds = bounds.Offset(pc.Left, pc.Top);
+    }
+    backend_->SetBounds(w.Surface, surfaceBounds);
+    if (resized) RedrawAll(w.Handle);
+}
+
 // --- state -----------------------------------------------------------------------------------------
+
+// A light window's place in its surface root paints again.
+void WindowSystem::ExposeInParentRoot(const Window& w) {
+    compositor_->ExposeInRoot(SurfaceRoot(w.Parent), windows_->WindowRectInRoot(w));
+}
 
 void WindowSystem::ShowWindow(WindowHandle h, bool show) {
     Window& w = Get(h);
@@ -353,34 +316,28 @@ void WindowSystem::ShowWindow(WindowHandle h, bool show) {
         s.Style |= WS_VISIBLE;
     else
         s.Style &= ~WS_VISIBLE;
-    if (IsSurfaceRoot(s)) {
+    if (WindowTable::IsSurfaceRoot(s)) {
         if (show) {
             RedrawAll(h);
-            PaintRoot(s);
-        }
-        if (IsTopLevel(s)) {
+            compositor_->PaintRoot(h);
             // Stacking: shown windows come to the top of their band.
-            if (show) BringToTop(h);
+            if (WindowTable::IsTopLevel(s)) BringToTop(h);
         }
         backend_->Show(s.Surface, show);
-        if (IsTopLevel(s)) {
+        if (WindowTable::IsTopLevel(s)) {
             bool popup = (s.Style & WS_POPUP) && (s.Style & WS_CAPTION) != WS_CAPTION;
-            if (show && !popup) Activate(h, false);
-            if (!show && active_ == h) {
-                active_ = NullWindow;
-                SendMessage(h, WM_NCACTIVATE, 0, 0);
-                SendMessage(h, WM_ACTIVATE, WA_INACTIVE, 0);
-            }
+            if (show && !popup) input_->Activate(h, false);
+            if (!show) input_->Deactivate(h);
         }
     } else if (IsWindowVisible(s.Parent)) {
-        WindowHandle root = SurfaceRoot(s.Parent);
         if (show) RedrawAll(h);
-        ExposeInRoot(root, WindowRectInRoot(s));
+        ExposeInParentRoot(s);
     }
     if (!show && IsWindow(h)) {
         // A hidden window cannot keep the focus or the capture.
-        if (!IsNull(focus_) && (focus_ == h || !IsWindowVisible(focus_))) SetFocus(NullWindow);
-        if (capture_ == h) ReleaseCapture();
+        WindowHandle focus = GetFocus();
+        if (!IsNull(focus) && (focus == h || !IsWindowVisible(focus))) SetFocus(NullWindow);
+        if (GetCapture() == h) ReleaseCapture();
     }
 }
 
@@ -389,15 +346,7 @@ bool WindowSystem::IsVisible(WindowHandle h) const {
     return w && w->Visible();
 }
 
-bool WindowSystem::IsWindowVisible(WindowHandle h) const {
-    const Window* w = Find(h);
-    while (w) {
-        if (!w->Visible()) return false;
-        if (IsNull(w->Parent)) return true;
-        w = Find(w->Parent);
-    }
-    return false;
-}
+bool WindowSystem::IsWindowVisible(WindowHandle h) const { return windows_->IsShownWithAncestors(h); }
 
 void WindowSystem::EnableWindow(WindowHandle h, bool enable) {
     Window& w = Get(h);
@@ -407,7 +356,7 @@ void WindowSystem::EnableWindow(WindowHandle h, bool enable) {
         w.Style &= ~WS_DISABLED;
     else
         w.Style |= WS_DISABLED;
-    if (!enable && capture_ == h) ReleaseCapture();
+    if (!enable && GetCapture() == h) ReleaseCapture();
     SendMessage(h, WM_ENABLE, enable ? 1 : 0, 0);
 }
 
@@ -419,22 +368,23 @@ bool WindowSystem::IsEnabled(WindowHandle h) const {
 void WindowSystem::BringToTop(WindowHandle h) {
     Window& w = Get(h);
     if (IsNull(w.Parent)) {
-        std::erase(topLevels_, h);
+        auto& tops = windows_->TopLevels();
+        std::erase(tops, h);
         // Stay-on-top windows form the upper band.
-        auto pos = topLevels_.end();
+        auto pos = tops.end();
         if (!w.StayOnTop && (w.Style & WS_POPUP) == 0) {
-            pos = std::find_if(topLevels_.begin(), topLevels_.end(), [this](WindowHandle t) {
+            pos = std::find_if(tops.begin(), tops.end(), [this](WindowHandle t) {
                 const Window& o = Get(t);
                 return o.StayOnTop || (o.Style & WS_POPUP);
             });
         }
-        topLevels_.insert(pos, h);
+        tops.insert(pos, h);
         if (w.Visible()) backend_->Raise(w.Surface);
     } else {
         auto& siblings = Get(w.Parent).Children;
         std::erase(siblings, h);
         siblings.push_back(h);
-        if (IsWindowVisible(h)) ExposeInRoot(SurfaceRoot(w.Parent), WindowRectInRoot(w));
+        if (IsWindowVisible(h)) ExposeInParentRoot(w);
     }
 }
 
@@ -457,10 +407,10 @@ void WindowSystem::Minimize(WindowHandle h) {
 void WindowSystem::SetWindowRegion(WindowHandle h, std::optional<Region> region) {
     Window& w = Get(h);
     w.Shape = std::move(region);
-    if (IsTopLevel(w)) {
+    if (WindowTable::IsTopLevel(w)) {
         backend_->SetShape(w.Surface, w.Shape ? &*w.Shape : nullptr);
     } else if (IsWindowVisible(h)) {
-        ExposeInRoot(SurfaceRoot(w.Parent), WindowRectInRoot(w));
+        ExposeInParentRoot(w);
     }
 }
 
@@ -470,7 +420,59 @@ const std::optional<Region>& WindowSystem::GetWindowRegion(WindowHandle h) const
 
 void WindowSystem::SetCursor(WindowHandle h, CursorShape shape) {
     Get(h).Cursor = shape;
-    if (hover_ == h) backend_->SetCursor(SurfaceOf(SurfaceRoot(h)), shape);
+    if (input_->Hover() == h) backend_->SetCursor(SurfaceOf(SurfaceRoot(h)), shape);
+}
+
+// --- input --------------------------------------------------------------------------------------
+
+WindowHandle WindowSystem::SetFocus(WindowHandle h) { return input_->SetFocus(h); }
+WindowHandle WindowSystem::GetFocus() const { return input_->Focus(); }
+WindowHandle WindowSystem::GetActiveWindow() const { return input_->Active(); }
+WindowHandle WindowSystem::GetCapture() const { return input_->Capture(); }
+Point WindowSystem::GetCursorPos() const { return input_->Cursor(); }
+unsigned WindowSystem::KeyModifiers() const { return input_->Modifiers(); }
+void WindowSystem::SetCapture(WindowHandle h) { input_->SetCapture(h); }
+void WindowSystem::ReleaseCapture() { input_->ReleaseCapture(); }
+void WindowSystem::TrackMouseLeave(WindowHandle h, bool hover) { input_->TrackMouseLeave(h, hover); }
+WindowHandle WindowSystem::WindowFromPoint(Point screen) { return input_->WindowFromPoint(screen); }
+
+void WindowSystem::SetActiveWindow(WindowHandle h) {
+    if (!IsNull(h)) input_->Activate(GetTopLevel(h), false);
+}
+
+void WindowSystem::HandleNativeEvent(const NativeEvent& e) {
+    switch (e.Kind) {
+        case NativeEventKind::MouseMove:
+        case NativeEventKind::ButtonDown:
+        case NativeEventKind::ButtonUp:
+        case NativeEventKind::Wheel: input_->HandleMouse(e); break;
+        case NativeEventKind::KeyDown:
+        case NativeEventKind::KeyUp: input_->HandleKey(e); break;
+        case NativeEventKind::CloseRequest: {
+            WindowHandle root = windows_->WindowOfSurface(e.Surface);
+            if (!IsNull(root) && IsEnabled(root)) SendMessage(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        }
+        case NativeEventKind::Exposed: compositor_->PresentAgain(windows_->WindowOfSurface(e.Surface)); break;
+        case NativeEventKind::Moved: HandleSurfaceMoved(e); break;
+        case NativeEventKind::FocusIn: {
+            WindowHandle root = windows_->WindowOfSurface(e.Surface);
+            if (!IsNull(root) && IsNull(Get(root).Parent)) input_->Activate(root, false);
+            break;
+        }
+        case NativeEventKind::PointerLeft: input_->PointerLeft(); break;
+        default: break;
+    }
+}
+
+// The window manager moved a top-level window.
+void WindowSystem::HandleSurfaceMoved(const NativeEvent& e) {
+    WindowHandle root = windows_->WindowOfSurface(e.Surface);
+    Window* w = Find(root);
+    if (!w || !IsNull(w->Parent) || w->Bounds.TopLeft() == e.Bounds.TopLeft()) return;
+    w->Bounds = Rect::FromSize(e.Bounds.Left, e.Bounds.Top, w->Width(), w->Height());
+    SendMessage(root, WM_MOVE, 0,
+                MakeLParam(w->Bounds.Left + w->ClientArea.Left, w->Bounds.Top + w->ClientArea.Top));
 }
 
 // --- messages ---------------------------------------------------------------------------------------
@@ -489,24 +491,15 @@ LRESULT WindowSystem::SendMessage(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp
 }
 
 void WindowSystem::PostMessage(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
-    {
-        std::lock_guard lock(postedMutex_);
-        posted_.push_back(QueuedMessage{h, msg, wp, lp, {}});
-    }
-    backend_->Wake();
+    posted_.Post(QueuedMessage{h, msg, wp, lp, {}});
 }
 
-void WindowSystem::PostCall(std::function<void()> call) {
-    {
-        std::lock_guard lock(postedMutex_);
-        QueuedMessage m;
-        m.Call = std::move(call);
-        posted_.push_back(std::move(m));
-    }
-    backend_->Wake();
-}
+void WindowSystem::PostCall(std::function<void()> call) { posted_.PostCall(std::move(call)); }
 
 void WindowSystem::PostQuitMessage(int code) { PostMessage(NullWindow, WM_QUIT, WPARAM(code), 0); }
+
+bool WindowSystem::QuitRequested() const { return posted_.QuitRequested(); }
+int WindowSystem::QuitCode() const { return posted_.QuitCode(); }
 
 void WindowSystem::Dispatch(const QueuedMessage& m) {
     if (m.Call) {
@@ -514,53 +507,41 @@ void WindowSystem::Dispatch(const QueuedMessage& m) {
         return;
     }
     if (m.Msg == WM_QUIT && IsNull(m.Window)) {
-        quit_ = int(m.WParam);
+        posted_.Quit(int(m.WParam));
         return;
     }
     if (!IsNull(m.Window) && !IsWindow(m.Window)) return;
     SendMessage(m.Window, m.Msg, m.WParam, m.LParam);
 }
 
-bool WindowSystem::NextMessage(QueuedMessage& m) {
-    std::lock_guard lock(postedMutex_);
-    if (posted_.empty()) return false;
-    m = std::move(posted_.front());
-    posted_.pop_front();
-    return true;
+// Only what was posted before this round: a handler that posts again waits for the next.
+void WindowSystem::DispatchPosted() {
+    std::size_t count = posted_.Size();
+    QueuedMessage m;
+    while (!QuitRequested() && count-- > 0 && posted_.TakeNext(m)) {
+        Dispatch(m);
+        roundDidWork_ = true;
+    }
 }
 
 bool WindowSystem::ProcessPending() {
     roundDidWork_ = false;
     NativeEvent e;
-    while (!quit_ && backend_->WaitEvent(e, 0)) {
+    while (!QuitRequested() && backend_->WaitEvent(e, 0)) {
         HandleNativeEvent(e);
         roundDidWork_ = true;
     }
-    // Only what was posted before this round: a handler that posts again waits for the next.
-    std::size_t count;
-    {
-        std::lock_guard lock(postedMutex_);
-        count = posted_.size();
-    }
-    QueuedMessage m;
-    while (!quit_ && count-- > 0 && NextMessage(m)) {
-        Dispatch(m);
-        roundDidWork_ = true;
-    }
-    if (!quit_ && FireDueTimers()) roundDidWork_ = true;
-    if (!quit_) DeliverHover();
-    if (!quit_) PaintAll();
-    return !quit_;
+    DispatchPosted();
+    if (!QuitRequested() && FireDueTimers()) roundDidWork_ = true;
+    if (!QuitRequested()) input_->DeliverHover();
+    if (!QuitRequested()) PaintAll();
+    return !QuitRequested();
 }
 
 bool WindowSystem::PumpOnce(int timeoutMs) {
     if (!ProcessPending()) return false;
     // Whoever pumps (a modal loop) looks at its condition again before we sleep.
-    if (roundDidWork_) return true;
-    {
-        std::lock_guard lock(postedMutex_);
-        if (!posted_.empty()) return true;
-    }
+    if (roundDidWork_ || !posted_.IsEmpty()) return true;
     int wait = MsUntilNextTimer();
     if (timeoutMs >= 0 && (wait < 0 || timeoutMs < wait)) wait = timeoutMs;
     NativeEvent e;
@@ -569,88 +550,83 @@ bool WindowSystem::PumpOnce(int timeoutMs) {
 }
 
 int WindowSystem::Run() {
-    while (!quit_) PumpOnce(-1);
-    return *quit_;
+    while (!QuitRequested()) PumpOnce(-1);
+    return QuitCode();
 }
 
 void WindowSystem::RunModalLoop(const std::function<bool()>& done) {
-    while (!quit_ && !done()) PumpOnce(-1);
+    while (!QuitRequested() && !done()) PumpOnce(-1);
 }
 
 // --- timers -------------------------------------------------------------------------------------------
 
 std::uintptr_t WindowSystem::SetTimer(WindowHandle h, std::uintptr_t id, unsigned periodMs,
                                       TimerProc proc) {
-    if (IsNull(h) && id == 0) id = 0x10000 + nextTimerId_++;
-    if (IsNull(h) && !proc) throw std::invalid_argument("a timer without window needs a procedure");
-    std::uint64_t due = clock_->NowMs() + std::max(1u, periodMs);
-    for (Timer& t : timers_)
-        if (t.Window == h && t.Id == id) {
-            t.Period = periodMs;
-            t.Due = due;
-            t.Proc = std::move(proc);
-            return id;
-        }
-    timers_.push_back(Timer{h, id, periodMs, due, std::move(proc)});
-    backend_->Wake();
-    return id;
+    bool restarted = timers_->ProcOf(TimerKey{h, id}).has_value();
+    std::uintptr_t set = timers_->Set(h, id, periodMs, std::move(proc));
+    if (!restarted) backend_->Wake();
+    return set;
 }
 
-bool WindowSystem::KillTimer(WindowHandle h, std::uintptr_t id) {
-    return std::erase_if(timers_, [&](const Timer& t) { return t.Window == h && t.Id == id; }) > 0;
-}
+bool WindowSystem::KillTimer(WindowHandle h, std::uintptr_t id) { return timers_->Kill(h, id); }
 
+// How long the loop may sleep before a timer or a hover report is due; -1: for ever.
 int WindowSystem::MsUntilNextTimer() const {
-    if (timers_.empty() && !(trackHover_ && !IsNull(tracked_))) return -1;
+    std::optional<std::uint64_t> next = timers_->NextDue();
+    if (std::optional<std::uint64_t> hover = input_->HoverDue())
+        next = next ? std::min(*next, *hover) : *hover;
+    if (!next) return -1;
     std::uint64_t now = clock_->NowMs();
-    std::uint64_t next = UINT64_MAX;
-    for (const Timer& t : timers_) next = std::min(next, t.Due);
-    if (trackHover_ && !IsNull(tracked_)) next = std::min(next, hoverSince_ + metrics_.HoverMs);
-    return next <= now ? 0 : int(std::min<std::uint64_t>(next - now, 1u << 30));
+    return *next <= now ? 0 : int(std::min<std::uint64_t>(*next - now, 1u << 30));
 }
 
 bool WindowSystem::FireDueTimers() {
-    std::uint64_t now = clock_->NowMs();
-    std::vector<std::pair<WindowHandle, std::uintptr_t>> due;
-    for (Timer& t : timers_)
-        if (t.Due <= now) {
-            // No burst of catch-up ticks after a long block: the next tick is a period away.
-            t.Due = now + std::max(1u, t.Period);
-            due.emplace_back(t.Window, t.Id);
-        }
-    for (const auto& entry : due) {
-        WindowHandle h = entry.first;
-        std::uintptr_t id = entry.second;
-        auto it = std::find_if(timers_.begin(), timers_.end(),
-                               [&](const Timer& t) { return t.Window == h && t.Id == id; });
-        if (it == timers_.end()) continue;  // killed by an earlier tick of this round
-        if (it->Proc) {
-            TimerProc proc = it->Proc;
-            proc(h, id);
-        } else if (IsWindow(h)) {
-            SendMessage(h, WM_TIMER, id, 0);
-        }
-        if (quit_) break;
+    std::vector<TimerKey> due = timers_->TakeDue();
+    for (const TimerKey& key : due) {
+        std::optional<TimerProc> proc = timers_->ProcOf(key);
+        if (!proc) continue;  // killed by an earlier tick of this round
+        if (*proc)
+            (*proc)(key.Window, key.Id);
+        else if (IsWindow(key.Window))
+            SendMessage(key.Window, WM_TIMER, key.Id, 0);
+        if (QuitRequested()) break;
     }
     return !due.empty();
 }
 
-void WindowSystem::DeliverHover() {
-    if (!trackHover_ || IsNull(tracked_) || tracked_ != hover_) return;
-    if (clock_->NowMs() < hoverSince_ + std::uint64_t(metrics_.HoverMs)) return;
-    trackHover_ = false;
-    Point p = ScreenToClient(tracked_, cursor_);
-    SendMessage(tracked_, WM_MOUSEHOVER, buttonsDown_, MakeLParam(p.X, p.Y));
+// --- painting -----------------------------------------------------------------------------------------
+
+void WindowSystem::InvalidateRect(WindowHandle h, const Rect* rect, bool erase) {
+    compositor_->InvalidateRect(h, rect, erase);
+}
+void WindowSystem::InvalidateNonClient(WindowHandle h) { compositor_->InvalidateNonClient(h); }
+void WindowSystem::RedrawAll(WindowHandle h) { compositor_->RedrawAll(h); }
+void WindowSystem::ValidateRect(WindowHandle h, const Rect* rect) { compositor_->ValidateRect(h, rect); }
+bool WindowSystem::HasUpdate(WindowHandle h) const { return compositor_->HasUpdate(h); }
+void WindowSystem::UpdateWindow(WindowHandle h) { compositor_->UpdateWindow(h); }
+void WindowSystem::PaintAll() { compositor_->PaintAll(); }
+Canvas WindowSystem::BeginPaint(WindowHandle h, PaintStruct& ps) { return compositor_->BeginPaint(h, ps); }
+void WindowSystem::EndPaint(WindowHandle, const PaintStruct&) {}
+Canvas WindowSystem::GetDC(WindowHandle h) { return compositor_->GetDC(h); }
+Canvas WindowSystem::GetWindowDC(WindowHandle h) { return compositor_->GetWindowDC(h); }
+Canvas WindowSystem::GetNonClientDC(WindowHandle h) { return compositor_->GetNonClientDC(h); }
+bool WindowSystem::IsRedrawEnabled(WindowHandle h) const { return compositor_->IsRedrawEnabled(h); }
+const Bitmap32* WindowSystem::SurfacePixels(WindowHandle h) const { return compositor_->SurfacePixels(h); }
+WindowHandle WindowSystem::SurfaceRoot(WindowHandle h) const { return windows_->SurfaceRootOf(h); }
+
+SurfaceId WindowSystem::SurfaceOf(WindowHandle h) const {
+    const Window* w = Find(h);
+    return w ? w->Surface : SurfaceId::None;
+}
+
+std::uint64_t WindowSystem::NativeHandle(WindowHandle h) const {
+    const Window& w = Get(h);
+    return w.Native ? backend_->NativeHandle(w.Surface) : 0;
 }
 
 // --- hooks --------------------------------------------------------------------------------------------
 
-HookId WindowSystem::SetCbtHook(CbtHook hook) {
-    HookId id = nextHook_++;
-    hooks_.emplace(id, std::move(hook));
-    return id;
-}
-
-void WindowSystem::RemoveCbtHook(HookId id) { hooks_.erase(id); }
+HookId WindowSystem::SetCbtHook(CbtHook hook) { return hooks_->Add(std::move(hook)); }
+void WindowSystem::RemoveCbtHook(HookId id) { hooks_->Remove(id); }
 
 }  // namespace platform

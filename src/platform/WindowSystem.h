@@ -1,67 +1,36 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Canvas.h"
 #include "platform/Clock.h"
+#include "platform/MessageQueue.h"
+#include "platform/PaintStruct.h"
 #include "platform/Region.h"
+#include "platform/SystemMetrics.h"
 #include "platform/WindowTypes.h"
 
 namespace platform {
 
 struct Window;
-
-struct QueuedMessage {
-    WindowHandle Window = NullWindow;
-    UINT Msg = 0;
-    WPARAM WParam = 0;
-    LPARAM LParam = 0;
-    // Set for a call posted with PostCall: run in place of a message.
-    std::function<void()> Call;
-};
-
-// Metrics of the layer's own plain frame.
-struct SystemMetrics {
-    int CaptionHeight = 22;      // caption bar, including its bottom line
-    int FixedFrame = 3;          // frame of a fixed-size captioned window
-    int SizingFrame = 4;         // frame of a resizable window
-    int Border = 1;              // WS_BORDER alone
-    int ClientEdge = 2;          // WS_EX_CLIENTEDGE
-    int CaptionButtonWidth = 18; // close / minimise / maximise buttons
-    int SmallIcon = 16;
-    int DoubleClickMs = 500;
-    int DoubleClickDistance = 4;
-    int HoverMs = 400;
-    // The fonts of the window system's own parts, in one place: caption bars, menus, message
-    // boxes and hints (status texts).
-    FontSpec CaptionFont = SystemFont(11, true);
-    FontSpec MenuFont = SystemFont(11, false);
-    FontSpec MessageFont = SystemFont(11, false);
-    FontSpec StatusFont = SystemFont(11, false);
-
-private:
-    static FontSpec SystemFont(int height, bool bold) {
-        FontSpec f;
-        f.Face = "Tahoma";
-        f.Height = height;
-        f.Bold = bold;
-        return f;
-    }
-};
+class WindowTable;
+class TimerQueue;
+class CbtHooks;
+class InputRouter;
+class Compositor;
 
 // The window system: windows, messages, timers, painting and input, above a Backend.
 // One instance runs on the window thread; PostMessage and Backend wake-ups are the only calls
-// other threads may make.
+// other threads may make. It keeps the windows' own state and the message loop, and hands each
+// other concern to a part of its own: the message queue, the timers, the input router (focus,
+// activation, capture, hover, double clicks, caption tracking) and the compositor (what needs
+// painting, canvases, presenting).
 class WindowSystem {
 public:
     WindowSystem(std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock = nullptr);
@@ -143,18 +112,18 @@ public:
 
     // --- focus, activation, capture ---------------------------------------------------------
     WindowHandle SetFocus(WindowHandle h);
-    WindowHandle GetFocus() const { return focus_; }
+    WindowHandle GetFocus() const;
     void SetActiveWindow(WindowHandle h);
-    WindowHandle GetActiveWindow() const { return active_; }
+    WindowHandle GetActiveWindow() const;
     void SetCapture(WindowHandle h);
     void ReleaseCapture();
-    WindowHandle GetCapture() const { return capture_; }
+    WindowHandle GetCapture() const;
     // Asks for WM_MOUSELEAVE (and WM_MOUSEHOVER when hover is true) for the window under the
     // pointer.
     void TrackMouseLeave(WindowHandle h, bool hover = false);
-    Point GetCursorPos() const { return cursor_; }
+    Point GetCursorPos() const;
     // The modifier keys (ModifierBits) held at the last key event.
-    unsigned KeyModifiers() const { return modifiers_; }
+    unsigned KeyModifiers() const;
     // The window under a screen point, as the mouse would reach it.
     WindowHandle WindowFromPoint(Point screen);
 
@@ -179,8 +148,8 @@ public:
     bool ProcessPending();
     // Waits up to timeoutMs for something to happen and handles it.
     bool PumpOnce(int timeoutMs);
-    bool QuitRequested() const { return quit_.has_value(); }
-    int QuitCode() const { return quit_.value_or(0); }
+    bool QuitRequested() const;
+    int QuitCode() const;
 
     // --- timers -----------------------------------------------------------------------------------
     std::uintptr_t SetTimer(WindowHandle h, std::uintptr_t id, unsigned periodMs,
@@ -204,10 +173,7 @@ public:
     // Paints everything pending and presents it.
     void PaintAll();
 
-    struct PaintStruct {
-        Rect Paint;        // client coordinates
-        bool Erase = false;
-    };
+    using PaintStruct = platform::PaintStruct;
     // Canvas over the window's client area, clipped to its update area; the update area is
     // validated. Sends WM_ERASEBKGND when the area was invalidated with erase.
     Canvas BeginPaint(WindowHandle h, PaintStruct& ps);
@@ -235,62 +201,22 @@ public:
     void HandleNativeEvent(const NativeEvent& e);
 
 private:
-    struct Timer {
-        WindowHandle Window;
-        std::uintptr_t Id;
-        unsigned Period;
-        std::uint64_t Due;
-        TimerProc Proc;
-        bool Pending = false;
-    };
-    struct CaptionTracking {
-        WindowHandle Window = NullWindow;
-        int Hit = HTNOWHERE;       // HTCAPTION: dragging; a button code: pressing it
-        Point GrabOffset;          // pointer position inside the window when the drag began
-        bool Pressed = false;      // button tracking: pointer still over the button
-    };
-
     Window* Find(WindowHandle h);
     const Window* Find(WindowHandle h) const;
     Window& Get(WindowHandle h);
     const Window& Get(WindowHandle h) const;
     void DestroyTree(WindowHandle h);
-    bool IsTopLevel(const Window& w) const;
-    bool IsSurfaceRoot(const Window& w) const;
     void CreateSurfaceFor(Window& w);
     void RecalcClientArea(Window& w);
-
-    // geometry helpers
-    Point WindowOriginInRoot(const Window& w) const;  // window rect origin in root surface
-    Point PlaceInParentRoot(const Window& w) const;
-    Rect WindowRectInRoot(const Window& w) const;
-    Rect ClientRectInRoot(const Window& w) const;
-    Region VisibleRegionInRoot(const Window& w, bool clientOnly, bool excludeChildren) const;
-    void ExposeInRoot(WindowHandle root, const Rect& rootArea);
-    void ExposeWindowArea(Window& w, const Region& rootArea);
-
-    // painting
-    void PaintRoot(Window& root);
-    void PaintTree(Window& w);
-    void PresentRoot(Window& root);
-    void MarkPresent(const Window& w, const Region& rootArea);
+    void ApplyBounds(Window& w, const Rect& bounds, bool resized);
+    void ExposeInParentRoot(const Window& w);
+    void HandleSurfaceMoved(const NativeEvent& e);
 
     // messages
-    bool NextMessage(QueuedMessage& m);
     void Dispatch(const QueuedMessage& m);
+    void DispatchPosted();
     bool FireDueTimers();
-    void DeliverHover();
     int MsUntilNextTimer() const;
-
-    // input
-    void HandleMouse(const NativeEvent& e);
-    void HandleKey(const NativeEvent& e);
-    WindowHandle RootForSurface(SurfaceId s) const;
-    WindowHandle ChildAt(WindowHandle root, Point rootPoint) const;
-    void SendMouse(WindowHandle target, const NativeEvent& e, Point screen);
-    void UpdateHover(WindowHandle under);
-    void ContinueCaptionTracking(const NativeEvent& e, Point screen);
-    void Activate(WindowHandle top, bool byClick);
 
     // default procedure pieces
     LRESULT DefNcHitTest(WindowHandle h, Point screen);
@@ -301,38 +227,13 @@ private:
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Clock> clock_;
     SystemMetrics metrics_;
-
-    std::unordered_map<std::uint32_t, std::unique_ptr<Window>> windows_;
-    std::vector<WindowHandle> topLevels_;  // bottom of the stacking order first
-    std::uint32_t nextHandle_ = 1;
-
-    std::mutex postedMutex_;
-    std::deque<QueuedMessage> posted_;
-    std::optional<int> quit_;
+    std::unique_ptr<WindowTable> windows_;
+    MessageQueue posted_;
+    std::unique_ptr<TimerQueue> timers_;
+    std::unique_ptr<CbtHooks> hooks_;
+    std::unique_ptr<InputRouter> input_;
+    std::unique_ptr<Compositor> compositor_;
     bool roundDidWork_ = false;
-
-    std::vector<Timer> timers_;
-    std::uintptr_t nextTimerId_ = 1;
-    std::map<HookId, CbtHook> hooks_;
-    HookId nextHook_ = 1;
-
-    WindowHandle focus_ = NullWindow;
-    WindowHandle active_ = NullWindow;
-    WindowHandle capture_ = NullWindow;
-    WindowHandle hover_ = NullWindow;       // window under the pointer
-    WindowHandle tracked_ = NullWindow;     // TrackMouseLeave target
-    bool trackHover_ = false;
-    std::uint64_t hoverSince_ = 0;
-    Point cursor_;
-    unsigned buttonsDown_ = 0;  // MK_ bits
-    unsigned modifiers_ = 0;
-    struct LastClick {
-        WindowHandle Window = NullWindow;
-        int Button = 0;
-        std::uint64_t Time = 0;
-        Point Screen;
-    } lastClick_;
-    CaptionTracking captionTracking_;
 };
 
 }  // namespace platform

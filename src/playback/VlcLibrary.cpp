@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "playback/PlaybackServices.h"
+
 namespace playback {
 namespace {
 
@@ -17,7 +19,6 @@ struct LoaderState {
     std::string Directory;
     std::string LoadError;
     LibvlcFunctionTable Functions;
-    std::string ProgramDirectoryOverride;
 };
 
 // Emptied by static destruction when the program ends, like every text of the program.
@@ -360,8 +361,9 @@ void LoadLibvlc() {
     state.LoadError.clear();
 
     int errorCode = 0;
-    state.Directory = state.ProgramDirectoryOverride.empty() ? ProgramDirectory(errorCode)
-                                                             : state.ProgramDirectoryOverride;
+    const std::string& given = CurrentPlaybackServices().ProgramDirectory;
+    state.Directory = given.empty() ? ProgramDirectory(errorCode)
+                                    : WithTrailingSeparator(std::filesystem::absolute(given).string());
     // Without a directory the file name alone would make dlopen search the system paths,
     // which is exactly what we must not do.
     if (state.Directory.empty()) {
@@ -412,13 +414,7 @@ void* LibvlcFunctionAddress(std::size_t index) {
     return TableEntries(State().Functions)[index].Slot.Address();
 }
 
-void SetProgramDirectoryForTesting(const std::string& directory) {
-    State().ProgramDirectoryOverride =
-        directory.empty() ? std::string()
-                          : WithTrailingSeparator(std::filesystem::absolute(directory).string());
-}
-
-void ResetLibvlcForTesting() {
+void ForgetLibvlc() {
     LoaderState& state = State();
     state.Module = nullptr;
     state.Directory.clear();

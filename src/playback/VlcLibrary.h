@@ -323,11 +323,8 @@ bool ResolveLibvlcFunction(LibvlcSlot slot, const char* name);
 std::array<const char*, LibvlcFunctionCount> LibvlcFunctionNames();
 void* LibvlcFunctionAddress(std::size_t index);
 
-// Test-only seams. SetProgramDirectoryForTesting makes LoadLibvlc use `directory` (made
-// absolute, "/" appended) instead of the directory of the running program; an empty text goes
-// back to the real one. ResetLibvlcForTesting forgets the loaded module, empties both texts and
-// nulls every slot, so the next LoadLibvlc starts afresh; it never unloads the library.
-void SetProgramDirectoryForTesting(const std::string& directory);
-void ResetLibvlcForTesting();
+// Forgets the loaded module, empties both texts and nulls every slot, so that the next LoadLibvlc
+// starts afresh (under other PlaybackServices); it never unloads the library.
+void ForgetLibvlc();
 
 }  // namespace playback

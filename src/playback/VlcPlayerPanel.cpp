@@ -12,6 +12,7 @@
 #include "framework/PropertyTable.h"
 #include "platform/WindowSystem.h"
 #include "playback/AudioOutput.h"
+#include "playback/PlaybackServices.h"
 #include "playback/VideoOutput.h"
 #include "playback/VlcLibrary.h"
 
@@ -28,12 +29,10 @@ namespace {
 LibvlcInstance* sharedInstance = nullptr;
 int instanceHolders = 0;
 
-std::vector<std::string>* callLog = nullptr;
-
-// Notes a libvlc call for the test seam; returns the slot so the call reads in one line.
+// Notes a libvlc call for whoever listens; returns the slot so the call reads in one line.
 template <typename Function>
 Function* Note(Function* slot, const char* name) {
-    if (callLog != nullptr) callLog->emplace_back(name);
+    if (std::vector<std::string>* log = CurrentPlaybackServices().CallLog) log->emplace_back(name);
     return slot;
 }
 #define VLC(name) Note(Libvlc().name, #name)
@@ -501,7 +500,6 @@ void TVlcPlayer::TrackAddedCallback(const LibvlcEvent* event, void* userData) {
                                                       WM_APPLYAUDIO);
 }
 
-void TVlcPlayer::SetCallLogForTesting(std::vector<std::string>* log) { callLog = log; }
 
 void RegisterPlayerClasses(framework::ClassRegistry& registry) {
     registry.Register<TVlcPlayer>("TVlcPlayer");

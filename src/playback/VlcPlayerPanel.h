@@ -92,10 +92,6 @@ public:
     // the audio settings to an output that does not exist yet.
     static constexpr unsigned AudioRetryWindowMs = 5000;
 
-    // Test seam: while set, every libvlc call a panel makes appends its exported name to `log`
-    // (window thread only; event callbacks are not logged). Null stops the logging.
-    static void SetCallLogForTesting(std::vector<std::string>* log);
-
     // --- events, called on libvlc's threads ---------------------------------------------------------
     framework::TNotifyEvent OnMediaPlayerMediaChanged;
     framework::TNotifyEvent OnMediaPlayerNothingSpecial;

@@ -162,7 +162,7 @@ void AnswerBackgroundRequest(TsCommonData& data, BackgroundRequest& request) {
         else
             AnswerWithCache(data, request);
     } else if (t >= 100) {
-        if ((data.StateFlags & 1) != 0 || noCache || emptyCache || data.PaintCacheStale)
+        if ((data.StateFlags & StatePlainBackground) != 0 || noCache || emptyCache || data.PaintCacheStale)
             PassToParent(data, request);
         else
             AnswerWithCache(data, request);

@@ -6,6 +6,7 @@
 #include "platform/WindowSystem.h"
 #include "skin/BackgroundRequest.h"
 #include "skin/CommonData.h"
+#include "skin/PaintBorder.h"
 #include "skin/PaintPixels.h"
 #include "skin/Recolor.h"
 #include "skin/SkinBroadcast.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr platform::ColorRef NoColor = 0xFF00FF;
 
 
-// Mixes the parent's colour into ours by the share t/256: command 21 takes the section's
+// Mixes the parent's colour into ours by the share t/256: cmdGetBgColor takes the section's
 // Transparency itself as the number of 256ths.
 platform::ColorRef MixBy256(platform::ColorRef parent, platform::ColorRef own, int t) {
     auto channel = [&](int shift) {
@@ -118,7 +119,7 @@ void TsCommonData::UpdateIndexes() {
     PaintCacheStale = true;
     TsSkinManager* m = SkinManager();
     SectionIndex = m && m->Active() ? m->Tables().FindSection(skinSection_) : -1;
-    StateFlags = 2;
+    StateFlags = StatePlainUnknown;
     const TsGeneralData* section = Section();
     BackgroundKind = section ? BackgroundKindOf(*section) : 0;
     if (section) {
@@ -177,7 +178,7 @@ void TsCommonData::ApplyColors(bool repaintChildren) {
 void TsCommonData::BeginUpdate() {
     ++UpdateDepth;
     InUpdate = true;
-    StateFlags |= 0x800;
+    StateFlags |= StateInUpdate;
     SendToHost(cmdBeginUpdate, 0);
 }
 
@@ -185,7 +186,7 @@ void TsCommonData::EndUpdate() {
     if (UpdateDepth > 0) --UpdateDepth;
     if (UpdateDepth == 0) {
         InUpdate = false;
-        StateFlags &= ~0x800;
+        StateFlags &= ~StateInUpdate;
     }
 }
 
@@ -209,7 +210,7 @@ bool TsCommonData::DependsOnParent() const {
     const TsGeneralData* section = Section();
     framework::TWinControl* parent = HostControl->Parent();
     if (section->Transparency > 0 && parent && parent->HandleAllocated())
-        return (SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0) & 0x7F) != 0;
+        return (SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0) & VaryingBackgroundAnswer) != 0;
     return false;
 }
 
@@ -245,13 +246,13 @@ platform::ColorRef TsCommonData::ColorForChildren() const {
 }
 
 void TsCommonData::CheckPlainBackground(bool withChildren) {
-    int result = 1;
+    int result = StatePlainBackground;
     const TsSkinManager* m = SkinManager();
     const TsGeneralData* section = Section();
     if (m && section) {
         const SkinTables& t = m->Tables();
         const int mask = section->BorderMasks[0];
-        const bool paintsCentre = t.ValidMask(mask) && (t.Masks[static_cast<std::size_t>(mask)].DrawMode & 4);
+        const bool paintsCentre = t.ValidMask(mask) && (t.Masks[static_cast<std::size_t>(mask)].DrawMode & DrawModePaintCentre);
         const bool wideBorders = t.ValidMask(mask) &&
                                  (t.MaskBorderLeft(mask) + t.MaskBorderRight(mask) > 30 ||
                                   t.MaskBorderTop(mask) + t.MaskBorderBottom(mask) > 30);
@@ -264,15 +265,16 @@ void TsCommonData::CheckPlainBackground(bool withChildren) {
             if (!parent)
                 result = 0;
             else if (parent->HandleAllocated())
-                result = static_cast<int>(SendSkinCommand(*parent, SkinCommandWParam(cmdIsPlainBackground), 0)) & 1;
+                result = static_cast<int>(SendSkinCommand(*parent, SkinCommandWParam(cmdIsPlainBackground), 0)) &
+                         StatePlainBackground;
             else
-                result = 2;
+                result = StatePlainUnknown;
         } else if (section->Transparency > 0)
             result = 0;
         else
-            result = section->ImagePercent != 0 || section->GradientPercent != 0 || corners ? 0 : 1;
+            result = section->ImagePercent != 0 || section->GradientPercent != 0 || corners ? 0 : StatePlainBackground;
     }
-    if (result != 2) StateFlags = (StateFlags & ~3) | result;
+    if (result != StatePlainUnknown) StateFlags = (StateFlags & ~StatePlainAnswer) | result;
     if (withChildren) {
         if (auto* w = dynamic_cast<framework::TWinControl*>(HostControl))
             for (framework::TControl* child : w->Controls())
@@ -352,12 +354,12 @@ bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
         return true;
     case cmdIsPlainBackground:
         if (flag == 1) CheckPlainBackground(true);
-        else if (StateFlags == 2) CheckPlainBackground(false);
+        else if (StateFlags == StatePlainUnknown) CheckPlainBackground(false);
         message.Result = StateFlags;
         return true;
     case cmdGetCommonData: message.Result = SkinCommandResult<cmdGetCommonData>(this); return true;
     case cmdSetPrintTarget:
-        if (message.LParam) StateFlags |= 0x200; else StateFlags &= ~0x200;
+        if (message.LParam) StateFlags |= StatePrinting; else StateFlags &= ~StatePrinting;
         PrintTarget = message.LParam;
         return true;
     case cmdGetApplication:
@@ -373,10 +375,11 @@ int TsCommonData::VaryingBackground() const {
     if (!section) return 0;
     framework::TWinControl* parent = HostControl ? HostControl->Parent() : nullptr;
     if (section->Transparency > 0 && parent)
-        return static_cast<int>(SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0)) & 0x7F;
+        return static_cast<int>(SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0)) &
+               VaryingBackgroundAnswer;
     if (section->GradientPercent + section->ImagePercent > 0 || DependsOnParent()) return 1;
     const SkinTables& t = SkinManager()->Tables();
-    return t.ValidMask(BorderMask) && (t.Masks[static_cast<std::size_t>(BorderMask)].DrawMode & 4) ? 1 : 0;
+    return t.ValidMask(BorderMask) && (t.Masks[static_cast<std::size_t>(BorderMask)].DrawMode & DrawModePaintCentre) ? 1 : 0;
 }
 
 void TsCommonData::BackgroundChanged(int flag) {

@@ -18,6 +18,19 @@ namespace skin {
 
 class TsSkinManager;
 
+// Bits of a skinned control's StateFlags. The two lowest hold what the control knows of its
+// background: one plain colour, or not known until it is checked again.
+enum SkinStateFlag : int {
+    StatePlainBackground = 0x1,
+    StatePlainUnknown = 0x2,
+    StatePlainAnswer = StatePlainBackground | StatePlainUnknown,  // what cmdIsPlainBackground answers
+    StatePrinting = 0x200,  // painting into a print target (cmdSetPrintTarget)
+    StateInUpdate = 0x800,  // between BeginUpdate and the last EndUpdate
+};
+
+// The part of a cmdVaryingBackground answer that tells whether the background varies.
+constexpr int VaryingBackgroundAnswer = 0x7F;
+
 // What a skinned control knows about its skin: the section it paints with, the manager it
 // asks, indexes looked up once per skin, and a paint cache with its stale flag. Controls
 // publish it as "SkinData", so form descriptions write SkinData.SkinSection = 'BUTTON'.
@@ -60,7 +73,7 @@ public:
     bool UrgentPainting = false;
     int UpdateDepth = 0;
     bool InUpdate = false;
-    int StateFlags = 2;
+    int StateFlags = StatePlainUnknown;
     int BackgroundKind = 0;
     platform::LPARAM PrintTarget = 0;
     platform::Rect InvalidArea1{};
@@ -80,9 +93,9 @@ public:
     bool DependsOnParent() const;
     // The colour of the control's background in the state (0 normal, above: hot).
     platform::ColorRef ControlColor(int state) const;
-    // The colour children should assume behind them (command 21).
+    // The colour children should assume behind them (cmdGetBgColor).
     platform::ColorRef ColorForChildren() const;
-    // Bit 0 of StateFlags: 1 when the background is one plain colour.
+    // Sets StatePlainBackground when the background is one plain colour.
     void CheckPlainBackground(bool withChildren);
 
     // Handles a SkinCommand message; false when the command is not ours.

@@ -24,7 +24,7 @@ struct SkinGlobals {
     static inline bool SkinLoadInProgress = false;
     // Set while cmdNewSkin travels; a control that handles it for its own manager clears it.
     static inline bool ApplyingNewSkin = false;
-    // The section being repainted by command 13 (upper case).
+    // The section being repainted by cmdRepaintCurrentSection (upper case).
     static inline std::string CurrentSectionName;
     // Forms that carry a form provider (kept by the form skinning code).
     static inline std::vector<framework::TCustomForm*> ProviderForms;

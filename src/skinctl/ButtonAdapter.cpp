@@ -1,6 +1,7 @@
 #include "skinctl/ButtonAdapter.h"
 
 #include "framework/Forms.h"
+#include "framework/CurrentWindowSystem.h"
 #include "platform/Canvas.h"
 #include "platform/MessagePayload.h"
 #include "platform/WindowSystem.h"
@@ -14,11 +15,12 @@
 
 namespace skinctl {
 
+using framework::Ws;
+
 using framework::TMessage;
 using platform::Rect;
 
 namespace {
-platform::WindowSystem& Ws() { return platform::WindowSystem::Current(); }
 
 constexpr unsigned CaptionFlags =
     platform::DT_CENTER | platform::DT_EXPANDTABS | platform::DT_NOPREFIX;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "framework/PopupMenuWindow.h"
+#include "framework/CurrentWindowSystem.h"
 #include "platform/MessagePayload.h"
 #include "platform/WindowSystem.h"
 #include "skin/CommonData.h"
@@ -12,6 +13,8 @@
 #include "skinctl/TsSkinableMenus.h"
 
 namespace skinctl {
+
+using framework::Ws;
 
 using platform::LPARAM;
 using platform::LRESULT;
@@ -24,10 +27,6 @@ using platform::WPARAM;
 namespace {
 
 constexpr const char* AdapterProperty = "TsPopupMenuAdapter";
-
-WindowSystem& Ws() {
-    return WindowSystem::Current();
-}
 
 platform::Size WindowSize(WindowHandle h) {
     const Rect r = Ws().GetWindowRect(h);

@@ -249,10 +249,10 @@ void TsBitBtn::HandleSkinMessage(TMessage& m) {
         StopFade();
         Invalidate();
         return;
-    case 23:  // compose the face now
+    case skin::cmdComposeFace:
         ComposeFace();
         return;
-    case 24:  // forget the window region
+    case skin::cmdDropRegion:
         DropRegion();
         return;
     default:

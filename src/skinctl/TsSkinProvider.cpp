@@ -6,6 +6,7 @@
 #include "framework/Exceptions.h"
 #include "framework/IdentMap.h"
 #include "framework/PropertyTable.h"
+#include "framework/CurrentWindowSystem.h"
 #include "platform/DefaultIcon.h"
 #include "platform/FrameLayout.h"
 #include "platform/MessagePayload.h"
@@ -24,6 +25,8 @@
 
 namespace skinctl {
 
+using framework::Ws;
+
 using framework::TCustomForm;
 using framework::TMessage;
 using platform::Point;
@@ -31,8 +34,6 @@ using platform::Rect;
 using platform::WindowSystem;
 
 namespace {
-
-WindowSystem& Ws() { return WindowSystem::Current(); }
 
 std::unordered_map<const TCustomForm*, TsSkinProvider*>& Providers() {
     static std::unordered_map<const TCustomForm*, TsSkinProvider*> providers;

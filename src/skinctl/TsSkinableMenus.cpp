@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/PopupMenuWindow.h"
+#include "framework/CurrentWindowSystem.h"
 #include "platform/WindowSystem.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintPixels.h"
@@ -13,6 +14,8 @@
 #include "skinctl/DisabledFace.h"
 
 namespace skinctl {
+
+using framework::Ws;
 
 using framework::TMenuItem;
 using platform::Rect;
@@ -145,10 +148,6 @@ void PaintNormal(const EntryPaint& p, const TMenuItem& item, bool selected, char
                   EntryTextFormat | platform::DT_SINGLELINE | platform::DT_RIGHT,
                   Rect{text.Left, 0, p.Entry.Width() - ShortcutRightGap, h});
     if (item.Count() > 0) PaintSubMenuArrow(p, textColour);
-}
-
-platform::WindowSystem& Ws() {
-    return platform::WindowSystem::Current();
 }
 
 // The section of the icon column: the manager's choice, "ICOLINE" when it names none.

@@ -110,11 +110,7 @@ protected:
 
     void SetUp() override {
         FormTVFixture::SetUp();
-        app::ClockNowForTesting = [this] { return now; };
-    }
-    void TearDown() override {
-        FormTVFixture::TearDown();
-        app::ClockNowForTesting = nullptr;
+        services.Now = [this] { return now; };
     }
 };
 

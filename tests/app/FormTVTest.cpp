@@ -58,6 +58,36 @@ TEST_F(FormTVTest, NormalStartShowsTheLayoutWithTheFirstStation) {
     EXPECT_EQ(form->btnPreset[8]->TabOrder(), 0);
 }
 
+// The volume gauge fills from the bottom: against the empty gauge, 30 % changes the bottom 30 %
+// of its rows on the screen and nothing above them.
+TEST_F(FormTVTest, VolumeGaugeFillsFromTheBottom) {
+    StartProgram();
+    skinctl::TsGauge& gauge = *form->gaugeVolume;
+    auto shownColumn = [&] {
+        const platform::Bitmap32 screen = backend->Screenshot();
+        std::vector<platform::Pixel> column;
+        for (int y = 0; y < gauge.Height(); ++y) {
+            const platform::Point p = gauge.ClientToScreen({gauge.Width() / 2, y});
+            column.push_back(screen.GetPixel(p.X, p.Y));
+        }
+        return column;
+    };
+    gauge.SetProgress(0);
+    Pump();
+    const std::vector<platform::Pixel> empty = shownColumn();
+    gauge.SetProgress(30);
+    Pump();
+    const std::vector<platform::Pixel> filled = shownColumn();
+
+    const int height = gauge.Height();
+    const int fillTop = height - height * 30 / 100;
+    int changedInFill = 0, changedAbove = 0;
+    for (int y = 0; y < height; ++y)
+        if (filled[std::size_t(y)] != empty[std::size_t(y)]) ++(y >= fillTop ? changedInFill : changedAbove);
+    EXPECT_EQ(changedAbove, 0) << "the top rows stay empty";
+    EXPECT_GE(changedInFill, height - fillTop - 2) << "the bottom rows are filled";
+}
+
 TEST_F(FormTVTest, MissingStationListStopsStartUpAtThatStep) {
     std::filesystem::remove(dir / "tvstations.txt");
     StartProgram();

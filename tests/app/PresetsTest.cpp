@@ -7,12 +7,14 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "framework/Timer.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
+#include "playback/PlaybackServices.h"
 #include "playback/VlcLibrary.h"
 #include "services/FormPlacement.h"
 #include "support/FormTVFixture.h"
@@ -35,14 +37,15 @@ std::vector<std::string> Numbers(std::vector<std::string> first, int count = 20)
 
 class PresetsTest : public FormTVFixture {
 protected:
+    // Where this test's libvlc comes from and who hears of the panels' calls to it.
+    std::optional<playback::ScopedPlaybackServices> playbackServices;
     std::vector<std::string> calls;
 
     // Station 1 and 3 have the shipped logo, station 2 has none.
     void SetUp() override {
         FormTVFixture::SetUp();
         // The real libvlc, from this test's own program directory.
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting(dir.string());
+        playbackServices.emplace(playback::PlaybackServices{dir.string()});
         std::string list;
         const char* logos[] = {"", "testcard", "nologo", "testcard"};
         for (int s = 1; s <= 3; ++s)
@@ -51,14 +54,12 @@ protected:
         WriteData("tvstations.txt", list);
     }
     void TearDown() override {
-        TVlcPlayer::SetCallLogForTesting(nullptr);
         FormTVFixture::TearDown();
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting("");
+        playbackServices.reset();
     }
     void StartLogging() {
         calls.clear();
-        TVlcPlayer::SetCallLogForTesting(&calls);
+        playbackServices->Services().CallLog = &calls;
     }
     int Plays() const { return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play")); }
     platform::Point Centre(skinctl::TsBitBtn* button) { return button->ClientToScreen({12, 12}); }

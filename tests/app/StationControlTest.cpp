@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "framework/Timer.h"
+#include "playback/PlaybackServices.h"
 #include "playback/VlcLibrary.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -31,14 +33,15 @@ using playback::TVlcPlayer;
 
 class StationControlTest : public FormTVFixture {
 protected:
+    // Where this test's libvlc comes from and who hears of the panels' calls to it.
+    std::optional<playback::ScopedPlaybackServices> playbackServices;
     std::vector<std::string> calls;
     int reportsSeen = 0;
 
     void SetUp() override {
         FormTVFixture::SetUp();
         // The real libvlc, from this test's own program directory.
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting(dir.string());
+        playbackServices.emplace(playback::PlaybackServices{dir.string()});
         std::string list;
         for (int s = 1; s <= 3; ++s)
             list += (dir / ("missing" + std::to_string(s) + ".avi")).string() + "\r\nStation " +
@@ -48,13 +51,11 @@ protected:
         StartProgram();
         ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
         calls.clear();
-        TVlcPlayer::SetCallLogForTesting(&calls);
+        playbackServices->Services().CallLog = &calls;
     }
     void TearDown() override {
-        TVlcPlayer::SetCallLogForTesting(nullptr);
         FormTVFixture::TearDown();
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting("");
+        playbackServices.reset();
     }
 
     static std::string Repeat(const std::string& text, int times) {

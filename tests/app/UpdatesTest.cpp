@@ -51,23 +51,16 @@ protected:
 
     void SetUp() override {
         FormTVFixture::SetUp();
-        app::TFormTV::ServerHostForTesting = server.Host();
-        app::TFormTV::MessageBoxForTesting = [this](const std::string& text, int x, int y) {
+        services.ServerHost = server.Host();
+        services.MessageBox = [this](const std::string& text, int x, int y) {
             boxes.push_back({text, x, y, form->comboStats->Items().Count()});
         };
-        app::TFormTV::OpenAddressForTesting = [this](const std::string& address) {
+        services.OpenAddress = [this](const std::string& address) {
             opened.push_back(address);
         };
         oldMarker = ReadData("update.txt");
         oldStations = ReadData("tvstations.txt");
         oldNews = ReadData("info.txt");
-    }
-    void TearDown() override {
-        FormTVFixture::TearDown();
-        app::TFormTV::ServerHostForTesting.clear();
-        app::TFormTV::MessageBoxForTesting = nullptr;
-        app::TFormTV::OpenAddressForTesting = nullptr;
-        app::TFormTV::DownloadTimeoutMsForTesting = 0;
     }
 
     // Files beside `name` whose names begin with it: a fetched file that was neither put in
@@ -121,7 +114,7 @@ TEST_F(UpdatesTest, UnchangedMarkerFetchesNothingElse) {
 }
 
 TEST_F(UpdatesTest, UnreachableServerSaysNothingAndKeepsTheFiles) {
-    app::TFormTV::ServerHostForTesting =
+    services.ServerHost =
         "127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
     StartProgram();
     RunCheckByClick();
@@ -172,7 +165,7 @@ TEST_F(UpdatesTest, ChangedMarkerWithAFailingStationListKeepsTheOldListAndTheOld
         {"not a station list", {200, "rtsp://one.test/live\r\nJedna\r\n"}},
         {"empty", {200, ""}},
     };
-    app::TFormTV::DownloadTimeoutMsForTesting = 400;
+    services.DownloadTimeouts = {400, 400};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         WriteData("update.txt", oldMarker);
@@ -328,7 +321,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
         {"never answers", {200, NewStations, HttpTestServer::Mode::Hang}, false},
         {"not a station list", {200, "rtsp://one.test/live\r\nJedna\r\n"}, false},
     };
-    app::TFormTV::DownloadTimeoutMsForTesting = 400;
+    services.DownloadTimeouts = {400, 400};
     StartProgram();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -389,7 +382,7 @@ TEST_F(UpdatesTest, AboutTextByteForByte) {
 }
 
 TEST_F(UpdatesTest, TheRealBoxHasTheTitleNoIconAndItsPlace) {
-    app::TFormTV::MessageBoxForTesting = nullptr;
+    services.MessageBox = app::ProgramServices().MessageBox;  // the real one
     StartProgram();
     form->SetBounds(419, 123, form->Width(), form->Height());
     std::string caption, text;

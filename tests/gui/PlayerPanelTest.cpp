@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/Forms.h"
 #include "gui/support/GuiApp.h"
 #include "platform/Bitmap32.h"
+#include "playback/PlaybackServices.h"
 #include "playback/VideoOutput.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
@@ -37,6 +39,8 @@ bool IsDark(platform::Pixel p) {
 
 class PlayerPanelTest : public guitest::GuiApp {
 protected:
+    // Where this test's libvlc comes from and who hears of the panels' calls to it.
+    std::optional<playback::ScopedPlaybackServices> playbackServices;
     fs::path programDir = TELVARO_PROGRAM_DIR;
 
     void SetUp() override {
@@ -45,13 +49,11 @@ protected:
         ASSERT_TRUE(fs::exists(programDir / playback::LibvlcFileName))
             << "build the telvaro_data target first: " << programDir;
         ASSERT_TRUE(fs::exists(programDir / "testcard.avi"));
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting(programDir.string());
+        playbackServices.emplace(playback::PlaybackServices{programDir.string()});
     }
     void TearDown() override {
         GuiApp::TearDown();
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting("");
+        playbackServices.reset();
     }
 
     platform::Bitmap32 PanelPixels(TVlcPlayer& player) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gui/support/Xvfb.h"
+#include "platform/WindowSystem.h"
 
 // After our own headers: Xlib's macros (None, CursorShape, FocusIn) would clash with them.
 #include <X11/Xatom.h>
@@ -267,6 +268,51 @@ TEST_F(X11BackendTest, MouseButtonsAndWheelArriveRelativeToTheSurface) {
         wheel.push_back(notch->Button);
     }
     EXPECT_EQ(wheel, (std::vector<int>{1, -1}));
+}
+
+// Shift and Control held down at a real click reach the window procedure as MK_SHIFT and
+// MK_CONTROL beside MK_LBUTTON.
+TEST_F(X11BackendTest, ModifiersHeldAtAClickReachTheWindowAsKeyFlags) {
+    struct Case {
+        std::vector<std::string> Held;
+        platform::WPARAM Keys;
+    };
+    const Case cases[] = {
+        {{}, platform::MK_LBUTTON},
+        {{"shift"}, platform::MK_LBUTTON | platform::MK_SHIFT},
+        {{"ctrl"}, platform::MK_LBUTTON | platform::MK_CONTROL},
+        {{"shift", "ctrl"}, platform::MK_LBUTTON | platform::MK_SHIFT | platform::MK_CONTROL},
+    };
+    platform::WindowSystem ws(std::move(backend));
+    std::optional<platform::WPARAM> keys;
+    platform::CreateParams params;
+    params.ClassName = "ClickTarget";
+    params.Style = platform::WS_POPUP | platform::WS_VISIBLE;
+    params.Bounds = Rect::FromSize(200, 150, 120, 90);
+    params.Proc = platform::MakeWndProc(
+        [&](platform::WindowHandle h, platform::UINT m, platform::WPARAM wp, platform::LPARAM lp) {
+            if (m == platform::WM_LBUTTONDOWN) keys = wp;
+            return ws.DefWindowProc(h, m, wp, lp);
+        });
+    ws.CreateWindow(params);
+    ws.ProcessPending();
+    int x = 210;
+    for (const Case& c : cases) {
+        // Each click lands apart from the one before, so none makes a double click.
+        x += 20;
+        std::string command = "xdotool mousemove " + std::to_string(x) + " 190";
+        for (const std::string& key : c.Held) command += " keydown " + key;
+        command += " click 1";
+        for (auto key = c.Held.rbegin(); key != c.Held.rend(); ++key) command += " keyup " + *key;
+        SCOPED_TRACE(command);
+        keys.reset();
+        ws.GetBackend().CursorPosition();  // the window is on the screen before xdotool looks
+        ASSERT_EQ(RunTool(command), 0);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(EVENT_TIMEOUT_MS);
+        while (!keys && std::chrono::steady_clock::now() < deadline) ws.PumpOnce(100);
+        ASSERT_TRUE(keys);
+        EXPECT_EQ(*keys, c.Keys);
+    }
 }
 
 TEST_F(X11BackendTest, PointerLeavingIsReportedAndAGrabKeepsTheMotion) {

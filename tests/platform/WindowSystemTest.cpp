@@ -6,57 +6,13 @@
 #include <vector>
 
 #include "platform/FrameLayout.h"
-#include "platform/WindowSystem.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/support/WindowSystemFixture.h"
 
 using namespace platform;
 
 namespace {
 
-struct Fixture : ::testing::Test {
-    HeadlessBackend* backend = nullptr;
-    ManualClock* clock = nullptr;
-    std::unique_ptr<WindowSystem> ws;
-
-    void SetUp() override {
-        auto b = std::make_unique<HeadlessBackend>(Size{800, 600});
-        auto c = std::make_unique<ManualClock>();
-        backend = b.get();
-        clock = c.get();
-        ws = std::make_unique<WindowSystem>(std::move(b), std::move(c));
-    }
-    void TearDown() override { ws.reset(); }
-
-    WindowHandle TopLevel(Rect bounds, std::uint32_t style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                          WndProcRef proc = nullptr) {
-        CreateParams p;
-        p.ClassName = "TestForm";
-        p.Text = "Form";
-        p.Style = style;
-        p.Bounds = bounds;
-        p.Proc = std::move(proc);
-        return ws->CreateWindow(p);
-    }
-    WindowHandle Child(WindowHandle parent, Rect bounds, ColorRef background,
-                       WndProcRef proc = nullptr) {
-        CreateParams p;
-        p.ClassName = "TestChild";
-        p.Style = WS_CHILD | WS_VISIBLE;
-        p.Bounds = bounds;
-        p.Parent = parent;
-        p.Background = background;
-        p.Proc = std::move(proc);
-        return ws->CreateWindow(p);
-    }
-    // A procedure that records the messages it sees under a tag, then passes them on.
-    WndProcRef Recorder(std::vector<std::string>& log, std::string tag, UINT only = WM_NULL) {
-        return MakeWndProc([&log, tag, only, this](WindowHandle h, UINT m, WPARAM wp, LPARAM lp) {
-            if (only == WM_NULL || m == only) log.push_back(tag + ":" + std::to_string(m));
-            return WindowSystem::Current().DefWindowProc(h, m, wp, lp);
-        });
-    }
-    Pixel ScreenPixel(int x, int y) { return backend->Screenshot().GetPixel(x, y); }
-};
+using Fixture = platform::testsupport::WindowSystemFixture;
 
 TEST_F(Fixture, SubclassChainCallsNewestFirstAndRestoresInReverse) {
     std::vector<std::string> log;
@@ -256,42 +212,6 @@ TEST_F(Fixture, NonClientHitTestingFollowsTheFrameLayout) {
     EXPECT_EQ(ws->GetClientRect(h), Rect(0, 0, 300 - 6, 200 - 6 - ws->Metrics().CaptionHeight));
 }
 
-TEST_F(Fixture, DraggingTheCaptionMovesTheWindowWithThePointer) {
-    WindowHandle h = TopLevel(Rect::FromSize(100, 50, 300, 200));
-    ws->ShowWindow(h, true);
-    ws->ProcessPending();
-    backend->MoveMouse(Point{200, 60});
-    backend->PressButton(ButtonLeft);
-    backend->MoveMouse(Point{250, 100});
-    backend->MoveMouse(Point{260, 130});
-    backend->ReleaseButton(ButtonLeft);
-    backend->MoveMouse(Point{400, 400});  // after the release nothing follows the pointer
-    ws->ProcessPending();
-    EXPECT_EQ(ws->GetWindowRect(h), Rect::FromSize(160, 120, 300, 200));
-    EXPECT_EQ(backend->Info(ws->SurfaceOf(h))->Bounds, Rect::FromSize(160, 120, 300, 200));
-}
-
-TEST_F(Fixture, CloseButtonClosesOnlyWhenReleasedOverIt) {
-    std::vector<std::string> log;
-    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 300, 200), WS_CAPTION | WS_SYSMENU,
-                              Recorder(log, "form", WM_CLOSE));
-    ws->ShowWindow(h, true);
-    ws->ProcessPending();
-    FrameLayout f = ComputeFrameLayout(ws->GetStyle(h), 0, Size{300, 200}, ws->Metrics());
-    Point close{f.CloseButton.Left + 3, f.CloseButton.Top + 3};
-    backend->MoveMouse(close);
-    backend->PressButton(ButtonLeft);
-    backend->MoveMouse(Point{150, 100});
-    backend->ReleaseButton(ButtonLeft);
-    ws->ProcessPending();
-    EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(ws->IsWindow(h));
-    backend->Click(close);
-    ws->ProcessPending();
-    EXPECT_EQ(log, (std::vector<std::string>{"form:16"}));
-    EXPECT_FALSE(ws->IsWindow(h));
-}
-
 // After a long block the late tick comes at once and the next one a whole period after it:
 // the missed ticks are not made up, and the rhythm starts again from the late one.
 TEST_F(Fixture, AfterALongBlockTheNextTickIsAPeriodAfterTheLateOne) {
@@ -307,88 +227,6 @@ TEST_F(Fixture, AfterALongBlockTheNextTickIsAPeriodAfterTheLateOne) {
     clock->Advance(1);
     ws->ProcessPending();
     EXPECT_EQ(ticks, 2);
-}
-
-// A second click makes a double click within the double-click distance on each axis, that
-// distance included, and within the double-click time.
-TEST_F(Fixture, DoubleClickDistanceAndTimeBoundaries) {
-    struct Case {
-        int Dx, Dy;
-        unsigned Ms;
-        bool Double;
-    };
-    const int d = SystemMetrics{}.DoubleClickDistance;
-    const unsigned t = unsigned(SystemMetrics{}.DoubleClickMs);
-    const Case cases[] = {{d, 0, 10, true},      {0, d, 10, true},      {-d, -d, 10, true},
-                          {d + 1, 0, 10, false}, {0, -d - 1, 10, false}, {0, 0, t, true},
-                          {0, 0, t + 1, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Dx << "," << c.Dy << " after " << c.Ms << " ms");
-        WindowHandle top = TopLevel(Rect::FromSize(0, 0, 100, 100), WS_POPUP | WS_VISIBLE);
-        int doubles = 0;
-        ws->SetWindowProc(top, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (m == WM_LBUTTONDBLCLK) ++doubles;
-            return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-        }));
-        ws->ProcessPending();
-        backend->Click(Point{50, 50});
-        ws->ProcessPending();
-        clock->Advance(c.Ms);
-        backend->Click(Point{50 + c.Dx, 50 + c.Dy});
-        ws->ProcessPending();
-        EXPECT_EQ(doubles, c.Double ? 1 : 0);
-        ws->DestroyWindow(top);
-        clock->Advance(2000);  // no double click across cases
-        ws->ProcessPending();
-    }
-}
-
-TEST_F(Fixture, MouseGoesToTheDeepestChildWithClientCoordinatesAndDoubleClicks) {
-    std::vector<std::string> log;
-    WindowHandle top = TopLevel(Rect::FromSize(0, 0, 200, 200), WS_POPUP | WS_VISIBLE);
-    WindowHandle panel = Child(top, Rect::FromSize(20, 20, 100, 100), RGB(1, 1, 1));
-    WndProcRef rec = MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK || m == WM_LBUTTONUP)
-            log.push_back(std::to_string(m) + "@" + std::to_string(GetXLParam(lp)) + "," +
-                          std::to_string(GetYLParam(lp)));
-        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-    });
-    Child(panel, Rect::FromSize(10, 10, 30, 30), RGB(2, 2, 2), rec);
-    ws->ProcessPending();
-    backend->Click(Point{35, 36});
-    clock->Advance(100);
-    backend->Click(Point{35, 36});
-    clock->Advance(1000);
-    backend->Click(Point{35, 36});
-    ws->ProcessPending();
-    EXPECT_EQ(log, (std::vector<std::string>{"513@5,6", "514@5,6", "515@5,6", "514@5,6",
-                                             "513@5,6", "514@5,6"}));
-}
-
-TEST_F(Fixture, CaptureKeepsTheMouseAndLeaveIsReportedOnce) {
-    int leaves = 0, moves = 0;
-    WindowHandle top = TopLevel(Rect::FromSize(0, 0, 200, 200), WS_POPUP | WS_VISIBLE);
-    WindowHandle c = Child(top, Rect::FromSize(0, 0, 50, 50), RGB(1, 1, 1),
-                           MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                               if (m == WM_MOUSELEAVE) ++leaves;
-                               if (m == WM_MOUSEMOVE) {
-                                   ++moves;
-                                   ws->TrackMouseLeave(w);
-                               }
-                               return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-                           }));
-    ws->ProcessPending();
-    backend->MoveMouse(Point{10, 10});
-    backend->MoveMouse(Point{20, 10});
-    backend->MoveMouse(Point{150, 150});
-    ws->ProcessPending();
-    EXPECT_EQ(moves, 2);
-    EXPECT_EQ(leaves, 1);
-    ws->SetCapture(c);
-    backend->MoveMouse(Point{160, 160});
-    ws->ProcessPending();
-    EXPECT_EQ(moves, 3);
-    ws->ReleaseCapture();
 }
 
 TEST_F(Fixture, HooksSeeCreationActivationAndDestruction) {
@@ -413,6 +251,10 @@ TEST_F(Fixture, WindowRegionClipsPaintingAndMouse) {
     EXPECT_EQ(ws->WindowFromPoint(Point{2, 2}), NullWindow);
     EXPECT_EQ(ws->WindowFromPoint(Point{50, 2}), top);
 }
+
+}  // namespace
+
+namespace {
 
 }  // namespace
 

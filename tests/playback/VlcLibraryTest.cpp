@@ -15,6 +15,7 @@
 #include <vlc/vlc.h>
 
 #include "playback/LibvlcTypes.h"
+#include "playback/PlaybackServices.h"
 #include "playback/VlcLibrary.h"
 #include "playback/fixtures/LibvlcExportList.h"
 
@@ -92,14 +93,11 @@ private:
 
 class VlcLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetLibvlcForTesting(); }
-    void TearDown() override {
-        ResetLibvlcForTesting();
-        SetProgramDirectoryForTesting("");
-    }
+    // libvlc is loaded afresh inside each test, and again after it.
+    ScopedPlaybackServices services{PlaybackServices{}};
 
-    static void LoadFrom(const fs::path& directory) {
-        SetProgramDirectoryForTesting(directory.string());
+    void LoadFrom(const fs::path& directory) {
+        services.Services().ProgramDirectory = fs::absolute(directory).string();
         LoadLibvlc();
     }
 
@@ -177,7 +175,7 @@ TEST_F(VlcLibraryTest, MissingNameStopsTheLookupAndIsReported) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Fixture);
-        ResetLibvlcForTesting();
+        ForgetLibvlc();
         LoadFrom(FixtureDirectory / c.Fixture);
 
         const std::string expected = std::string("Procedure \"") + c.FirstMissing + "\" not found!";

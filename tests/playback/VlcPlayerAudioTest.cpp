@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "framework/support/HeadlessApp.h"
+#include "playback/PlaybackServices.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
 #include "playback/support/SystemLibvlc.h"
@@ -47,6 +49,8 @@ std::string FindProgram(const std::string& name) {
 
 class VlcPlayerAudioTest : public testsupport::HeadlessApp {
 protected:
+    // Where this test's libvlc comes from and who hears of the panels' calls to it.
+    std::optional<playback::ScopedPlaybackServices> playbackServices;
     fs::path root;
     std::unique_ptr<servicetest::ChildProcess> pulse;
     TVlcPlayer* player = nullptr;
@@ -64,14 +68,12 @@ protected:
         // Two stations: the shipped test card (it has a tone) and a copy of it.
         fs::copy_file(fs::path(TELVARO_PROGRAM_DIR) / "testcard.avi", root / "one.avi");
         fs::copy_file(fs::path(TELVARO_PROGRAM_DIR) / "testcard.avi", root / "two.avi");
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting((root / "program").string());
+        playbackServices.emplace(playback::PlaybackServices{(root / "program").string()});
     }
 
     void TearDown() override {
         HeadlessApp::TearDown();  // frees the player before its sound server goes
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting("");
+        playbackServices.reset();
         pulse.reset();
         fs::remove_all(root);
     }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/PropertyTable.h"
 #include "framework/support/HeadlessApp.h"
+#include "playback/PlaybackServices.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
 #include "playback/support/SystemLibvlc.h"
@@ -60,6 +62,8 @@ std::vector<std::string> Repeat(const std::string& name, int times) {
 
 class VlcPlayerPanelTest : public testsupport::HeadlessApp {
 protected:
+    // Where this test's libvlc comes from and who hears of the panels' calls to it.
+    std::optional<playback::ScopedPlaybackServices> playbackServices;
     fs::path root;
     fs::path programDir;
     fs::path previousDirectory;
@@ -76,15 +80,12 @@ protected:
         ASSERT_FALSE(libvlc.empty()) << "libvlc is not installed";
         fs::create_symlink(libvlc, programDir / playback::LibvlcFileName);
         WriteTone(root / "tone.wav", 5);
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting(programDir.string());
+        playbackServices.emplace(playback::PlaybackServices{programDir.string()});
     }
 
     void TearDown() override {
-        TVlcPlayer::SetCallLogForTesting(nullptr);
         HeadlessApp::TearDown();
-        playback::ResetLibvlcForTesting();
-        playback::SetProgramDirectoryForTesting("");
+        playbackServices.reset();
         fs::current_path(previousDirectory);
         fs::remove_all(root);
     }
@@ -104,7 +105,7 @@ protected:
 
     void StartLog() {
         calls.clear();
-        TVlcPlayer::SetCallLogForTesting(&calls);
+        playbackServices->Services().CallLog = &calls;
     }
 
     static std::string Mrl(const TVlcPlayer& player) {
@@ -255,7 +256,7 @@ TEST_F(VlcPlayerPanelTest, VolumeOutsideZeroTo200IsIgnored) {
 TEST_F(VlcPlayerPanelTest, WithoutLibvlcInTheProgramDirectoryEveryCommandIsANoOp) {
     // libvlc is installed on this machine; only the Program directory lacks it.
     fs::create_directories(root / "empty");
-    playback::SetProgramDirectoryForTesting((root / "empty").string());
+    playbackServices->Services().ProgramDirectory = (root / "empty").string();
     auto* form = new framework::TForm(app.get());
     StartLog();
     auto* player = new TVlcPlayer(form);

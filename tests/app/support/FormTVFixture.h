@@ -22,6 +22,9 @@ class FormTVFixture : public testsupport::HeadlessApp {
 protected:
     std::filesystem::path dir;
     app::TFormTV* form = nullptr;
+    // What the main window is made with: the real world but for the program directory, a copy
+    // of the program's own in a temporary directory.
+    app::ProgramServices services;
 
     void SetUp() override {
         HeadlessApp::SetUp();
@@ -42,20 +45,19 @@ protected:
         std::filesystem::copy(TELVARO_PROGRAM_DIR, dir,
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::copy_symlinks);
-        app::TFormTV::ProgramDirForTesting = dir.string() + "/";
+        services.ProgramDir = dir.string() + "/";
     }
 
     void TearDown() override {
         app.reset();  // frees the form
         ws.reset();
-        app::TFormTV::ProgramDirForTesting.clear();
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
 
     // Makes and shows the main window, as the program does.
     void StartProgram() {
-        form = app->CreateForm<app::TFormTV>();
+        form = app->CreateForm<app::TFormTV>(services);
         form->Show();
         Pump();
     }
