@@ -93,6 +93,29 @@ void LayGlow(Bitmap32& cache, const Rect& rect, int glowSize,
     }
 }
 
+void LayTextGlow(Bitmap32& cache, const platform::Canvas& canvas, std::string_view text,
+                 unsigned format, const Rect& rect, int glowSize, ColorRef glowColour) {
+    const int grow = glowSize + 4;
+    Rect area = rect.Inflate(grow, grow);
+    Bitmap32 picture(area.Width(), area.Height(), 0xFFFFFFFF);
+    platform::Canvas c(picture);
+    c.SetFont(canvas.Font());
+    c.SetBkMode(platform::BackgroundMode::Transparent);
+    c.SetTextColor(0);
+    Rect local = rect.Offset(grow - rect.Left, grow - rect.Top);
+    for (auto [dx, dy] : {std::pair{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {0, 0}}) {
+        Rect at = local.Offset(dx, dy);
+        c.DrawText(text, at, format);
+    }
+    std::vector<std::uint8_t> grey(std::size_t(area.Width()) * std::size_t(area.Height()));
+    for (int y = 0; y < area.Height(); ++y)
+        for (int x = 0; x < area.Width(); ++x)
+            grey[std::size_t(y * area.Width() + x)] = std::uint8_t((picture.GetPixel(x, y) >> 8) & 0xFF);
+    BlurGrey(grey, area.Width(), area.Height(), GlowKernel(glowSize));
+    platform::Point o = canvas.Origin();
+    LayGlow(cache, rect.Offset(o.X, o.Y), glowSize, grey, glowColour);
+}
+
 namespace {
 
 constexpr ColorRef NoOutline = 0xFFFFFFFF;
@@ -110,24 +133,8 @@ void TextAt(platform::Canvas& canvas, std::string_view text, Rect rect, int dx, 
 // The glow of the text over the cache, in the state's glow colour and size.
 void PaintGlow(const TextSkin& skin, const platform::Canvas& canvas, std::string_view text,
                unsigned format, const Rect& rect, const TsGenState& state) {
-    int size = state.GlowSize;
-    int grow = size + 4;
-    Rect area = rect.Inflate(grow, grow);
-    Bitmap32 picture(area.Width(), area.Height(), 0xFFFFFFFF);
-    platform::Canvas c(picture);
-    c.SetFont(canvas.Font());
-    c.SetBkMode(platform::BackgroundMode::Transparent);
-    c.SetTextColor(0);
-    Rect local = rect.Offset(grow - rect.Left, grow - rect.Top);
-    for (auto [dx, dy] : {std::pair{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {0, 0}})
-        TextAt(c, text, local, dx, dy, format);
-    std::vector<std::uint8_t> grey(std::size_t(area.Width()) * std::size_t(area.Height()));
-    for (int y = 0; y < area.Height(); ++y)
-        for (int x = 0; x < area.Width(); ++x)
-            grey[std::size_t(y * area.Width() + x)] = std::uint8_t((picture.GetPixel(x, y) >> 8) & 0xFF);
-    BlurGrey(grey, area.Width(), area.Height(), GlowKernel(size));
-    platform::Point o = canvas.Origin();
-    LayGlow(*skin.Cache, rect.Offset(o.X, o.Y), size, grey, Recoloured(state.GlowColor, skin));
+    LayTextGlow(*skin.Cache, canvas, text, format, rect, state.GlowSize,
+                Recoloured(state.GlowColor, skin));
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ void BlurGrey(std::vector<std::uint8_t>& grey, int width, int height,
 void LayGlow(platform::Bitmap32& cache, const platform::Rect& rect, int glowSize,
              const std::vector<std::uint8_t>& grey, platform::ColorRef glowColour);
 
+// The glow of text drawn on the canvas (its font, rect in its coordinates) laid into the cache
+// under the canvas: the text's shape blurred by glowSize in glowColour.
+void LayTextGlow(platform::Bitmap32& cache, const platform::Canvas& canvas, std::string_view text,
+                 unsigned format, const platform::Rect& rect, int glowSize,
+                 platform::ColorRef glowColour);
+
 // Draws text in the section's colours: outlines, disabled colour, and the glow of the state.
 void DrawSkinText(platform::Canvas& canvas, std::string_view text, bool enabled, bool hot,
                   const TextSkin& skin, unsigned format, const platform::Rect& rect);

@@ -133,6 +133,7 @@ void ComposeFrame(const FrameScene& s, Bitmap32& cache, Bitmap32& cleanCaption) 
     cleanCaption = Bitmap32(cache.Width(), std::max(0, stripHeight));
     skin::CopyPixels(cleanCaption, 0, 0, cache, Rect{0, 0, cache.Width(), stripHeight});
     for (const CaptionButton& b : *s.Buttons) PaintButton(s, b, cache);
+    if (s.PaintItems) s.PaintItems(cache);
 }
 
 void RepaintCaptionButton(const FrameScene& s, const CaptionButton& b, Bitmap32& cache,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "framework/Controls.h"
@@ -31,6 +32,8 @@ struct FrameScene {
     platform::FontSpec CaptionFont;
     framework::TAlignment CaptionAlignment = framework::TAlignment::taLeftJustify;
     const platform::Bitmap32* Icon = nullptr;  // drawn at Layout.Icon, alpha kept
+    // Paints the caption items last, over everything else; may be empty.
+    std::function<void(platform::Bitmap32&)> PaintItems;
 };
 
 // Paints the whole window picture into cache (resized to the window) and keeps a copy of the

@@ -21,6 +21,7 @@
 #include "skinctl/SkinnedFace.h"
 #include "skinctl/SkinnedMenus.h"
 #include "skinctl/TsSystemMenu.h"
+#include "skinctl/TitleBarPainter.h"
 #include "skinctl/TsTitleBar.h"
 
 namespace skinctl {
@@ -49,6 +50,11 @@ bool IsCaptionButtonHit(int hit) {
     return hit == platform::HTCLOSE || hit == platform::HTMAXBUTTON ||
            hit == platform::HTMINBUTTON || hit == platform::HTHELP;
 }
+
+// Caption items answer hit codes from here on, one per item.
+constexpr int FirstItemHit = 2000;
+
+bool IsItemHit(int hit) { return hit >= FirstItemHit; }
 
 bool BigFrame(const TCustomForm& form) {
     return form.BorderStyle() == framework::TFormBorderStyle::bsSingle ||
@@ -244,6 +250,11 @@ bool TsSkinProvider::HandleSkinned(TMessage& m) {
         case platform::WM_NCLBUTTONDOWN: return NcButtonDown(m);
         case platform::WM_NCLBUTTONDBLCLK: return NcDoubleClick(m);
         case platform::WM_NCLBUTTONUP:
+            if (IsItemHit(int(m.WParam)) && titleBar_) {
+                titleBar_->MouseUp(int(m.WParam) - FirstItemHit);
+                return true;
+            }
+            [[fallthrough]];
         case platform::WM_LBUTTONUP:
             if (!pressed_) return false;
             PressedRelease(m.Msg == platform::WM_LBUTTONUP ? WindowPointOfClient(m.LParam)
@@ -437,7 +448,10 @@ void TsSkinProvider::UpdateFacts() {
     }
 }
 
-void TsSkinProvider::LayOut() { layout_ = LayOutCaption(facts_, buttons_, buttonSizes_); }
+void TsSkinProvider::LayOut() {
+    layout_ = LayOutCaption(facts_, buttons_, buttonSizes_);
+    if (titleBar_) titleBar_->LayOut(layout_.TitleBar, layout_.Centre, layout_.ButtonsRight);
+}
 
 FrameScene TsSkinProvider::Scene() const {
     FrameScene s;
@@ -455,6 +469,11 @@ FrameScene TsSkinProvider::Scene() const {
     s.CaptionFont = Ws().Metrics().CaptionFont;
     s.CaptionAlignment = captionAlignment_;
     s.Icon = &platform::DefaultApplicationIcon();
+    if (titleBar_) {
+        TitleBarScene items{&tables, titleSection_, active_, layout_.TitleBar};
+        const TsTitleBar* bar = titleBar_;
+        s.PaintItems = [bar, items](platform::Bitmap32& cache) { PaintTitleBarItems(*bar, items, cache); };
+    }
     return s;
 }
 
@@ -539,7 +558,14 @@ int TsSkinProvider::HitTest(Point p) {
         LayOut();
     }
     const bool sizeable = (Ws().GetStyle(form_->Handle()) & platform::WS_THICKFRAME) != 0;
-    return HitTestFrame(facts_, layout_, buttons_, sizeable, p);
+    const int hit = HitTestFrame(facts_, layout_, buttons_, sizeable, p);
+    if (hit != platform::HTCAPTION || !titleBar_) return hit;
+    const int item = titleBar_->ItemAt(p);
+    if (item < 0) return hit;
+    const TvlTitleBarItem& it = titleBar_->Item(item);
+    // A pressed tab is part of the caption.
+    if (!it.Enabled() || (it.Style() == TvlBtnStyle::bsTab && it.Down())) return hit;
+    return FirstItemHit + item;
 }
 
 CaptionButton* TsSkinProvider::ButtonFor(int hit) {
@@ -549,6 +575,10 @@ CaptionButton* TsSkinProvider::ButtonFor(int hit) {
 }
 
 void TsSkinProvider::SetElementState(int hit, int state) {
+    if (IsItemHit(hit)) {
+        SetItemHot(hit - FirstItemHit, state > 0);
+        return;
+    }
     CaptionButton* b = ButtonFor(hit);
     if (!b || b->State == state) return;
     b->State = state;
@@ -585,7 +615,7 @@ void TsSkinProvider::NcMouseMove(TMessage& m) {
     if (skin::TsSkinManager* manager = skinData_->SkinManager()) manager->TrackHotControl(nullptr);
     const int hit = int(m.WParam);
     if (pressed_) return;
-    if (IsCaptionButtonHit(hit)) {
+    if (IsCaptionButtonHit(hit) || IsItemHit(hit)) {
         SetHot(hit);
         Ws().TrackMouseLeave(form_->Handle());
         return;
@@ -598,6 +628,10 @@ bool TsSkinProvider::NcButtonDown(TMessage& m) {
     const int hit = int(m.WParam);
     if (hit == platform::HTSYSMENU) {
         OpenSystemMenuFromIcon();
+        return true;
+    }
+    if (IsItemHit(hit) && titleBar_) {
+        ItemDown(hit - FirstItemHit);
         return true;
     }
     if (!IsCaptionButtonHit(hit) || !ButtonFor(hit)) return false;
@@ -664,6 +698,34 @@ void TsSkinProvider::RunCaptionCommand(int hit) {
     }
     // Posted: closing may free the form, which must not happen under our feet.
     Ws().PostMessage(form_->Handle(), platform::WM_SYSCOMMAND, command, 0);
+}
+
+void TsSkinProvider::SetItemHot(int index, bool hot) {
+    if (!titleBar_ || index >= titleBar_->Items().Count()) return;
+    TvlTitleBarItem& item = titleBar_->Item(index);
+    if (item.Hot == int(hot)) return;
+    item.Hot = hot ? 1 : 0;
+    if (hot) item.OnMouseEnter(&item);
+    else item.OnMouseLeave(&item);
+    RepaintFrameNow();
+}
+
+void TsSkinProvider::ItemDown(int index) {
+    const Rect window = Ws().GetWindowRect(form_->Handle());
+    const std::shared_ptr<const bool> formAlive = formAlive_;
+    titleBar_->MouseDown(index, window, [this, formAlive] {
+        if (*formAlive) RepaintFrameNow();
+    });
+    if (!*formAlive) return;
+    // The pointer may have moved anywhere while a menu was open.
+    hot_ = 0;
+}
+
+void TsSkinProvider::RepaintFrameNow() {
+    stale_ = true;
+    if (!form_->HandleAllocated()) return;
+    Ws().InvalidateNonClient(form_->Handle());
+    Ws().UpdateWindow(form_->Handle());
 }
 
 void TsSkinProvider::OpenSystemMenuAt(Point screen) {

@@ -125,6 +125,9 @@ private:
     void PressedMove(platform::Point window);
     void PressedRelease(platform::Point window);
     bool NcDoubleClick(framework::TMessage& m);
+    void SetItemHot(int index, bool hot);
+    void ItemDown(int index);
+    void RepaintFrameNow();
     void OpenSystemMenuAt(platform::Point screen);
     void OpenSystemMenuFromIcon();
     void RunCaptionCommand(int hit);

@@ -3,6 +3,10 @@
 #include "framework/ColorIdents.h"
 #include "framework/Forms.h"
 #include "framework/PropertyTable.h"
+#include "platform/Canvas.h"
+#include "skinctl/TitleBarPainter.h"
+
+#include <algorithm>
 
 namespace skinctl {
 
@@ -89,6 +93,102 @@ int TsTitleBar::AlignedWidth(bool right) const {
         ++count;
     }
     return count > 1 ? width + (count - 1) * itemsSpacing_ : width;
+}
+
+// --- run time ------------------------------------------------------------------------------------
+
+void TsTitleBar::Loaded() {
+    framework::TComponent::Loaded();
+    MeasureItems();
+}
+
+void TsTitleBar::MeasureItems() {
+    const platform::FontSpec font = TitleBarItemFont();
+    platform::Bitmap32 scratch(1, 1);
+    platform::Canvas canvas(scratch);
+    for (int i = 0; i < items_->Count(); ++i) {
+        TvlTitleBarItem& item = Item(i);
+        if (!item.Visible() || !item.AutoSize() || item.Style() == TvlBtnStyle::bsSpacing) continue;
+        const platform::Size content = MeasureTitleBarItem(item, canvas, font);
+        const int extra = item.Style() == TvlBtnStyle::bsMenu ? 4 : 0;
+        item.SetWidth(std::max(16, (extra + itemsMargin_) * 2 + content.Width));
+        item.SetHeight(std::max(16, itemsMargin_ * 2 + content.Height));
+    }
+}
+
+void TsTitleBar::LayOut(const platform::Rect& area, int centre, int fullRight) {
+    int sums[4] = {0, 0, 0, 0};
+    for (int i = 0; i < items_->Count(); ++i)
+        if (Item(i).Visible()) sums[int(Item(i).Align())] += Item(i).Width();
+    const int left = sums[int(TvlItemAlign::tbaLeft)], right = sums[int(TvlItemAlign::tbaRight)];
+    const int middle = sums[int(TvlItemAlign::tbaCenter)];
+    const int inSpace = sums[int(TvlItemAlign::tbaCenterInSpace)];
+    int at[4] = {area.Left, area.Right - right, area.Left + (fullRight - area.Left - middle) / 2,
+                 area.Left + left + (area.Right - area.Left - right - left - inSpace) / 2};
+    for (int i = 0; i < items_->Count(); ++i) {
+        TvlTitleBarItem& item = Item(i);
+        if (!item.Visible()) {
+            item.Bounds = platform::Rect{};
+            continue;
+        }
+        int& x = at[int(item.Align())];
+        int top = centre - item.Height() / 2;
+        if (item.Style() == TvlBtnStyle::bsMenu) top = area.Top;
+        if (item.Style() == TvlBtnStyle::bsTab) top = area.Bottom - item.Height();
+        item.Bounds = platform::Rect{x, top, x + item.Width(), top + item.Height()};
+        x += item.Width();
+    }
+}
+
+int TsTitleBar::ItemAt(platform::Point window) const {
+    for (int i = 0; i < items_->Count(); ++i) {
+        const TvlTitleBarItem& item = Item(i);
+        if (!item.Visible() || !item.Bounds.Contains(window)) continue;
+        if (item.Style() == TvlBtnStyle::bsSpacing || item.Style() == TvlBtnStyle::bsInfo) return NoItemHere;
+        return i;
+    }
+    return -1;
+}
+
+void TsTitleBar::MouseDown(int index, const platform::Rect& windowOnScreen,
+                           const std::function<void()>& repaint) {
+    TvlTitleBarItem& item = Item(index);
+    if (item.Pressed || !item.Enabled()) return;
+    item.Pressed = true;
+    if (item.Style() == TvlBtnStyle::bsTab) {
+        item.Pressed = false;
+        if (item.Down()) return;
+        item.OnClick(&item);
+        for (int i = 0; i < items_->Count(); ++i)
+            if (Item(i).Visible()) Item(i).SetDown(false);
+        item.SetDown(true);
+        repaint();
+        return;
+    }
+    framework::TPopupMenu* menu = item.DropdownMenu();
+    const bool opens = (item.Style() == TvlBtnStyle::bsButton || item.Style() == TvlBtnStyle::bsMenu) &&
+                       menu && menu->Items().Count() > 0;
+    if (!opens) return;
+    item.MenuOpen = true;
+    repaint();
+    // The menu's chosen entry runs inside Popup, after the menu window is gone; it may close
+    // the form, and this bar with it.
+    const std::shared_ptr<bool> alive = alive_;
+    menu->Popup(windowOnScreen.Left + item.Bounds.Left, windowOnScreen.Top + item.Bounds.Bottom);
+    if (!*alive) return;
+    item.MenuOpen = false;
+    item.Hot = 0;
+    item.Pressed = false;
+    repaint();
+    item.OnClick(&item);
+}
+
+void TsTitleBar::MouseUp(int index) {
+    TvlTitleBarItem& item = Item(index);
+    if (!item.Enabled()) return;
+    const bool click = item.Pressed && item.Style() != TvlBtnStyle::bsTab;
+    item.Pressed = false;
+    if (click) item.OnClick(&item);
 }
 
 }  // namespace skinctl

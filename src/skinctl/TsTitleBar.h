@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "framework/Controls.h"
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
+#include "platform/Geometry.h"
 
 namespace skinctl {
 
@@ -92,6 +94,14 @@ public:
     framework::TNotifyEvent OnMouseEnter;
     framework::TNotifyEvent OnMouseLeave;
 
+    // --- run time: where the frame placed the item and how it shows -------------------------
+    platform::Rect Bounds;   // window coordinates, from the last layout
+    int Hot = 0;             // 1 while the pointer is over it
+    bool Pressed = false;    // the mouse went down on it
+    bool MenuOpen = false;   // its drop-down menu is open
+    // 2 (pressed) while its menu is open or it is Down, else its hot state.
+    int PaintState() const { return MenuOpen || down_ ? 2 : Hot; }
+
 private:
     TvlItemAlign align_ = TvlItemAlign::tbaLeft;
     bool autoSize_ = true;
@@ -132,7 +142,27 @@ public:
     // others, with the spacing between them.
     int AlignedWidth(bool right) const;
 
+    void Loaded() override;
+    // Sizes every visible AutoSize item to its content in the caption font.
+    void MeasureItems();
+    // Places the visible items in the caption area the frame gives (window coordinates; the
+    // full right is where the caption buttons begin).
+    void LayOut(const platform::Rect& area, int centre, int fullRight);
+    // The item under a window point: its index, -1 for none; an information or spacing item
+    // answers NoItemHere (the frame looks no further).
+    static constexpr int NoItemHere = -2;
+    int ItemAt(platform::Point window) const;
+    // The mouse on an item, from the frame (screen: the form's window rectangle on the screen).
+    // Down opens a menu button's menu under the item and returns once it closed; alive turns
+    // false when the form went away meanwhile.
+    void MouseDown(int index, const platform::Rect& windowOnScreen,
+                   const std::function<void()>& repaint);
+    void MouseUp(int index);
+
+    ~TsTitleBar() override { *alive_ = false; }
+
 private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<framework::TCollection> items_;
     int itemsMargin_ = 3;
     int itemsSpacing_ = 0;

@@ -14,6 +14,8 @@
 #include "skinctl/ControlAdapter.h"
 #include "skinctl/TsSkinProvider.h"
 #include "skinctl/TsSystemMenu.h"
+#include "skinctl/TitleBarPainter.h"
+#include "skinctl/TsTitleBar.h"
 #include "framework/PopupMenuWindow.h"
 #include "skin/SkinBroadcast.h"
 #include "skin/SkinGlobals.h"
@@ -256,6 +258,88 @@ TEST_F(SkinnedFrameTest, TheErrorBoxKeepsThePlainLook) {
     framework::ShowErrorBox("Soubor tvstations.txt nebyl nalezen.", "Telvaro");
     EXPECT_TRUE(sawBox);
     EXPECT_FALSE(skinned);
+}
+
+class CaptionItemsTest : public SkinnedFrameTest {
+protected:
+    skinctl::TsTitleBar* bar = nullptr;
+    void StartWithItems() {
+        StartSkinned();
+        bar = provider->TitleBar();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->Items().Count(), 2);
+    }
+    Point ItemCentre(int i) const {
+        const Rect r = bar->Item(i).Bounds;
+        return Screen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    }
+};
+
+TEST_F(CaptionItemsTest, TheTwoMenuItemsAreSizedToTheirTextAndStandTogetherLeftOfMinimise) {
+    StartWithItems();
+    const skinctl::TvlTitleBarItem& format = bar->Item(0);
+    const skinctl::TvlTitleBarItem& options = bar->Item(1);
+    // Measured at load from the caption font: the stored 94 and 79 are gone.
+    platform::Bitmap32 scratch(1, 1);
+    platform::Canvas canvas(scratch);
+    for (const skinctl::TvlTitleBarItem* item : {&format, &options}) {
+        SCOPED_TRACE(item->Caption());
+        const platform::Size content =
+            skinctl::MeasureTitleBarItem(*item, canvas, skinctl::TitleBarItemFont());
+        EXPECT_EQ(item->Width(), std::max(16, (4 + bar->ItemsMargin()) * 2 + content.Width));
+        EXPECT_EQ(item->Height(), std::max(16, bar->ItemsMargin() * 2 + content.Height));
+    }
+    EXPECT_NE(format.Width(), 94);
+    EXPECT_NE(options.Width(), 79);
+    EXPECT_EQ(format.Bounds.Right, options.Bounds.Left) << "no gap between the items";
+    EXPECT_EQ(options.Bounds.Right, provider->Buttons()[skinctl::cbMinimize].Rect.Left - 6);
+    EXPECT_EQ(HitAt({options.Bounds.Left + 3, options.Bounds.Top + 3}), 2001);
+    EXPECT_EQ(HitAt({format.Bounds.Left + 3, format.Bounds.Top + 3}), 2000);
+    // On the screen: the item is painted where it stands and lights up under the pointer.
+    const Point centre = ItemCentre(1);
+    const Point edge = Screen({options.Bounds.Left + 2, options.Bounds.Top + 8});
+    EXPECT_EQ(OnScreen(edge), InCache(edge));
+    const Pixel normal = OnScreen(edge);
+    backend->MoveMouse(centre);
+    Pump();
+    EXPECT_EQ(options.Hot, 1);
+    EXPECT_NE(OnScreen(edge), normal);
+    backend->MoveMouse(Screen({window.Width() / 2, 40}));
+    Pump();
+    EXPECT_EQ(options.Hot, 0);
+    EXPECT_EQ(OnScreen(edge), normal);
+}
+
+TEST_F(CaptionItemsTest, OptionsOpensItsMenuUnderItselfDrawnPressedAndTheChosenEntryRunsOnce) {
+    int boxes = 0;
+    services.MessageBox = [&](const std::string&, int, int) { ++boxes; };
+    StartWithItems();
+    const skinctl::TvlTitleBarItem& options = bar->Item(1);
+    testsupport::LoopScript script(*ws, *clock, 20);
+    Rect menuRect;
+    int stateWhileOpen = -1;
+    Pixel pressedPixel = 0;
+    const Point edge = Screen({options.Bounds.Left + 2, options.Bounds.Top + 8});
+    const Pixel normal = OnScreen(edge);
+    script.Then([] {}).Then([&] {
+        if (auto* w = framework::TPopupMenuWindow::Current()) menuRect = ws->GetWindowRect(w->Handle());
+        stateWhileOpen = options.PaintState();
+        pressedPixel = OnScreen(edge);
+        // "O programu", the fifth entry.
+        for (int i = 0; i < 4; ++i) backend->PressKey(platform::VK_DOWN);
+        backend->PressKey(platform::VK_DOWN);
+        backend->PressKey(platform::VK_RETURN);
+    });
+    script.Start();
+    backend->Click(ItemCentre(1));
+    Pump();
+    EXPECT_FALSE(script.FailsafeUsed());
+    EXPECT_EQ(menuRect.TopLeft(), Screen({options.Bounds.Left, options.Bounds.Bottom}));
+    EXPECT_EQ(stateWhileOpen, 2);
+    EXPECT_NE(pressedPixel, normal);
+    EXPECT_EQ(boxes, 1) << "the about box, once";
+    EXPECT_EQ(options.PaintState(), 0);
+    EXPECT_FALSE(options.Pressed);
 }
 
 }  // namespace
