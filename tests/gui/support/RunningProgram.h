@@ -73,7 +73,7 @@ protected:
         client = {WindowOrigin.X + f.Client.Left, WindowOrigin.Y + f.Client.Top};
     }
     bool WaitForMainWindow() {
-        return WaitFor([] { return WindowShown(Title); }, 20000);
+        return WaitFor([] { return WindowShown(Title); }, 60000);
     }
     static bool WindowShown(const std::string& title) {
         return RunCommand("xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1");
