@@ -206,6 +206,8 @@ def skin_images():
     btn = lambda top, bottom, light: panel(22, 22, top, bottom, EDGE, light, radius=3)
     images["BUTTON.PNG"] = states(btn(STEEL, COAL, SHINE), btn(HOT_TOP, HOT_BOTTOM, (120, 126, 136)),
                                   btn(INK, COAL, INK))
+    # A frame section's first state is the look of the active window, its second the look of a
+    # window in the background: the caption strip is brighter while the window has the focus.
     images["FORM.PNG"] = states(panel(24, 24, COAL, INK, EDGE, STEEL), panel(24, 24, INK, INK, EDGE, COAL))
     images["FORMTITLE.PNG"] = states(panel(24, 24, STEEL, COAL, EDGE, SHINE), panel(24, 24, COAL, INK, EDGE, STEEL))
     images["GAUGE.PNG"] = panel(12, 12, INK, INK, EDGE, COAL)
