@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/ErrorText.h"
 #include "platform/UniqueFd.h"
 
 namespace services {
@@ -51,7 +52,7 @@ std::string Quoted(const std::string& value) {
     return WrappedInQuotes(value) ? "\"" + value + "\"" : value;
 }
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason() { return platform::ErrorText(errno); }
 
 std::string ReadWholeFile(const std::string& path, bool& exists) {
     exists = false;
@@ -297,7 +298,7 @@ void IniFile::UpdateFile() {
     fs::path target(fileName_);
     fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
     auto fail = [&](int error) {
-        throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + std::strerror(error));
+        throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + platform::ErrorText(error));
     };
     std::error_code dirError;
     fs::create_directories(directory, dirError);
