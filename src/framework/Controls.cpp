@@ -402,7 +402,7 @@ void TWinControl::CreateParams(platform::CreateParams& p) {
     if (!Enabled()) p.Style |= platform::WS_DISABLED;
     p.Bounds = BoundsRect();
     p.Background = Color();
-    p.UserData = reinterpret_cast<std::intptr_t>(this);
+    p.UserData = platform::PointerParam<std::intptr_t>(this);
     if (Parent()) p.Parent = Parent()->Handle();
 }
 
