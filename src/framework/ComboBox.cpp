@@ -216,7 +216,7 @@ void TCustomComboBox::Dispatch(TMessage& m) {
             if (!alt) OnKeyDown(this, key, 0);
             if (key == 0 || KeyDown(key, alt) || (!alt && HandleTabKey(key))) return;
             // OnKeyDown has run already: skip the windowed control's turn at it.
-            TControl::Dispatch(m);  // NOLINT(bugprone-parent-virtual-call): skipped on purpose
+            TControl::Dispatch(m);
             return;
         }
         case platform::WM_MOUSEWHEEL:
