@@ -27,16 +27,14 @@ struct CopyDataStruct {
 template <typename Param = LPARAM, typename T>
 Param PointerParam(T* pointer) {
     static_assert(sizeof(Param) == sizeof(void*), "a parameter must hold a pointer");
-    // The one place a pointer becomes a parameter.
-    return reinterpret_cast<Param>(pointer);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    return reinterpret_cast<Param>(pointer);
 }
 
 // The pointer a parameter carries, typed as the message declares it; null for 0.
 template <typename T, typename Param>
 T* ParamPointer(Param value) {
     static_assert(sizeof(Param) == sizeof(void*), "a parameter must hold a pointer");
-    // The one place a parameter becomes a pointer again.
-    return reinterpret_cast<T*>(value);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    return reinterpret_cast<T*>(value);
 }
 
 // --- the platform's messages ------------------------------------------------------------------
