@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/ErrorText.h"
@@ -53,6 +54,15 @@ std::string Quoted(const std::string& value) {
 }
 
 std::string Reason() { return platform::ErrorText(errno); }
+
+// The home directory the password database gives the user, or "" when it has none.
+std::string PasswordHome() {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16 * 1024);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0) return "";
+    return found != nullptr && found->pw_dir != nullptr ? found->pw_dir : "";
+}
 
 std::string ReadWholeFile(const std::string& path, bool& exists) {
     exists = false;
@@ -128,10 +138,7 @@ std::string IniFile::StoreDirectory() {
     if (config != nullptr && config[0] == '/') return std::string(config) + "/telvaro";
     const char* home = std::getenv("HOME");
     std::string homeDir = home != nullptr && home[0] == '/' ? home : "";
-    if (homeDir.empty()) {
-        const passwd* entry = ::getpwuid(::geteuid());
-        if (entry != nullptr && entry->pw_dir != nullptr) homeDir = entry->pw_dir;
-    }
+    if (homeDir.empty()) homeDir = PasswordHome();
     return homeDir + "/.config/telvaro";
 }
 
