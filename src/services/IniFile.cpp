@@ -59,7 +59,7 @@ std::string Reason() { return platform::ErrorText(errno); }
 std::string PasswordHome() {
     passwd entry{};
     passwd* found = nullptr;
-    std::vector<char> buffer(16 * 1024);
+    std::vector<char> buffer(std::size_t{16} * 1024);
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0) return "";
     return found != nullptr && found->pw_dir != nullptr ? found->pw_dir : "";
 }
