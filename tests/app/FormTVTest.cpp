@@ -69,8 +69,6 @@ TEST_F(FormTVTest, EveryButtonLiesInsideItsPanelAndIsFoundAtItsMiddle) {
         EXPECT_EQ(ws->WindowFromPoint(middle), b->Handle()) << b->Name();
     }
 }
-}
-}
 
 TEST_F(FormTVTest, MissingStationListStopsStartUpAtThatStep) {
     std::filesystem::remove(dir / "tvstations.txt");
