@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config git
+  clang clang-tidy clang-format
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output
   zlib1g-dev libpng-dev libjpeg-dev
   libx11-dev libxext-dev

@@ -1,11 +1,53 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Telvaro with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test: the unit tests headless, the GUI tests under their own Xvfb.
+# Installs what is missing, then checks everything:
+#   - builds Telvaro with AddressSanitizer and UndefinedBehaviorSanitizer (gcc, warnings are
+#     errors) and runs every test three times in a row: the unit tests headless, the GUI tests
+#     under their own Xvfb;
+#   - builds everything, tests included, with clang and runs the unit tests of that build;
+#   - runs clang-tidy over src/ (while the tests run) and checks the formatting.
+# Every check runs even when an earlier one failed; the summary at the end names the failures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize \
-  -DTELVARO_SERVER_HOST=127.0.0.1:18080
+
+host=-DTELVARO_SERVER_HOST=127.0.0.1:18080
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize "$host"
+CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug "$host"
 cmake --build build/sanitize
-cd build/sanitize
-ctest --output-on-failure -j2
+cmake --build build/clang
+
+failed=()
+check() {
+  local name=$1
+  shift
+  echo "=== $name"
+  if "$@"; then
+    echo "=== $name: passed"
+  else
+    echo "=== $name: FAILED"
+    failed+=("$name")
+  fi
+}
+
+# clang-tidy takes one core beside the tests, which spend much of their time waiting on Xvfb
+# and libvlc; its report is shown once the tests are done.
+tidy_log=build/clang-tidy.log
+TIDY_JOBS=1 ./scripts/tidy.sh build/clang >"$tidy_log" 2>&1 &
+tidy_pid=$!
+
+for run in 1 2 3; do
+  check "tests, sanitize build, run $run of 3" ctest --test-dir build/sanitize --output-on-failure -j2
+done
+check "unit tests, clang build" ctest --test-dir build/clang --output-on-failure -j2 -L unit
+
+tidy_status=0
+wait "$tidy_pid" || tidy_status=$?
+cat "$tidy_log"
+check "clang-tidy" test "$tidy_status" -eq 0
+check "formatting" ./scripts/format.sh --check
+
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'Failed: %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "All checks passed."

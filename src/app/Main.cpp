@@ -52,7 +52,7 @@ T* Component(framework::TComponent& root, const std::string& name) {
 
 std::string EmbeddedText(std::string_view name) {
     auto bytes = FindEmbedded(name);
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return std::string(bytes.begin(), bytes.end());
 }
 
 void LoadEmbeddedPicture(framework::TBitmap& bitmap, std::string_view name) {

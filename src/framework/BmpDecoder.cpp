@@ -5,12 +5,12 @@
 #include <bit>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "framework/Exceptions.h"
+#include "platform/ErrorText.h"
 
 namespace framework {
 
@@ -403,7 +403,7 @@ struct FileCloser {
 };
 
 [[noreturn]] void CannotOpen(const std::string& path, int error) {
-    throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(error));
+    throw EFOpenError("Cannot open file \"" + path + "\". " + platform::ErrorText(error));
 }
 
 } // namespace
@@ -439,7 +439,7 @@ BmpImage LoadBmpFile(const std::string& path) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) CannotOpen(path, errno);
     std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 64 * 1024> chunk;
+    std::array<std::uint8_t, std::size_t{64} * 1024> chunk;
     for (;;) {
         const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + std::ptrdiff_t(got));

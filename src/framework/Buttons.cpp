@@ -165,6 +165,12 @@ void TButton::KeyUp(platform::WPARAM key) {
     SetPushed(false);
 }
 
+bool TButton::AnswersDialogKey(platform::WPARAM key) const {
+    const bool named = (key == platform::VK_RETURN && default_) ||
+                       (key == platform::VK_ESCAPE && cancel_);
+    return named && CanFocus();
+}
+
 void TButton::Dispatch(TMessage& m) {
     Point p{platform::GetXLParam(m.LParam), platform::GetYLParam(m.LParam)};
     switch (m.Msg) {
@@ -225,9 +231,7 @@ void TButton::Dispatch(TMessage& m) {
         if (Enabled()) Click();
         return;
     case CM_DIALOGKEY:
-        if (((m.WParam == platform::VK_RETURN && default_) ||
-             (m.WParam == platform::VK_ESCAPE && cancel_)) &&
-            CanFocus()) {
+        if (AnswersDialogKey(m.WParam)) {
             m.Result = 1;
             Click();
             return;

@@ -55,6 +55,8 @@ private:
     bool MouseButtonUp(platform::Point p);
     void KeyDown(platform::WPARAM key);
     void KeyUp(platform::WPARAM key);
+    // Enter presses the default button, Escape the cancel button, when it can take the focus.
+    bool AnswersDialogKey(platform::WPARAM key) const;
     void UpdateWindowStyle();
 
     bool default_ = false;

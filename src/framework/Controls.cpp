@@ -369,7 +369,9 @@ void TGraphicControl::Dispatch(TMessage& m) {
 
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
-TWinControl::~TWinControl() {
+// The window procedures of our controls catch what their handlers throw (ControlHooks), so
+// destroying the window cannot throw out of here.
+TWinControl::~TWinControl() {  // NOLINT(bugprone-exception-escape)
     for (TControl* c : std::vector<TControl*>(controls_)) c->SetParent(nullptr);
     if (HandleAllocated() && WindowSystem::HasCurrent() && Ws().IsWindow(handle_)) {
         // The object is going away: the window must not call back into it while it dies.
@@ -410,7 +412,7 @@ void TWinControl::CreateParams(platform::CreateParams& p) {
     if (!Enabled()) p.Style |= platform::WS_DISABLED;
     p.Bounds = BoundsRect();
     p.Background = Color();
-    p.UserData = reinterpret_cast<std::intptr_t>(this);
+    p.UserData = platform::PointerParam<std::intptr_t>(this);
     if (Parent()) p.Parent = Parent()->Handle();
 }
 

@@ -209,7 +209,7 @@ public:
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
-    ~TWinControl() override;
+    ~TWinControl() override;  // NOLINT(bugprone-exception-escape): see its definition
     std::string ClassName() const override { return "TWinControl"; }
     const PropertyTable& Properties() const override;
     static const PropertyTable& ClassProperties();

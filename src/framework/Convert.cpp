@@ -4,6 +4,33 @@
 
 namespace framework {
 
+namespace {
+
+bool IsHexMark(char c) { return c == '$' || c == 'x' || c == 'X'; }
+
+// Moves past a hexadecimal prefix ("$", "x" or "0x") and tells the base the digits are in.
+int ReadBase(std::string_view text, std::size_t& i) {
+    if (i < text.size() && IsHexMark(text[i])) {
+        ++i;
+        return 16;
+    }
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        i += 2;
+        return 16;
+    }
+    return 10;
+}
+
+// The value of a digit in either case; 99 for what is no digit at all.
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+}  // namespace
+
 std::int32_t StrToInt(std::string_view text) {
     auto fail = [&]() -> std::int32_t {
         throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
@@ -12,25 +39,11 @@ std::int32_t StrToInt(std::string_view text) {
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int base = 10;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
+    const int base = ReadBase(text, i);
     if (i >= text.size()) return fail();
     std::uint64_t value = 0;
     for (; i < text.size(); ++i) {
-        char c = text[i];
-        int digit = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : 99;
+        const int digit = DigitValue(text[i]);
         if (digit >= base) return fail();
         value = value * std::uint64_t(base) + std::uint64_t(digit);
         if (value > 0xFFFFFFFFull) return fail();

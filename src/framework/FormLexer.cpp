@@ -109,23 +109,30 @@ void FormLexer::ScanNumber() {
     if (negative) ++pos_;
     if (Peek() == '$') {
         ++pos_;
-        std::uint64_t value = 0;
-        const std::size_t start = pos_;
-        while (IsHexDigit(Peek())) {
-            if (value > (std::numeric_limits<std::uint64_t>::max() >> 4)) {
-                ThrowFormSyntaxError("Number out of range", line_);
-            }
-            value = (value << 4) | static_cast<std::uint64_t>(HexValue(Peek()));
-            ++pos_;
-        }
-        if (pos_ == start) ThrowFormSyntaxError("Hexadecimal digits expected", line_);
-        // $FFFFFFFFFFFFFFFF spells -1, as a 64-bit mask would.
-        const auto bits = static_cast<std::int64_t>(value);
-        current_.Kind = FormToken::Type::Integer;
-        current_.Int = negative ? static_cast<std::int64_t>(0ULL - value) : bits;
-        return;
+        ScanHexNumber(negative);
+    } else {
+        ScanDecimalNumber(negative ? pos_ - 1 : pos_);
     }
-    const std::size_t start = negative ? pos_ - 1 : pos_;
+}
+
+void FormLexer::ScanHexNumber(bool negative) {
+    std::uint64_t value = 0;
+    const std::size_t start = pos_;
+    while (IsHexDigit(Peek())) {
+        if (value > (std::numeric_limits<std::uint64_t>::max() >> 4)) {
+            ThrowFormSyntaxError("Number out of range", line_);
+        }
+        value = (value << 4) | static_cast<std::uint64_t>(HexValue(Peek()));
+        ++pos_;
+    }
+    if (pos_ == start) ThrowFormSyntaxError("Hexadecimal digits expected", line_);
+    // $FFFFFFFFFFFFFFFF spells -1, as a 64-bit mask would.
+    const auto bits = static_cast<std::int64_t>(value);
+    current_.Kind = FormToken::Type::Integer;
+    current_.Int = negative ? static_cast<std::int64_t>(0ULL - value) : bits;
+}
+
+void FormLexer::ScanDecimalNumber(std::size_t start) {
     bool isFloat = false;
     while (IsDigit(Peek())) ++pos_;
     if (Peek() == '.' && IsDigit(Peek(1))) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "framework/FormLexer.h"
 #include "framework/FormParser.h"
 #include "framework/PropertyTable.h"
+#include "platform/ErrorText.h"
 
 namespace framework {
 
@@ -301,7 +301,7 @@ void ReadComponentText(TComponent& root, std::string_view text, const ClassRegis
 void ReadComponentFile(TComponent& root, const std::string& path, const ClassRegistry& registry) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+        throw EFOpenError("Cannot open file \"" + path + "\". " + platform::ErrorText(errno));
     }
     std::ostringstream content;
     content << file.rdbuf();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "framework/Exceptions.h"
+#include "platform/ErrorText.h"
 
 namespace framework {
 
@@ -17,7 +17,7 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void ThrowOpenError(const std::string& path, int error) {
-    throw EFOpenError("Cannot open file \"" + path + "\". " + std::strerror(error));
+    throw EFOpenError("Cannot open file \"" + path + "\". " + platform::ErrorText(error));
 }
 }  // namespace
 

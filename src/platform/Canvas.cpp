@@ -347,6 +347,123 @@ Pixel Blend(Pixel dst, Pixel src, unsigned constantAlpha) {
     return out;
 }
 
+// The bounds of a polygon's corners.
+Rect BoundsOf(const std::vector<Point>& points) {
+    Rect bounds{points[0].X, points[0].Y, points[0].X, points[0].Y};
+    for (const Point& p : points)
+        bounds = Rect{std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y),
+                      std::max(bounds.Right, p.X), std::max(bounds.Bottom, p.Y)};
+    return bounds;
+}
+
+// Where the polygon's edges cross the doubled row yc, in doubled x, from left to right.
+void EdgeCrossings(const std::vector<Point>& points, std::int64_t yc,
+                   std::vector<double>& crossings) {
+    crossings.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& a = points[i];
+        const Point& b = points[(i + 1) % points.size()];
+        std::int64_t ay = 2 * std::int64_t(a.Y);
+        std::int64_t by = 2 * std::int64_t(b.Y);
+        if ((yc > ay) == (yc > by)) continue;
+        double t = double(yc - ay) / double(by - ay);
+        crossings.push_back(2.0 * a.X + t * (2.0 * b.X - 2.0 * a.X));
+    }
+    std::sort(crossings.begin(), crossings.end());
+}
+
+// Even-odd over pixel centres; vertices sit on even doubled rows, centres on odd ones, so no
+// crossing ever lands exactly on a vertex.
+void FillEvenOdd(ShapeMask& mask, const std::vector<Point>& points) {
+    const Rect& area = mask.Area();
+    std::vector<double> crossings;
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        EdgeCrossings(points, 2 * std::int64_t(y) + 1, crossings);
+        std::size_t k = 0;
+        for (int x = area.Left; x < area.Right; ++x) {
+            double xc = 2.0 * x + 1.0;
+            while (k < crossings.size() && crossings[k] <= xc) ++k;
+            if (k % 2 == 1) mask.Set(x, y);
+        }
+    }
+}
+
+void CheckTriangles(const std::vector<GradientVertex>& vertices,
+                    const std::vector<std::array<int, 3>>& triangles) {
+    for (const auto& t : triangles)
+        for (int index : t) {
+            if (index < 0 || std::size_t(index) >= vertices.size())
+                throw std::out_of_range("gradient triangle vertex index " +
+                                        std::to_string(index) + " out of range (" +
+                                        std::to_string(vertices.size()) + " vertices)");
+            CheckShapeCoordinate(vertices[std::size_t(index)].X);
+            CheckShapeCoordinate(vertices[std::size_t(index)].Y);
+        }
+}
+
+// One triangle of a gradient fill, in doubled coordinates, turned clockwise.
+class GradientTriangle {
+public:
+    // Nothing for a triangle without area.
+    static std::optional<GradientTriangle> Make(const std::vector<GradientVertex>& vertices,
+                                                const std::array<int, 3>& corners) {
+        GradientTriangle t;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const GradientVertex& g = vertices[std::size_t(corners[k])];
+            t.v_[k] = V{2 * std::int64_t(g.X), 2 * std::int64_t(g.Y), ResolveColor(g.Color)};
+        }
+        t.area_ = Edge(t.v_[0], t.v_[1], t.v_[2].X, t.v_[2].Y);
+        if (t.area_ == 0) return std::nullopt;
+        if (t.area_ < 0) {
+            std::swap(t.v_[1], t.v_[2]);
+            t.area_ = -t.area_;
+        }
+        t.owns_ = {Owns(t.v_[1], t.v_[2]), Owns(t.v_[2], t.v_[0]), Owns(t.v_[0], t.v_[1])};
+        return t;
+    }
+
+    // The pixels the triangle can touch, in logical coordinates.
+    Rect PixelBounds() const {
+        auto least = [&](std::int64_t V::*c) { return std::min({v_[0].*c, v_[1].*c, v_[2].*c}); };
+        auto most = [&](std::int64_t V::*c) { return std::max({v_[0].*c, v_[1].*c, v_[2].*c}); };
+        return Rect{int(least(&V::X) / 2), int(least(&V::Y) / 2), int(most(&V::X) / 2),
+                    int(most(&V::Y) / 2)};
+    }
+
+    // The colour at the doubled pixel centre (px, py), or nothing when it lies outside.
+    std::optional<Pixel> PixelAt(std::int64_t px, std::int64_t py) const {
+        const std::int64_t w[3] = {Edge(v_[1], v_[2], px, py), Edge(v_[2], v_[0], px, py),
+                                   Edge(v_[0], v_[1], px, py)};
+        for (std::size_t k = 0; k < 3; ++k)
+            if (w[k] < 0 || (w[k] == 0 && !owns_[k])) return std::nullopt;
+        auto mix = [&](std::uint8_t (*get)(ColorRef)) {
+            std::int64_t sum = w[0] * get(v_[0].C) + w[1] * get(v_[1].C) + w[2] * get(v_[2].C);
+            return std::uint8_t((sum + area_ / 2) / area_);
+        };
+        return ColorToPixel(RGB(mix(GetRValue), mix(GetGValue), mix(GetBValue)));
+    }
+
+private:
+    struct V {
+        std::int64_t X, Y;
+        ColorRef C;
+    };
+    // Positive on the inside of a clockwise triangle.
+    static std::int64_t Edge(const V& a, const V& b, std::int64_t px, std::int64_t py) {
+        return (b.X - a.X) * (py - a.Y) - (b.Y - a.Y) * (px - a.X);
+    }
+    // A pixel centre exactly on an edge belongs to the triangle only for top and left edges,
+    // so triangles that share an edge never both paint a pixel.
+    static bool Owns(const V& a, const V& b) {
+        std::int64_t dy = b.Y - a.Y;
+        return dy < 0 || (dy == 0 && b.X > a.X);
+    }
+
+    V v_[3] = {};
+    std::int64_t area_ = 0;
+    std::array<bool, 3> owns_ = {};
+};
+
 }  // namespace
 
 // --- state ----------------------------------------------------------------------------------
@@ -492,35 +609,8 @@ void Canvas::Polygon(const std::vector<Point>& points, ColorRef pen, ColorRef br
     }
     Surface s(*target_, state_.Clip, state_.Origin);
     if (brush != ColorNone && points.size() >= 3) {
-        Rect bounds{points[0].X, points[0].Y, points[0].X, points[0].Y};
-        for (const Point& p : points)
-            bounds = Rect{std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y),
-                          std::max(bounds.Right, p.X), std::max(bounds.Bottom, p.Y)};
-        ShapeMask mask(bounds, s.VisibleLogical());
-        const Rect& area = mask.Area();
-        std::vector<double> crossings;
-        for (int y = area.Top; y < area.Bottom; ++y) {
-            // Even-odd over pixel centres; vertices sit on even doubled rows, centres on odd
-            // ones, so no crossing ever lands exactly on a vertex.
-            std::int64_t yc = 2 * std::int64_t(y) + 1;
-            crossings.clear();
-            for (std::size_t i = 0; i < points.size(); ++i) {
-                const Point& a = points[i];
-                const Point& b = points[(i + 1) % points.size()];
-                std::int64_t ay = 2 * std::int64_t(a.Y);
-                std::int64_t by = 2 * std::int64_t(b.Y);
-                if ((yc > ay) == (yc > by)) continue;
-                double t = double(yc - ay) / double(by - ay);
-                crossings.push_back(2.0 * a.X + t * (2.0 * b.X - 2.0 * a.X));
-            }
-            std::sort(crossings.begin(), crossings.end());
-            std::size_t k = 0;
-            for (int x = area.Left; x < area.Right; ++x) {
-                double xc = 2.0 * x + 1.0;
-                while (k < crossings.size() && crossings[k] <= xc) ++k;
-                if (k % 2 == 1) mask.Set(x, y);
-            }
-        }
+        ShapeMask mask(BoundsOf(points), s.VisibleLogical());
+        FillEvenOdd(mask, points);
         mask.Paint(s, std::nullopt, OpaquePixel(brush));
     }
     if (pen != ColorNone) {
@@ -536,65 +626,19 @@ void Canvas::Polygon(const std::vector<Point>& points, ColorRef pen, ColorRef br
 void Canvas::GradientFillTriangles(const std::vector<GradientVertex>& vertices,
                                    const std::vector<std::array<int, 3>>& triangles) {
     // Check every triangle first so a bad call paints nothing at all.
-    for (const auto& t : triangles)
-        for (int index : t) {
-            if (index < 0 || std::size_t(index) >= vertices.size())
-                throw std::out_of_range("gradient triangle vertex index " +
-                                        std::to_string(index) + " out of range (" +
-                                        std::to_string(vertices.size()) + " vertices)");
-            CheckShapeCoordinate(vertices[std::size_t(index)].X);
-            CheckShapeCoordinate(vertices[std::size_t(index)].Y);
-        }
-
+    CheckTriangles(vertices, triangles);
     Surface s(*target_, state_.Clip, state_.Origin);
-    Point o = state_.Origin;
-    struct V {
-        std::int64_t X, Y;
-        ColorRef C;
-    };
-    // Edge function in doubled coordinates: positive on the inside of a clockwise triangle.
-    auto edge = [](const V& a, const V& b, std::int64_t px, std::int64_t py) {
-        return (b.X - a.X) * (py - a.Y) - (b.Y - a.Y) * (px - a.X);
-    };
-    // A pixel centre exactly on an edge belongs to the triangle only for top and left edges,
-    // so triangles that share an edge never both paint a pixel.
-    auto owns = [](const V& a, const V& b) {
-        std::int64_t dy = b.Y - a.Y;
-        return dy < 0 || (dy == 0 && b.X > a.X);
-    };
+    const Point o = state_.Origin;
     for (const auto& t : triangles) {
-        V v[3];
-        for (int k = 0; k < 3; ++k) {
-            const GradientVertex& g = vertices[std::size_t(t[std::size_t(k)])];
-            v[k] = V{2 * std::int64_t(g.X), 2 * std::int64_t(g.Y), ResolveColor(g.Color)};
-        }
-        std::int64_t area = edge(v[0], v[1], v[2].X, v[2].Y);
-        if (area == 0) continue;
-        if (area < 0) {
-            std::swap(v[1], v[2]);
-            area = -area;
-        }
-        bool own0 = owns(v[1], v[2]), own1 = owns(v[2], v[0]), own2 = owns(v[0], v[1]);
-        std::int64_t minX = std::min({v[0].X, v[1].X, v[2].X}) / 2;
-        std::int64_t maxX = std::max({v[0].X, v[1].X, v[2].X}) / 2;
-        std::int64_t minY = std::min({v[0].Y, v[1].Y, v[2].Y}) / 2;
-        std::int64_t maxY = std::max({v[0].Y, v[1].Y, v[2].Y}) / 2;
-        s.ForEachPart(s.ToBitmap(minX, minY, maxX, maxY), [&](const Rect& part) {
+        const std::optional<GradientTriangle> triangle = GradientTriangle::Make(vertices, t);
+        if (!triangle) continue;
+        s.ForEachPart(s.ToBitmap(triangle->PixelBounds()), [&](const Rect& part) {
             for (int by = part.Top; by < part.Bottom; ++by) {
                 Pixel* row = target_->ScanLine(by);
-                std::int64_t py = 2 * (std::int64_t(by) - o.Y) + 1;
+                const std::int64_t py = 2 * (std::int64_t(by) - o.Y) + 1;
                 for (int bx = part.Left; bx < part.Right; ++bx) {
-                    std::int64_t px = 2 * (std::int64_t(bx) - o.X) + 1;
-                    std::int64_t w0 = edge(v[1], v[2], px, py);
-                    std::int64_t w1 = edge(v[2], v[0], px, py);
-                    std::int64_t w2 = edge(v[0], v[1], px, py);
-                    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-                    if ((w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) continue;
-                    auto mix = [&](std::uint8_t (*get)(ColorRef)) {
-                        std::int64_t sum = w0 * get(v[0].C) + w1 * get(v[1].C) + w2 * get(v[2].C);
-                        return std::uint8_t((sum + area / 2) / area);
-                    };
-                    row[bx] = ColorToPixel(RGB(mix(GetRValue), mix(GetGValue), mix(GetBValue)));
+                    const std::int64_t px = 2 * (std::int64_t(bx) - o.X) + 1;
+                    if (std::optional<Pixel> p = triangle->PixelAt(px, py)) row[bx] = *p;
                 }
             }
         });

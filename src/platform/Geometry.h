@@ -5,15 +5,21 @@
 
 namespace platform {
 
+// The constructors let Point(x, y) be written as well as Point{x, y}: clang does not take
+// parenthesised initialisation of an aggregate yet.
 struct Point {
     int X = 0;
     int Y = 0;
+    constexpr Point() = default;
+    constexpr Point(int x, int y) : X(x), Y(y) {}
     friend bool operator==(const Point&, const Point&) = default;
 };
 
 struct Size {
     int Width = 0;
     int Height = 0;
+    constexpr Size() = default;
+    constexpr Size(int width, int height) : Width(width), Height(height) {}
     friend bool operator==(const Size&, const Size&) = default;
 };
 
@@ -23,6 +29,9 @@ struct Rect {
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
+    constexpr Rect() = default;
+    constexpr Rect(int left, int top, int right, int bottom)
+        : Left(left), Top(top), Right(right), Bottom(bottom) {}
 
     static constexpr Rect FromSize(int left, int top, int width, int height) {
         return Rect{left, top, left + width, top + height};

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/ErrorText.h"
 #include "platform/UniqueFd.h"
 #include "platform/WindowSystem.h"
 
@@ -37,7 +38,7 @@ SessionSignals::SessionSignals(WindowSystem& windowSystem, std::function<void(in
     if (wakeRead.Valid()) throw std::logic_error("session signals are handled already");
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+        throw std::runtime_error(std::string("pipe: ") + platform::ErrorText(errno));
     wakeRead.Reset(pipeFds[0]);
     wakeWrite.Reset(pipeFds[1]);
     watcher_ = std::thread([this] { Watch(); });

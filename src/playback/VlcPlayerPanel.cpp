@@ -400,20 +400,23 @@ void TVlcPlayer::SetAudioRetry(bool on) {
 
 void TVlcPlayer::AttachEvents() {
     eventManager_ = VLC(libvlc_media_player_event_manager)(mediaPlayer_);
-    for (int type = FirstEventType; type <= LastEventType; ++type)
-        VLC(libvlc_event_attach)(eventManager_, static_cast<LibvlcEventType>(type),
-                                 &TVlcPlayer::PlayerEventCallback, this);
-    VLC(libvlc_event_attach)(eventManager_, LibvlcEventType::MediaPlayerESAdded,
-                             &TVlcPlayer::TrackAddedCallback, this);
+    // Each call on a line of its own: the formatter cannot wrap a call through the macro.
+    for (int type = FirstEventType; type <= LastEventType; ++type) {
+        const auto event = static_cast<LibvlcEventType>(type);
+        VLC(libvlc_event_attach)(eventManager_, event, &TVlcPlayer::PlayerEventCallback, this);
+    }
+    const auto added = LibvlcEventType::MediaPlayerESAdded;
+    VLC(libvlc_event_attach)(eventManager_, added, &TVlcPlayer::TrackAddedCallback, this);
 }
 
 void TVlcPlayer::DetachEvents() {
     if (eventManager_ == nullptr) return;
-    for (int type = FirstEventType; type <= LastEventType; ++type)
-        VLC(libvlc_event_detach)(eventManager_, static_cast<LibvlcEventType>(type),
-                                 &TVlcPlayer::PlayerEventCallback, this);
-    VLC(libvlc_event_detach)(eventManager_, LibvlcEventType::MediaPlayerESAdded,
-                             &TVlcPlayer::TrackAddedCallback, this);
+    for (int type = FirstEventType; type <= LastEventType; ++type) {
+        const auto event = static_cast<LibvlcEventType>(type);
+        VLC(libvlc_event_detach)(eventManager_, event, &TVlcPlayer::PlayerEventCallback, this);
+    }
+    const auto added = LibvlcEventType::MediaPlayerESAdded;
+    VLC(libvlc_event_detach)(eventManager_, added, &TVlcPlayer::TrackAddedCallback, this);
     eventManager_ = nullptr;
 }
 

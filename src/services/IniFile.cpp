@@ -12,8 +12,10 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/ErrorText.h"
 #include "platform/UniqueFd.h"
 
 namespace services {
@@ -51,7 +53,16 @@ std::string Quoted(const std::string& value) {
     return WrappedInQuotes(value) ? "\"" + value + "\"" : value;
 }
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason() { return platform::ErrorText(errno); }
+
+// The home directory the password database gives the user, or "" when it has none.
+std::string PasswordHome() {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(std::size_t{16} * 1024);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0) return "";
+    return found != nullptr && found->pw_dir != nullptr ? found->pw_dir : "";
+}
 
 std::string ReadWholeFile(const std::string& path, bool& exists) {
     exists = false;
@@ -127,10 +138,7 @@ std::string IniFile::StoreDirectory() {
     if (config != nullptr && config[0] == '/') return std::string(config) + "/telvaro";
     const char* home = std::getenv("HOME");
     std::string homeDir = home != nullptr && home[0] == '/' ? home : "";
-    if (homeDir.empty()) {
-        const passwd* entry = ::getpwuid(::geteuid());
-        if (entry != nullptr && entry->pw_dir != nullptr) homeDir = entry->pw_dir;
-    }
+    if (homeDir.empty()) homeDir = PasswordHome();
     return homeDir + "/.config/telvaro";
 }
 
@@ -297,7 +305,7 @@ void IniFile::UpdateFile() {
     fs::path target(fileName_);
     fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
     auto fail = [&](int error) {
-        throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + std::strerror(error));
+        throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + platform::ErrorText(error));
     };
     std::error_code dirError;
     fs::create_directories(directory, dirError);

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/ErrorText.h"
 
 namespace services {
 
@@ -19,7 +20,7 @@ SharedMemory::SharedMemory(std::string name, int fd)
     : name_(std::move(name)), fd_(fd), view_(nullptr, Unmapper{}) {}
 
 std::string SharedMemory::Failure(const std::string& what) const {
-    return "Cannot " + what + " shared memory \"" + name_ + "\". " + std::strerror(errno);
+    return "Cannot " + what + " shared memory \"" + name_ + "\". " + platform::ErrorText(errno);
 }
 
 SharedMemory SharedMemory::OpenOrCreate(const std::string& name) {
@@ -30,7 +31,7 @@ SharedMemory SharedMemory::OpenOrCreate(const std::string& name) {
     int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         throw ESharedMemoryError("Cannot open shared memory \"" + name + "\". " +
-                                 std::strerror(errno));
+                                 platform::ErrorText(errno));
     return SharedMemory(name, fd);
 }
 

@@ -245,35 +245,34 @@ platform::ColorRef TsCommonData::ColorForChildren() const {
     return MixBy256(parentColor, section.Color, section.Transparency);
 }
 
-void TsCommonData::CheckPlainBackground(bool withChildren) {
-    int result = StatePlainBackground;
+int TsCommonData::ParentPlainBackground() const {
+    framework::TWinControl* parent = HostControl ? HostControl->Parent() : nullptr;
+    if (!parent) return 0;
+    if (!parent->HandleAllocated()) return StatePlainUnknown;
+    return static_cast<int>(SendSkinCommand(*parent, SkinCommandWParam(cmdIsPlainBackground), 0)) &
+           StatePlainBackground;
+}
+
+int TsCommonData::PlainBackground() const {
     const TsSkinManager* m = SkinManager();
     const TsGeneralData* section = Section();
-    if (m && section) {
-        const SkinTables& t = m->Tables();
-        const int mask = section->BorderMasks[0];
-        const bool paintsCentre = t.ValidMask(mask) && (t.Masks[static_cast<std::size_t>(mask)].DrawMode & DrawModePaintCentre);
-        const bool wideBorders = t.ValidMask(mask) &&
-                                 (t.MaskBorderLeft(mask) + t.MaskBorderRight(mask) > 30 ||
-                                  t.MaskBorderTop(mask) + t.MaskBorderBottom(mask) > 30);
-        const bool corners = section->BorderMasks[1] >= 0 || section->BorderMasks[2] >= 0 ||
-                             section->BorderMasks[3] >= 0 || section->BorderMasks[4] >= 0;
-        if (paintsCentre || wideBorders)
-            result = 0;
-        else if (section->Transparency >= 100) {
-            framework::TWinControl* parent = HostControl ? HostControl->Parent() : nullptr;
-            if (!parent)
-                result = 0;
-            else if (parent->HandleAllocated())
-                result = static_cast<int>(SendSkinCommand(*parent, SkinCommandWParam(cmdIsPlainBackground), 0)) &
-                         StatePlainBackground;
-            else
-                result = StatePlainUnknown;
-        } else if (section->Transparency > 0)
-            result = 0;
-        else
-            result = section->ImagePercent != 0 || section->GradientPercent != 0 || corners ? 0 : StatePlainBackground;
-    }
+    if (!m || !section) return StatePlainBackground;
+    const SkinTables& t = m->Tables();
+    const int mask = section->BorderMasks[0];
+    const bool paintsCentre = t.ValidMask(mask) && (t.Masks[static_cast<std::size_t>(mask)].DrawMode & DrawModePaintCentre);
+    const bool wideBorders = t.ValidMask(mask) &&
+                             (t.MaskBorderLeft(mask) + t.MaskBorderRight(mask) > 30 ||
+                              t.MaskBorderTop(mask) + t.MaskBorderBottom(mask) > 30);
+    const bool translucent = section->Transparency > 0 && section->Transparency < 100;
+    if (paintsCentre || wideBorders || translucent) return 0;
+    if (section->Transparency >= 100) return ParentPlainBackground();
+    const bool corners = section->BorderMasks[1] >= 0 || section->BorderMasks[2] >= 0 ||
+                         section->BorderMasks[3] >= 0 || section->BorderMasks[4] >= 0;
+    return section->ImagePercent != 0 || section->GradientPercent != 0 || corners ? 0 : StatePlainBackground;
+}
+
+void TsCommonData::CheckPlainBackground(bool withChildren) {
+    const int result = PlainBackground();
     if (result != StatePlainUnknown) StateFlags = (StateFlags & ~StatePlainAnswer) | result;
     if (withChildren) {
         if (auto* w = dynamic_cast<framework::TWinControl*>(HostControl))
@@ -288,40 +287,50 @@ bool TsCommonData::ForManager(platform::LPARAM lp) const {
     return SkinCommandLParamOf<cmdNewSkin>(lp) == SkinManager();
 }
 
-bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
-    const int flag = SkinCommandFlag(message.WParam);
-    switch (SkinCommandOf(message.WParam)) {
+void TsCommonData::ManagerCommand(int command) {
+    switch (command) {
     case cmdNewSkin:
-        if (!ForManager(message.LParam)) return true;
         UpdateIndexes();
         CheckPlainBackground(false);
         SkinGlobals::ApplyingNewSkin = false;
-        return true;
-    case cmdRemoveSkin:
-        if (!ForManager(message.LParam)) return true;
-        // A manager on its way out must not be asked anything later.
-        if (manager_ && manager_->Destroying()) manager_ = nullptr;
-        SectionIndex = BorderMask = NormalTexture = HotTextureMask = -1;
-        InUpdate = true;
-        PaintCache.reset();
-        if (HostControl && IsEditKind(ControlKind)) {
-            if (!customColor_) HostControl->SetColor(platform::SystemColor(platform::COLOR_WINDOW));
-            if (!customFont_) HostControl->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
-            Repaint(false);
-        } else if (auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl)) {
-            // Plain labels lose the skin's text colour; a skinned label keeps its own rule
-            // (one that was given its colour by design keeps it).
-            for (framework::TControl* child : windowed->Controls())
-                if (auto* label = dynamic_cast<framework::TCustomLabel*>(child);
-                    label && !HandlesSkinCommands(*label))
-                    label->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
-        }
-        return true;
+        break;
+    case cmdRemoveSkin: RemoveSkin(); break;
     case cmdRefresh:
-        if (!ForManager(message.LParam)) return true;
         PaintCacheStale = true;
         ApplyColors(true);
         CheckPlainBackground(false);
+        break;
+    default: break;
+    }
+}
+
+void TsCommonData::RemoveSkin() {
+    // A manager on its way out must not be asked anything later.
+    if (manager_ && manager_->Destroying()) manager_ = nullptr;
+    SectionIndex = BorderMask = NormalTexture = HotTextureMask = -1;
+    InUpdate = true;
+    PaintCache.reset();
+    if (HostControl && IsEditKind(ControlKind)) {
+        if (!customColor_) HostControl->SetColor(platform::SystemColor(platform::COLOR_WINDOW));
+        if (!customFont_) HostControl->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
+        Repaint(false);
+    } else if (auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl)) {
+        // Plain labels lose the skin's text colour; a skinned label keeps its own rule
+        // (one that was given its colour by design keeps it).
+        for (framework::TControl* child : windowed->Controls())
+            if (auto* label = dynamic_cast<framework::TCustomLabel*>(child);
+                label && !HandlesSkinCommands(*label))
+                label->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
+    }
+}
+
+bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
+    const int flag = SkinCommandFlag(message.WParam);
+    switch (const int command = SkinCommandOf(message.WParam)) {
+    case cmdNewSkin:
+    case cmdRemoveSkin:
+    case cmdRefresh:
+        if (ForManager(message.LParam)) ManagerCommand(command);
         return true;
     case cmdIsHandled: message.Result = 1; return true;
     case cmdSetInUpdate: InUpdate = flag == 1; return true;
@@ -406,6 +415,21 @@ void TsCommonData::ClearCache() {
     InUpdate = true;
 }
 
+void TsCommonData::Resized() {
+    PaintCacheStale = true;
+    // A gradient stretches with the control, so what the children show of it changes.
+    const TsGeneralData* section = Section();
+    auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl);
+    if (!windowed || !section || section->GradientPercent <= 0) return;
+    for (framework::TControl* child : windowed->Controls())
+        if (!child->Destroying()) SendSkinCommand(*child, SkinCommandWParam(cmdBackgroundChanged, 1), 0);
+}
+
+void TsCommonData::MouseEntered() {
+    if (!IsContainerKind(ControlKind)) MouseOver = true;
+    if (TsSkinManager* m = SkinGlobals::DefaultManager) m->TrackHotControl(HostControl);
+}
+
 bool TsCommonData::CommonMessage(framework::TMessage& message) {
     switch (message.Msg) {
     case SkinCommand: return HandleSkinCommand(message);
@@ -418,15 +442,7 @@ bool TsCommonData::CommonMessage(framework::TMessage& message) {
         }
         return false;
     case platform::WM_SIZE:
-        if (IsSkinned()) {
-            PaintCacheStale = true;
-            const TsGeneralData* section = Section();
-            auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl);
-            if (windowed && section && section->GradientPercent > 0)
-                for (framework::TControl* child : windowed->Controls())
-                    if (!child->Destroying())
-                        SendSkinCommand(*child, SkinCommandWParam(cmdBackgroundChanged, 1), 0);
-        }
+        if (IsSkinned()) Resized();
         return false;
     case platform::WM_SETFOCUS:
     case platform::WM_KILLFOCUS:
@@ -445,10 +461,7 @@ bool TsCommonData::CommonMessage(framework::TMessage& message) {
         }
         return false;
     case framework::CM_MOUSEENTER:
-        if (IsSkinned()) {
-            if (!IsContainerKind(ControlKind)) MouseOver = true;
-            if (TsSkinManager* m = SkinGlobals::DefaultManager) m->TrackHotControl(HostControl);
-        }
+        if (IsSkinned()) MouseEntered();
         return false;
     case framework::CM_MOUSELEAVE:
         MouseOver = false;

@@ -104,6 +104,14 @@ public:
     bool CommonMessage(framework::TMessage& message);
 
 private:
+    // 1 when the background is one plain colour, 0 when not, 2 when the parent cannot tell yet.
+    int PlainBackground() const;
+    int ParentPlainBackground() const;
+    // The commands a skin manager sends all its controls when its skin comes, goes or changes.
+    void ManagerCommand(int command);
+    void RemoveSkin();
+    void Resized();
+    void MouseEntered();
     int VaryingBackground() const;
     void BackgroundChanged(int flag);
     void ClearCache();

@@ -2,11 +2,13 @@
 
 namespace skin {
 
+constexpr std::int64_t MiB = std::int64_t{1} << 20;
+
 void LoadBudget::ChargeBytes(std::string_view file, std::int64_t bytes) {
     if (bytes < 0 || bytes > BytesLeft())
         throw ESkinBudgetError("Skin file \"" + std::string(file) +
                                "\" is too large: the skin would need more than " +
-                               std::to_string(limits_.Bytes / (1024 * 1024)) + " MiB of data");
+                               std::to_string(limits_.Bytes / MiB) + " MiB of data");
     bytes_ += bytes;
 }
 
@@ -17,7 +19,7 @@ void LoadBudget::ChargePixels(std::string_view file, std::int64_t width, std::in
         throw ESkinBudgetError("Skin image \"" + std::string(file) + "\" is too large (" +
                                std::to_string(width) + " x " + std::to_string(height) +
                                " pixels): the skin's images would need more than " +
-                               std::to_string(limits_.Pixels * 4 / (1024 * 1024)) + " MiB");
+                               std::to_string(limits_.Pixels * 4 / MiB) + " MiB");
     pixels_ += width * height;
 }
 

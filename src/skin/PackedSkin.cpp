@@ -83,7 +83,7 @@ std::vector<std::uint8_t> InflateEntry(Reader& reader, const std::string& name, 
     stream->avail_in = uInt(inputSize);
 
     std::vector<std::uint8_t> out;
-    constexpr std::size_t Chunk = 64 * 1024;
+    constexpr std::size_t Chunk = std::size_t{64} * 1024;
     std::vector<std::uint8_t> scratch;
     int code = Z_OK;
     while (code != Z_STREAM_END) {

@@ -36,7 +36,7 @@ struct PackedSkin {
 
 // The largest entry we inflate. Skins are a few megabytes; anything bigger is a broken or
 // hostile file and must not make us reserve gigabytes.
-constexpr std::int64_t MaxPackedEntrySize = 64 * 1024 * 1024;
+constexpr std::int64_t MaxPackedEntrySize = std::int64_t{64} * 1024 * 1024;
 // Deflate cannot expand better than about 1032:1, so an entry claiming more than this per
 // remaining compressed byte lies about its size.
 constexpr std::int64_t MaxInflateRatio = 1032;

@@ -156,6 +156,46 @@ Pixel BlendTexel(Pixel s, std::uint32_t w, const WeightedColour& g) {
     return 0xFF000000u | rb | gr;
 }
 
+// One row of the texture, and the weight it is blended with.
+struct TextureRow {
+    const Pixel* Texels;
+    const Rect& Texture;  // the part of the texture image that repeats
+    int FirstColumn;      // the texture column under the row's first pixel
+    std::uint32_t Weight;
+};
+
+// A row of one gradient colour over a texture narrower than the row: a run of whole periods
+// is blended once and copied along.
+void BlendRepeatedRow(Pixel* out, int columns, const TextureRow& texture, const WeightedColour& g,
+                      std::vector<Pixel>& run) {
+    const Rect& tex = texture.Texture;
+    for (std::size_t k = 0; k < run.size(); ++k)
+        run[k] = BlendTexel(texture.Texels[tex.Left + int(k % std::size_t(tex.Width()))],
+                            texture.Weight, g);
+    int x = 0, k = texture.FirstColumn - tex.Left;
+    while (x < columns) {
+        int n = std::min(int(run.size()) - k, columns - x);
+        std::memcpy(out + x, run.data() + k, std::size_t(n) * sizeof(Pixel));
+        x += n;
+        k = 0;
+    }
+}
+
+// A row blended texel by texel, in runs of the texture row between its wraps, so the inner loop
+// has no branch. colourAt gives the gradient colour at a column of the row.
+template <typename ColourAt>
+void BlendRowByRuns(Pixel* out, int columns, const TextureRow& texture, ColourAt colourAt) {
+    const Rect& tex = texture.Texture;
+    int x = 0, tx = texture.FirstColumn;
+    while (x < columns) {
+        int n = std::min(tex.Right - tx, columns - x);
+        for (int k = 0; k < n; ++k)
+            out[x + k] = BlendTexel(texture.Texels[tx + k], texture.Weight, colourAt(x + k));
+        x += n;
+        tx = tex.Left;
+    }
+}
+
 }  // namespace
 
 void PaintGradientTexture(Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradient,
@@ -186,36 +226,15 @@ void PaintGradientTexture(Bitmap32& bitmap, const Rect& rect, const TsGradArray&
     for (int y = r.Top; y < r.Bottom; ++y) {
         std::size_t row = std::size_t(y - r.Top);
         if (!horizontal && row >= weighted.size()) break;
-        const Pixel* t = textureImage.ScanLine(tex.Top + (y - rect.Top) % tex.Height());
+        const TextureRow texels{textureImage.ScanLine(tex.Top + (y - rect.Top) % tex.Height()),
+                                tex, firstColumn, w};
         Pixel* out = bitmap.ScanLine(y) + r.Left;
-        if (repeat) {
-            const WeightedColour g = weighted[row];
-            for (std::size_t k = 0; k < run.size(); ++k)
-                run[k] = BlendTexel(t[tex.Left + int(k % std::size_t(tw))], w, g);
-            int x = 0, k = firstColumn - tex.Left;
-            while (x < columns) {
-                int n = std::min(int(run.size()) - k, columns - x);
-                std::memcpy(out + x, run.data() + k, std::size_t(n) * sizeof(Pixel));
-                x += n;
-                k = 0;
-            }
-            continue;
-        }
-        // Runs of the texture row between its wraps, so the inner loop has no branch.
-        int x = 0, tx = firstColumn;
-        while (x < columns) {
-            int n = std::min(tex.Right - tx, columns - x);
-            if (horizontal) {
-                for (int k = 0; k < n; ++k)
-                    out[x + k] = BlendTexel(t[tx + k], w, weighted[std::size_t(x + k)]);
-            } else {
-                const WeightedColour g = weighted[row];
-                for (int k = 0; k < n; ++k)
-                    out[x + k] = BlendTexel(t[tx + k], w, g);
-            }
-            x += n;
-            tx = tex.Left;
-        }
+        if (repeat)
+            BlendRepeatedRow(out, columns, texels, weighted[row], run);
+        else if (horizontal)
+            BlendRowByRuns(out, columns, texels, [&](int x) { return weighted[std::size_t(x)]; });
+        else
+            BlendRowByRuns(out, columns, texels, [&](int) { return weighted[row]; });
     }
 }
 

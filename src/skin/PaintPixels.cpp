@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace skin {
 
@@ -147,6 +148,19 @@ Bitmap32 NewBitmap32(int width, int height) {
     return Bitmap32(width, height, 0);
 }
 
+namespace {
+
+// What a key pixel lets through: the fill colour while no background is ready, otherwise the
+// background's pixel under it (nothing beyond the background's edges).
+std::optional<Pixel> BehindKey(const BackgroundInfo& background, const Pixel* backRow, int bx,
+                               Pixel fill) {
+    if (!background.Ready) return fill;
+    if (backRow && bx >= 0 && bx < background.Bitmap->Width()) return backRow[bx];
+    return std::nullopt;
+}
+
+}  // namespace
+
 void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& target,
                   const TsMaskData& mask, bool useBackground, const BackgroundInfo& background,
                   const Bitmap32& sourceImage) {
@@ -172,13 +186,8 @@ void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
                                 : nullptr;
         for (int i = 0; i < area.W; ++i) {
             if (s[i] == KeyPixel && useBackground) {
-                if (!background.Ready) {
-                    t[i] = fill;
-                } else if (back) {
-                    int bx = area.Tx + i + background.X;
-                    if (bx >= 0 && bx < backBitmap->Width())
-                        t[i] = back[bx];
-                }
+                if (auto behind = BehindKey(background, back, area.Tx + i + background.X, fill))
+                    t[i] = *behind;
                 continue;
             }
             if (s[i] == KeyPixel && !background.Ready)

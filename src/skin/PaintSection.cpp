@@ -187,7 +187,7 @@ void PaintSectionBackground(const SkinTables& tables, int sectionIndex,
         layerBack.Y += point.Y;
         Filling(tables, fill, layerBack, triangleFill).Paint(layer, layer.Bounds());
         PutBackground(bitmap, rect, behind);
-        BlendBitmap(bitmap, layer, int(RoundedQuotient(t * 255, 100)), rect.TopLeft(),
+        BlendBitmap(bitmap, layer, int(RoundedQuotient(std::int64_t(t) * 255, 100)), rect.TopLeft(),
                     layer.Bounds());
     } else {
         FillRect32(bitmap, rect, MixColors(background.FillColor, fill.Color, t / 100.0), 255);

@@ -18,17 +18,17 @@ std::vector<double> GlowKernel(int glowSize) {
         return {1.0};
     std::vector<double> w(201);
     double sum = 0;
-    for (int i = -100; i <= 100; ++i) {
-        double v = double(i) / glowSize;
-        w[std::size_t(i + 100)] = std::exp(-v * v / 2);
-        sum += w[std::size_t(i + 100)];
+    for (std::size_t k = 0; k < w.size(); ++k) {
+        double v = double(int(k) - 100) / glowSize;
+        w[k] = std::exp(-v * v / 2);
+        sum += w[k];
     }
     for (double& v : w)
         v /= sum;
     int radius = 100;
     double tail = 0;
-    while (radius > 0 && tail + w[std::size_t(100 + radius)] < 1.0 / 510) {
-        tail += w[std::size_t(100 + radius)];
+    while (radius > 0 && tail + w[100 + std::size_t(radius)] < 1.0 / 510) {
+        tail += w[100 + std::size_t(radius)];
         --radius;
     }
     std::vector<double> cut(w.begin() + (100 - radius), w.begin() + (101 + radius));
@@ -51,9 +51,8 @@ void BlurGrey(std::vector<std::uint8_t>& grey, int width, int height,
                 line[std::size_t(i)] = at(n, i);
             for (int i = 0; i < length; ++i) {
                 double v = 0;
-                for (int k = -radius; k <= radius; ++k)
-                    v += kernel[std::size_t(k + radius)] *
-                         line[std::size_t(std::clamp(i + k, 0, length - 1))];
+                for (std::size_t k = 0; k < kernel.size(); ++k)
+                    v += kernel[k] * line[std::size_t(std::clamp(i + int(k) - radius, 0, length - 1))];
                 at(n, i) = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
             }
         }
@@ -110,7 +109,8 @@ void LayTextGlow(Bitmap32& cache, const platform::Canvas& canvas, std::string_vi
     std::vector<std::uint8_t> grey(std::size_t(area.Width()) * std::size_t(area.Height()));
     for (int y = 0; y < area.Height(); ++y)
         for (int x = 0; x < area.Width(); ++x)
-            grey[std::size_t(y * area.Width() + x)] = std::uint8_t((picture.GetPixel(x, y) >> 8) & 0xFF);
+            grey[std::size_t(y) * std::size_t(area.Width()) + std::size_t(x)] =
+                std::uint8_t((picture.GetPixel(x, y) >> 8) & 0xFF);
     BlurGrey(grey, area.Width(), area.Height(), GlowKernel(glowSize));
     platform::Point o = canvas.Origin();
     LayGlow(cache, rect.Offset(o.X, o.Y), glowSize, grey, glowColour);

@@ -41,7 +41,7 @@ Rgb HueShift(Rgb c, int degrees) {
         hue += 360;
     long h = (std::lround(hue + degrees) % 360 + 360) % 360;
     int sector = int(h / 60);
-    double f = (h - sector * 60) / 60.0;
+    double f = double(h - 60L * sector) / 60.0;
     double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     double r = v, g = v, b = v;
     switch (sector) {

@@ -17,6 +17,30 @@ int Converted(int value) {
     return int(platform::ResolveColor(platform::ColorRef(value)));
 }
 
+// Resolves the circle at the end of the path, which starts at the section `at`: from any of its
+// sections the walk goes once round it. Each takes the first section with a value in walking
+// order, found by going round backwards from one that has a value. Returns where the circle
+// starts in the path.
+std::size_t ResolveCircle(const std::vector<std::size_t>& path, std::size_t at,
+                          const std::function<int(std::size_t)>& own, std::vector<int>& provider) {
+    std::size_t first = path.size();
+    while (path[first - 1] != at)
+        --first;
+    --first;
+    const std::size_t length = path.size() - first;
+    std::size_t anchor = length;
+    for (std::size_t k = 0; k < length && anchor == length; ++k)
+        if (own(path[first + k]) >= 0) anchor = k;
+    if (anchor == length) return first;
+    for (std::size_t step = 0; step < length; ++step) {
+        std::size_t k = (anchor + length - step) % length;
+        std::size_t node = path[first + k];
+        int mine = own(node);
+        provider[node] = mine >= 0 ? mine : provider[path[first + (k + 1) % length]];
+    }
+    return first;
+}
+
 }  // namespace
 
 std::vector<int> FirstAlongChains(const std::vector<int>& parents,
@@ -38,25 +62,7 @@ std::vector<int> FirstAlongChains(const std::vector<int>& parents,
         }
         std::size_t tailEnd = path.size();
         if (at >= 0 && state[std::size_t(at)] == OnPath) {
-            // A circle: from any of its sections the walk goes once round it. Each takes the
-            // first section with a value in walking order, found by going round backwards
-            // from one that has a value.
-            std::size_t first = tailEnd;
-            while (path[first - 1] != std::size_t(at))
-                --first;
-            --first;
-            const std::size_t length = tailEnd - first;
-            std::size_t anchor = length;
-            for (std::size_t k = 0; k < length && anchor == length; ++k)
-                if (own(path[first + k]) >= 0) anchor = k;
-            if (anchor != length) {
-                for (std::size_t step = 0; step < length; ++step) {
-                    std::size_t k = (anchor + length - step) % length;
-                    std::size_t node = path[first + k];
-                    int mine = own(node);
-                    provider[node] = mine >= 0 ? mine : provider[path[first + (k + 1) % length]];
-                }
-            }
+            const std::size_t first = ResolveCircle(path, std::size_t(at), own, provider);
             for (std::size_t k = first; k < tailEnd; ++k)
                 state[path[k]] = Done;
             tailEnd = first;

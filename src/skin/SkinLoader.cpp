@@ -92,6 +92,38 @@ bool CentreIsOnePixel(const ImageKey& k) {
            k.Source.Height() / (k.MaskType + 1) - k.BorderTop - k.BorderBottom == 1;
 }
 
+// A mask whose image is a file of the skin.
+std::optional<TsMaskData> MaskFromFile(const SkinTables& tables, SkinImageCache& images,
+                                       const std::string& section, const std::string& property,
+                                       ImageKey key) {
+    auto image = images.Image(key.FileName);
+    if (!image)
+        return std::nullopt;
+    key.Source = image->Bounds();
+    if (!key.HasBorderWidths)
+        DefaultBorders(key, image->Width(), image->Height());
+    TsMaskData m = MakeMask(key, section, property, std::move(image));
+    if (m.ImgType == 0) m.CornerType = CornerType(tables, m, images.Budget());
+    return m;
+}
+
+// A mask cut from the skin's master bitmap by its borders.
+TsMaskData MaskFromBorder(const SkinTables& tables, SkinImageCache& images,
+                          const std::string& section, const std::string& property, ImageKey key) {
+    if (tables.SkinData.Version < 7.4 && key.MaskType > 0)
+        key.DrawMode = CentreIsOnePixel(key) ? (key.DrawMode | 1) : (key.DrawMode & ~1);
+    if (key.BorderLeft + key.BorderTop + key.BorderRight + key.BorderBottom == 0) {
+        if (key.CommonBorder != 0)
+            key.BorderLeft = key.BorderTop = key.BorderRight = key.BorderBottom =
+                key.CommonBorder;
+        else
+            DefaultBorders(key, key.Source.Width(), key.Source.Height());
+    }
+    TsMaskData m = MakeMask(key, section, property, nullptr);
+    m.CornerType = CornerType(tables, m, images.Budget());
+    return m;
+}
+
 // Makes the mask one image key asks for, or nothing. `commonOnly` limits it to the forms the
 // common sections may use.
 std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, SkinImageCache& images,
@@ -102,31 +134,8 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, SkinImageCache& 
     if (commonOnly && key.Form != ImageKeyForm::Bitmap && key.Form != ImageKeyForm::Older)
         return std::nullopt;
     switch (key.Form) {
-    case ImageKeyForm::File: {
-        auto image = images.Image(key.FileName);
-        if (!image)
-            return std::nullopt;
-        key.Source = image->Bounds();
-        if (!key.HasBorderWidths)
-            DefaultBorders(key, image->Width(), image->Height());
-        TsMaskData m = MakeMask(key, section, property, std::move(image));
-        if (m.ImgType == 0) m.CornerType = CornerType(tables, m, images.Budget());
-        return m;
-    }
-    case ImageKeyForm::Border: {
-        if (version < 7.4 && key.MaskType > 0)
-            key.DrawMode = CentreIsOnePixel(key) ? (key.DrawMode | 1) : (key.DrawMode & ~1);
-        if (key.BorderLeft + key.BorderTop + key.BorderRight + key.BorderBottom == 0) {
-            if (key.CommonBorder != 0)
-                key.BorderLeft = key.BorderTop = key.BorderRight = key.BorderBottom =
-                    key.CommonBorder;
-            else
-                DefaultBorders(key, key.Source.Width(), key.Source.Height());
-        }
-        TsMaskData m = MakeMask(key, section, property, nullptr);
-        m.CornerType = CornerType(tables, m, images.Budget());
-        return m;
-    }
+    case ImageKeyForm::File: return MaskFromFile(tables, images, section, property, key);
+    case ImageKeyForm::Border: return MaskFromBorder(tables, images, section, property, key);
     case ImageKeyForm::Glyph:
         return MakeMask(key, section, property, nullptr);
     case ImageKeyForm::Texture:

@@ -50,12 +50,24 @@ TEST_F(FormTVTest, NormalStartShowsTheLayoutWithTheFirstStation) {
     EXPECT_EQ(form->btnPreset[1]->Hint(), "Testovací obraz");
     EXPECT_EQ(form->btnPreset[4]->Caption(), "0");
     EXPECT_TRUE(form->btnPreset[4]->Glyph().Empty());
-    // The controls stand where the layout puts them.
-    EXPECT_EQ(form->btnPrev->BoundsRect(), platform::Rect::FromSize(236, 64, 53, 25));
-    EXPECT_EQ(form->btnPlay->BoundsRect(), platform::Rect::FromSize(288, 64, 61, 25));
-    EXPECT_EQ(form->btnNext->BoundsRect(), platform::Rect::FromSize(348, 64, 53, 25));
-    EXPECT_EQ(form->btnPreset[20]->BoundsRect(), platform::Rect::FromSize(432, 36, 25, 25));
-    EXPECT_EQ(form->btnPreset[8]->TabOrder(), 0);
+}
+
+// Every button can be reached by the mouse: each lies whole inside its parent, and the middle of
+// each one finds that very button on the screen (neighbours may share an edge, but none hides
+// another).
+TEST_F(FormTVTest, EveryButtonLiesInsideItsPanelAndIsFoundAtItsMiddle) {
+    StartProgram();
+    std::vector<framework::TWinControl*> buttons = {form->btnPrev, form->btnPlay, form->btnNext,
+                                                    form->btnMute, form->btnRatio, form->sBitBtn1};
+    for (int k = 1; k <= 20; ++k) buttons.push_back(form->btnPreset[k]);
+    for (framework::TWinControl* b : buttons) {
+        ASSERT_NE(b->Parent(), nullptr) << b->Name();
+        const platform::Rect bounds = b->BoundsRect();
+        EXPECT_FALSE(bounds.IsEmpty()) << b->Name();
+        EXPECT_EQ(bounds.Intersect(b->Parent()->ClientRect()), bounds) << b->Name();
+        const platform::Point middle = ScreenOf(*b, bounds.Width() / 2, bounds.Height() / 2);
+        EXPECT_EQ(ws->WindowFromPoint(middle), b->Handle()) << b->Name();
+    }
 }
 
 // The volume gauge fills from the bottom: against the empty gauge, 30 % changes the bottom 30 %

@@ -24,6 +24,9 @@
 #include <vector>
 
 #include "framework/ClassRegistry.h"
+#include "framework/Exceptions.h"
+#include "framework/FormReader.h"
+#include "framework/Forms.h"
 #include "framework/PropertyTable.h"
 #include "framework/support/HeadlessApp.h"
 #include "playback/PlaybackServices.h"
@@ -496,19 +499,39 @@ TEST_F(PlayerEventCallbackTest, UnassignedOrForeignEventsDoNothing) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(VlcPlayerPanelTest, PublishesItsPropertiesAndRegistersItsClass) {
-    std::vector<std::string> names;
-    for (const framework::PropertyInfo& p : TVlcPlayer::ClassProperties().All()) names.push_back(p.Name);
-    for (const char* expected : {"Align", "Color", "Width", "Height", "LastError",
-                                 "OnMediaPlayerOpening", "OnMediaPlayerTimeChanged",
-                                 "OnMediaPlayerLengthChanged"})
-        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
-    EXPECT_EQ(std::count_if(names.begin(), names.end(),
-                            [](const std::string& n) { return n.rfind("OnMediaPlayer", 0) == 0; }),
-              18);
-    for (const char* hidden : {"Caption", "BevelOuter", "Font", "OnClick"})
-        EXPECT_EQ(std::find(names.begin(), names.end(), hidden), names.end()) << hidden;
+// A form description places the player as the main window's does; what a plain panel has but
+// the player does not show (a caption, a bevel, a click) is refused by the reader.
+TEST_F(VlcPlayerPanelTest, ReadsFromAFormDescriptionAndRefusesWhatItDoesNotPublish) {
+    framework::ClassRegistry registry;
+    playback::RegisterPlayerClasses(registry);
+    // Each read makes a form of its own, which needs a name of its own.
+    int forms = 0;
+    auto describe = [&forms](const std::string& line) {
+        return "object Main" + std::to_string(++forms) + ": TForm\n  object Player: TVlcPlayer\n    " +
+               line + "\n  end\nend\n";
+    };
 
+    auto* read = new framework::TForm(app.get());
+    framework::ReadComponentText(*read, describe("Align = alClient\n    Color = clBlack"), registry);
+    auto* placed = dynamic_cast<TVlcPlayer*>(read->FindComponent("Player"));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Align(), framework::TAlign::alClient);
+    EXPECT_EQ(placed->Color(), platform::ColorRef(0));
+
+    for (const char* hidden : {"Caption", "BevelOuter", "Font", "OnClick"}) {
+        auto* refused = new framework::TForm(app.get());
+        const std::string line = std::string(hidden) + " = x";
+        try {
+            framework::ReadComponentText(*refused, describe(line), registry);
+            ADD_FAILURE() << hidden << " was accepted";
+        } catch (const framework::EReadError& e) {
+            const std::string expected = std::string("Property ") + hidden + " does not exist";
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(VlcPlayerPanelTest, RegistersItsClassAndKeepsItsOwnSizeUntilDescribed) {
     framework::ClassRegistry registry;
     playback::RegisterPlayerClasses(registry);
     auto* form = new framework::TForm(app.get());

@@ -229,39 +229,44 @@ void HeadlessBackend::RequestClose(SurfaceId id) {
     Push(e);
 }
 
+namespace {
+
+// A pixel with straight alpha over what lies beneath it.
+Pixel OverStraightAlpha(Pixel source, Pixel beneath) {
+    const unsigned a = source >> 24;
+    auto mix = [&](int shift) {
+        unsigned sc = (source >> shift) & 0xFF, dc = (beneath >> shift) & 0xFF;
+        return ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+    };
+    return 0xFF000000u | mix(16) | mix(8) | mix(0);
+}
+
+// Puts a surface's pixels on the screen at its screen bounds, inside its shape.
+void PaintSurface(Bitmap32& screen, const Rect& bounds, const HeadlessBackend::SurfaceInfo& s) {
+    const Rect visible = Rect::FromSize(bounds.Left, bounds.Top, s.Pixels.Width(),
+                                        s.Pixels.Height())
+                             .Intersect(screen.Bounds());
+    for (int sy = visible.Top; sy < visible.Bottom; ++sy)
+        for (int sx = visible.Left; sx < visible.Right; ++sx) {
+            const Point own{sx - bounds.Left, sy - bounds.Top};
+            if (s.Shape && !s.Shape->Contains(own)) continue;
+            Pixel p = s.Pixels.GetPixel(own.X, own.Y);
+            if (s.Params.Layered) p = OverStraightAlpha(p, screen.GetPixel(sx, sy));
+            screen.SetPixel(sx, sy, p | 0xFF000000u);
+        }
+}
+
+}  // namespace
+
 Bitmap32 HeadlessBackend::Screenshot() const {
     Bitmap32 screen(screen_.Width, screen_.Height, 0xFF000000u);
-    auto paint = [&](SurfaceId id, const SurfaceInfo& s) {
-        Rect b = ScreenBounds(id);
-        for (int y = 0; y < s.Pixels.Height(); ++y) {
-            int sy = b.Top + y;
-            if (sy < 0 || sy >= screen_.Height) continue;
-            for (int x = 0; x < s.Pixels.Width(); ++x) {
-                int sx = b.Left + x;
-                if (sx < 0 || sx >= screen_.Width) continue;
-                if (s.Shape && !s.Shape->Contains(Point{x, y})) continue;
-                Pixel p = s.Pixels.GetPixel(x, y);
-                if (s.Params.Layered) {
-                    // Straight alpha over what lies beneath.
-                    Pixel d = screen.GetPixel(sx, sy);
-                    unsigned a = p >> 24;
-                    auto mix = [&](int shift) {
-                        unsigned sc = (p >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-                        return ((sc * a + dc * (255 - a) + 127) / 255) << shift;
-                    };
-                    p = 0xFF000000u | mix(16) | mix(8) | mix(0);
-                }
-                screen.SetPixel(sx, sy, p | 0xFF000000u);
-            }
-        }
-    };
     for (SurfaceId id : stacking_) {
         const SurfaceInfo& s = *Info(id);
         if (!s.Visible || s.Minimized) continue;
-        paint(id, s);
+        PaintSurface(screen, ScreenBounds(id), s);
         for (const auto& [cid, child] : surfaces_)
             if (child.Params.Kind == SurfaceKind::Child && child.Params.Parent == id && child.Visible)
-                paint(SurfaceId(cid), child);
+                PaintSurface(screen, ScreenBounds(SurfaceId(cid)), child);
     }
     return screen;
 }

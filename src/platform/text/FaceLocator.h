@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-struct _FcConfig;
+// fontconfig's own name for its configuration, declared here to keep its header out.
+struct _FcConfig;  // NOLINT(bugprone-reserved-identifier)
 
 namespace platform {
 
