@@ -38,7 +38,7 @@ Rect MinimizeAnimation::FrameRect(const Rect& form, platform::Size screen, Direc
 }
 
 bool MinimizeAnimation::Start(platform::Bitmap32 picture, const Rect& form, Direction direction,
-                              unsigned timeMs, std::function<void()> done) {
+                              unsigned timeMs, std::function<void()> done, WindowHandle hidden) {
     Stop();
     if (timeMs == 0 || picture.Empty() || !WindowSystem::HasCurrent()) return false;
     WindowSystem& ws = WindowSystem::Current();
@@ -67,14 +67,30 @@ bool MinimizeAnimation::Start(platform::Bitmap32 picture, const Rect& form, Dire
     if (platform::IsNull(popup_)) return false;
     ws.ShowWindow(popup_, true);
     ws.UpdateWindow(popup_);
+    if (!platform::IsNull(hidden) && ws.IsWindow(hidden)) {
+        hidden_ = hidden;
+        hiddenRegion_ = ws.GetWindowRegion(hidden);
+        ws.SetWindowRegion(hidden, platform::Region());
+    }
     ws.SetTimer(popup_, StepTimerId, StepMs, [this](WindowHandle, std::uintptr_t) { Tick(); });
     return true;
 }
 
 void MinimizeAnimation::Stop() {
+    EndPopup();
+    ShowHidden();
+}
+
+void MinimizeAnimation::EndPopup() {
     const WindowHandle popup = std::exchange(popup_, WindowHandle{});
     if (!platform::IsNull(popup) && WindowSystem::HasCurrent() && WindowSystem::Current().IsWindow(popup))
         WindowSystem::Current().DestroyWindow(popup);
+}
+
+void MinimizeAnimation::ShowHidden() {
+    const WindowHandle hidden = std::exchange(hidden_, WindowHandle{});
+    if (!platform::IsNull(hidden) && WindowSystem::HasCurrent() && WindowSystem::Current().IsWindow(hidden))
+        WindowSystem::Current().SetWindowRegion(hidden, std::exchange(hiddenRegion_, std::nullopt));
 }
 
 void MinimizeAnimation::Paint() {
@@ -90,10 +106,12 @@ void MinimizeAnimation::Tick() {
     WindowSystem& ws = WindowSystem::Current();
     const std::uint64_t elapsed = ws.GetClock().NowMs() - startMs_;
     if (elapsed >= timeMs_) {
-        Stop();
-        // A copy: `done` may start the next animation, which replaces it.
+        EndPopup();
+        // A copy: `done` may start the next animation, which replaces it. The hidden window
+        // stays away until `done` has minimised it, so it does not flash on the way.
         auto done = done_;
         if (done) done();
+        ShowHidden();
         return;
     }
     ws.MoveWindow(popup_, FrameRect(form_, ws.GetBackend().ScreenSize(), direction_, elapsed, timeMs_));
@@ -115,7 +133,9 @@ bool AnimateMinimizing(MinimizeAnimation& animation, WindowHandle form,
     if (!picture) return false;
     const auto direction = kind == platform::SC_MINIMIZE ? MinimizeAnimation::Direction::Shrink
                                                          : MinimizeAnimation::Direction::Grow;
-    return animation.Start(*picture, ws.GetWindowRect(form), direction, settings.Time, std::move(passOn));
+    const WindowHandle hidden = kind == platform::SC_MINIMIZE ? form : WindowHandle{};
+    return animation.Start(*picture, ws.GetWindowRect(form), direction, settings.Time, std::move(passOn),
+                           hidden);
 }
 
 }  // namespace skinctl

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/Bitmap32.h"
 #include "platform/Geometry.h"
+#include "platform/Region.h"
 #include "platform/WindowTypes.h"
 
 namespace skin {
@@ -28,8 +30,11 @@ public:
     MinimizeAnimation& operator=(const MinimizeAnimation&) = delete;
 
     // Shows the first frame at once. A time of 0 is no animation: false, nothing shown.
+    // `hidden`, when given, is a window kept off the screen (by an empty window region) while
+    // the picture moves, and until `done` has run.
     bool Start(platform::Bitmap32 picture, const platform::Rect& form, Direction direction,
-               unsigned timeMs, std::function<void()> done);
+               unsigned timeMs, std::function<void()> done,
+               platform::WindowHandle hidden = platform::WindowHandle{});
     // Ends it where it is; `done` does not run.
     void Stop();
     bool Running() const { return !platform::IsNull(popup_); }
@@ -45,6 +50,8 @@ public:
 private:
     void Tick();
     void Paint();
+    void EndPopup();
+    void ShowHidden();
 
     platform::WindowHandle popup_{};
     platform::Bitmap32 picture_;
@@ -53,12 +60,14 @@ private:
     unsigned timeMs_ = 0;
     std::uint64_t startMs_ = 0;
     std::function<void()> done_;
+    platform::WindowHandle hidden_{};
+    std::optional<platform::Region> hiddenRegion_;
 };
 
 // A skinned form's WM_SYSCOMMAND with the minimise animation when the skin's settings ask for
 // it (active, with a time): SC_MINIMIZE of a shown form shrinks its picture, then `passOn`
 // minimises it; SC_RESTORE of a minimised form grows the picture back, then `passOn` restores
-// it. True when the command was taken (a command arriving while the animation runs is dropped);
+// it; the form leaves the screen as its picture starts to shrink. True when the command was taken (a command arriving while the animation runs is dropped);
 // false for every other command and when no animation is due, for the caller to pass on.
 bool AnimateMinimizing(MinimizeAnimation& animation, platform::WindowHandle form,
                        const skin::TvlFormAnimation& settings, platform::WPARAM command,

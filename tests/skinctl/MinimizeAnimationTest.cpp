@@ -59,10 +59,13 @@ TEST_F(MinimizeAnimationTest, MinimisingShrinksThePictureTowardTheBottomOverItsT
     ASSERT_TRUE(Command(platform::SC_MINIMIZE));
     ASSERT_TRUE(animation.Running());
     ws->PaintAll();
-    // The first frame covers the form and shows its picture.
+    // The first frame covers the form and shows its picture; the form itself is gone from the
+    // screen, but not minimised before the animation is over.
     EXPECT_EQ(ws->GetWindowRect(animation.Popup()), ws->GetWindowRect(form));
     EXPECT_EQ(ScreenPixel(350, 200) & 0xFFFFFF, 0x00C800u);
-    EXPECT_FALSE(ws->IsMinimized(form)) << "minimised before the animation";
+    EXPECT_FALSE(ws->IsMinimized(form));
+    ASSERT_TRUE(ws->GetWindowRegion(form));
+    EXPECT_TRUE(ws->GetWindowRegion(form)->IsEmpty());
     // A second click while it runs is dropped.
     EXPECT_TRUE(Command(platform::SC_MINIMIZE));
 
@@ -79,6 +82,20 @@ TEST_F(MinimizeAnimationTest, MinimisingShrinksThePictureTowardTheBottomOverItsT
     EXPECT_EQ(passedOn, 1);
     EXPECT_TRUE(ws->IsMinimized(form));
     EXPECT_EQ(ws->TopLevelWindows().size(), 1u) << "the popup outlived the animation";
+    EXPECT_FALSE(ws->GetWindowRegion(form)) << "the form kept the empty region";
+}
+
+TEST_F(MinimizeAnimationTest, AnAnimationStoppedHalfwayGivesTheFormBackItsRegion) {
+    platform::Region shape(Rect{0, 0, 300, 190});
+    ws->SetWindowRegion(form, shape);
+    ASSERT_TRUE(Command(platform::SC_MINIMIZE));
+    clock->Advance(100);
+    ws->ProcessPending();
+    animation.Stop();
+    ASSERT_TRUE(ws->GetWindowRegion(form));
+    EXPECT_EQ(ws->GetWindowRegion(form)->Rects(), shape.Rects());
+    EXPECT_EQ(passedOn, 0);
+    EXPECT_FALSE(ws->IsMinimized(form));
 }
 
 TEST_F(MinimizeAnimationTest, RestoringGrowsThePictureBackToTheFormsPlaceBeforeItShows) {
