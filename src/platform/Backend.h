@@ -45,6 +45,8 @@ enum class NativeEventKind {
     FocusIn,
     FocusOut,
     PointerLeft,   // the pointer left the surface
+    Minimized,     // the user minimised the surface through the desktop (not through Minimize)
+    Restored,      // the user brought a minimised surface back (the desktop mapped it again)
     Wake           // Backend::Wake was called
 };
 
@@ -80,7 +82,12 @@ public:
     virtual void SetStayOnTop(SurfaceId id, bool onTop) = 0;
     // Window shape in surface coordinates; nullptr removes the shape.
     virtual void SetShape(SurfaceId id, const Region* shape) = 0;
+    // Takes a top-level surface off the screen as minimised: through the window manager when one
+    // runs, else by hiding it. It comes back through Restore, Show(false) forgets the state, and
+    // the user bringing it back is reported as a Restored event.
     virtual void Minimize(SurfaceId id) = 0;
+    // Puts a minimised surface back on the screen; nothing for one that is not minimised.
+    virtual void Restore(SurfaceId id) = 0;
     virtual void Raise(SurfaceId id) = 0;
     virtual void SetFocus(SurfaceId id) = 0;
     virtual void SetCursor(SurfaceId id, CursorShape shape) = 0;

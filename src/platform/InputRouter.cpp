@@ -92,7 +92,7 @@ WindowHandle InputRouter::WindowFromPoint(Point screen) const {
     const auto& tops = table_.TopLevels();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         const Window& t = table_.Get(*it);
-        if (!t.Visible()) continue;
+        if (!t.OnScreen()) continue;
         Point local{screen.X - t.Bounds.Left, screen.Y - t.Bounds.Top};
         if (InShape(t, local)) return ChildAt(t.Handle, local);
     }
@@ -283,7 +283,7 @@ void InputRouter::PassActivationOn() {
     const auto& tops = table_.TopLevels();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         const Window& t = table_.Get(*it);
-        if (t.Visible() && !t.Destroying && (t.Style & WS_POPUP) == 0) {
+        if (t.OnScreen() && !t.Destroying && (t.Style & WS_POPUP) == 0) {
             Activate(*it, false);
             return;
         }

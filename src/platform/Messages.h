@@ -142,6 +142,9 @@ enum : WPARAM {
     SC_CONTEXTHELP = 0xF180,
 };
 
+// WM_SIZE kinds (wParam).
+enum : WPARAM { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1 };
+
 // Mouse key state bits in wParam of mouse messages.
 enum : WPARAM {
     MK_LBUTTON = 0x0001,

@@ -53,6 +53,8 @@ struct Window {
     Region PendingPresent;  // root coordinates
 
     bool Visible() const { return (Style & WS_VISIBLE) != 0; }
+    // Shown and not minimised: the screen shows it and the mouse can reach it.
+    bool OnScreen() const { return Visible() && (Style & WS_MINIMIZE) == 0; }
     int Width() const { return Bounds.Width(); }
     int Height() const { return Bounds.Height(); }
 };

@@ -66,7 +66,7 @@ WindowHandle WindowSystem::CreateWindow(const CreateParams& p) {
     Window& w = *record;
     w.ClassName = p.ClassName;
     w.Text = p.Text;
-    w.Style = p.Style & ~WS_VISIBLE;
+    w.Style = p.Style & ~(WS_VISIBLE | WS_MINIMIZE);
     w.ExStyle = p.ExStyle;
     w.ClassStyle = p.ClassStyle;
     w.Background = p.Background;
@@ -174,8 +174,9 @@ std::uint32_t WindowSystem::GetClassStyle(WindowHandle h) const { return Get(h).
 
 void WindowSystem::SetStyle(WindowHandle h, std::uint32_t style) {
     Window& w = Get(h);
-    // Visibility changes only through ShowWindow.
-    w.Style = (style & ~WS_VISIBLE) | (w.Style & WS_VISIBLE);
+    // Visibility and the minimised state change only through ShowWindow, Minimize and Restore.
+    constexpr std::uint32_t kept = WS_VISIBLE | WS_MINIMIZE;
+    w.Style = (style & ~kept) | (w.Style & kept);
 }
 
 void WindowSystem::SetExStyle(WindowHandle h, std::uint32_t exStyle) { Get(h).ExStyle = exStyle; }
@@ -308,6 +309,14 @@ void WindowSystem::ExposeInParentRoot(const Window& w) {
 }
 
 void WindowSystem::ShowWindow(WindowHandle h, bool show) {
+    if (IsMinimized(h)) {
+        if (show) {
+            Restore(h);
+            return;
+        }
+        // Hidden, it is no longer minimised either (the backend forgets it too).
+        Get(h).Style &= ~WS_MINIMIZE;
+    }
     Window& w = Get(h);
     if (w.Visible() == show) return;
     SendMessage(h, WM_SHOWWINDOW, show ? 1 : 0, 0);
@@ -400,8 +409,50 @@ void WindowSystem::SetStayOnTop(WindowHandle h, bool onTop) {
 }
 
 void WindowSystem::Minimize(WindowHandle h) {
-    Window& w = Get(h);
-    if (w.Surface != SurfaceId::None && IsNull(w.Parent)) backend_->Minimize(w.Surface);
+    if (!WindowTable::IsTopLevel(Get(h)) || IsMinimized(h)) return;
+    // A hidden window appears minimised: it is shown first, then taken off the screen.
+    if (!Get(h).Visible()) ShowWindow(h, true);
+    if (!IsWindow(h) || !Get(h).Visible() || IsMinimized(h)) return;
+    backend_->Minimize(Get(h).Surface);
+    EnterMinimized(h);
+}
+
+void WindowSystem::Restore(WindowHandle h) {
+    if (!IsMinimized(h)) return;
+    backend_->Restore(Get(h).Surface);
+    LeaveMinimized(h);
+}
+
+bool WindowSystem::IsMinimized(WindowHandle h) const {
+    const Window* w = Find(h);
+    return w && (w->Style & WS_MINIMIZE) != 0;
+}
+
+// Off the screen, the window keeps no activation, focus or capture.
+void WindowSystem::EnterMinimized(WindowHandle h) {
+    Get(h).Style |= WS_MINIMIZE;
+    WindowHandle capture = GetCapture();
+    if (!IsNull(capture) && GetTopLevel(capture) == h) ReleaseCapture();
+    WindowHandle focus = GetFocus();
+    if (!IsNull(focus) && IsWindow(focus) && GetTopLevel(focus) == h) SetFocus(NullWindow);
+    input_->Deactivate(h);
+    if (IsWindow(h)) SendSize(h, SIZE_MINIMIZED);
+}
+
+void WindowSystem::LeaveMinimized(WindowHandle h) {
+    Get(h).Style &= ~WS_MINIMIZE;
+    SendSize(h, SIZE_RESTORED);
+    if (!IsWindow(h) || IsMinimized(h)) return;
+    BringToTop(h);
+    input_->Activate(h, false);
+    if (!IsWindow(h)) return;
+    RedrawAll(h);
+    compositor_->PaintRoot(h);
+}
+
+void WindowSystem::SendSize(WindowHandle h, WPARAM kind) {
+    Rect client = GetClientRect(h);
+    SendMessage(h, WM_SIZE, kind, MakeLParam(client.Width(), client.Height()));
 }
 
 void WindowSystem::SetWindowRegion(WindowHandle h, std::optional<Region> region) {
@@ -461,8 +512,20 @@ void WindowSystem::HandleNativeEvent(const NativeEvent& e) {
             break;
         }
         case NativeEventKind::PointerLeft: input_->PointerLeft(); break;
+        case NativeEventKind::Minimized:
+        case NativeEventKind::Restored: HandleSurfaceMinimized(e); break;
         default: break;
     }
+}
+
+// The user minimised a window, or brought it back, through the desktop.
+void WindowSystem::HandleSurfaceMinimized(const NativeEvent& e) {
+    WindowHandle root = windows_->WindowOfSurface(e.Surface);
+    const Window* w = Find(root);
+    if (!w || !WindowTable::IsTopLevel(*w) || !w->Visible()) return;
+    bool minimized = (w->Style & WS_MINIMIZE) != 0;
+    if (e.Kind == NativeEventKind::Minimized && !minimized) EnterMinimized(root);
+    if (e.Kind == NativeEventKind::Restored && minimized) LeaveMinimized(root);
 }
 
 // The window manager moved a top-level window.

@@ -104,7 +104,12 @@ public:
     bool IsEnabled(WindowHandle h) const;
     void BringToTop(WindowHandle h);
     void SetStayOnTop(WindowHandle h, bool onTop);
+    // Minimised: a top-level window keeps its place, its size and WS_VISIBLE, but the screen no
+    // longer shows it (WS_MINIMIZE; WM_SIZE with SIZE_MINIMIZED). Restore, ShowWindow(true) or
+    // the user bringing it back shows and activates it again (WM_SIZE with SIZE_RESTORED).
     void Minimize(WindowHandle h);
+    void Restore(WindowHandle h);
+    bool IsMinimized(WindowHandle h) const;
     // Window shape (window coordinates); nullopt removes it.
     void SetWindowRegion(WindowHandle h, std::optional<Region> region);
     const std::optional<Region>& GetWindowRegion(WindowHandle h) const;
@@ -211,6 +216,11 @@ private:
     void ApplyBounds(Window& w, const Rect& bounds, bool resized);
     void ExposeInParentRoot(const Window& w);
     void HandleSurfaceMoved(const NativeEvent& e);
+    void HandleSurfaceMinimized(const NativeEvent& e);
+    // The state changes themselves, once the surface is off or back on the screen.
+    void EnterMinimized(WindowHandle h);
+    void LeaveMinimized(WindowHandle h);
+    void SendSize(WindowHandle h, WPARAM kind);
 
     // messages
     void Dispatch(const QueuedMessage& m);

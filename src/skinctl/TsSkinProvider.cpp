@@ -274,6 +274,10 @@ bool TsSkinProvider::HandleSkinned(TMessage& m) {
         case framework::CM_MOUSELEAVE:
             ClearHotAndPressed();
             return false;
+        case platform::WM_SYSCOMMAND:
+            return allowAnimation_ &&
+                   AnimateMinimizing(minimizeAnimation_, h, skinData_->SkinManager()->AnimEffects().Minimizing(),
+                                     m.WParam, [this, m]() mutable { PassOn(m); });
         case platform::WM_NCRBUTTONDOWN:
             return int(m.WParam) == platform::HTCAPTION || int(m.WParam) == platform::HTSYSMENU;
         case platform::WM_NCRBUTTONUP:

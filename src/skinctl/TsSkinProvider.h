@@ -14,6 +14,7 @@
 #include "skin/CtrlSkinData.h"
 #include "skinctl/CaptionLayout.h"
 #include "skinctl/FramePainter.h"
+#include "skinctl/MinimizeAnimation.h"
 
 namespace skinctl {
 
@@ -168,6 +169,7 @@ private:
     bool regionSet_ = false;
     TsSystemMenu* systemMenu_ = nullptr;  // owned as a component
     std::unique_ptr<TvlCtrlAdapter> adapter_;
+    MinimizeAnimation minimizeAnimation_;
 };
 
 }  // namespace skinctl

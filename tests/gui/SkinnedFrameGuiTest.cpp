@@ -81,6 +81,27 @@ TEST_F(SkinnedFrameGuiTest, CloseLightsUpPressesAndLetsGoWhenThePointerLeavesIt)
     EXPECT_FALSE(Same(minimise, GrabScreen(MinimiseButton)));
 }
 
+TEST_F(SkinnedFrameGuiTest, MinimiseTakesTheWindowAwayAndMappingItBringsItBackSkinned) {
+    StartAndWait();
+    // The caption strip between the icon and the caption items, as a first start shows it.
+    const Rect strip = Rect::FromSize(419 + 30, 123 + 4, 150, 16);
+    PointerAt(CaptionMiddle);
+    const Bitmap32 before = GrabScreen(strip);
+    PointerAt(Centre(MinimiseButton), "click 1");
+    ASSERT_TRUE(guitest::WaitFor([] { return !WindowShown(Title); }, 5000))
+        << "the main window is still on the screen";
+    EXPECT_TRUE(program->Running());
+
+    // No window manager runs: mapping the window again is the user bringing it back.
+    ASSERT_TRUE(guitest::RunCommand("xdotool search --name '^" + std::string(Title) + "$' windowmap"));
+    ASSERT_TRUE(guitest::WaitFor([] { return WindowShown(Title); }, 5000)) << "it did not come back";
+    PointerAt(CaptionMiddle, {}, 600);
+    EXPECT_NE(GrabScreen(Rect::FromSize(CaptionMiddle.X, CaptionMiddle.Y, 1, 1)).GetPixel(0, 0) & 0xFFFFFF,
+              PlainCaption())
+        << "the restored window shows the plain caption";
+    EXPECT_TRUE(Same(before, GrabScreen(strip))) << "the restored caption differs from the first one";
+}
+
 TEST_F(SkinnedFrameGuiTest, ADoubleClickOnTheIconEndsTheProgramAndKeepsThePresets) {
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
     StartAndWait([&](const fs::path& copy) { fs::last_write_time(copy / "mems.txt", longAgo); });

@@ -505,6 +505,86 @@ TEST_F(X11BackendTest, MovesByOthersAreReportedButOurOwnAreNot) {
     }
 }
 
+TEST_F(X11BackendTest, MinimisedSurfaceLeavesTheScreenAndAMapByOthersRestoresIt) {
+    Rect bounds = Rect::FromSize(300, 200, 40, 30);
+    SurfaceId id = Create(SurfaceKind::Managed, bounds);
+    Bitmap32 pattern = Pattern(40, 30);
+    PresentAll(id, pattern);
+    ASSERT_TRUE(WaitForKind(NativeEventKind::Exposed));
+    const std::string window = std::to_string(backend->NativeHandle(id));
+    auto mapState = [&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(peer.get(), Window(backend->NativeHandle(id)), &attributes);
+        return attributes.map_state;
+    };
+    auto minimisingNews = [](const NativeEvent& e) {
+        return e.Kind == NativeEventKind::Minimized || e.Kind == NativeEventKind::Restored;
+    };
+
+    // No window manager runs: the window leaves the screen by our own hand, and says nothing.
+    backend->Minimize(id);
+    SyncBackend();
+    EXPECT_EQ(mapState(), IsUnmapped);
+    EXPECT_NE(backend->GrabScreen(bounds), pattern);
+    EXPECT_FALSE(WaitFor(minimisingNews, 200)) << "our own minimise came back as news";
+
+    // Someone else maps it: the user brought it back, and it shows its pixels again.
+    ASSERT_EQ(RunTool("xdotool windowmap " + window), 0);
+    auto restored = WaitForKind(NativeEventKind::Restored);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->Surface, id);
+    ASSERT_TRUE(WaitForKind(NativeEventKind::Exposed));
+    EXPECT_EQ(backend->GrabScreen(bounds), pattern);
+
+    // Minimised and restored by ourselves at once: no stale news of either.
+    backend->Minimize(id);
+    backend->Restore(id);
+    SyncBackend();
+    EXPECT_EQ(mapState(), IsViewable);
+    EXPECT_FALSE(WaitFor(minimisingNews, 300));
+
+    // Someone else unmapping a shown window (a window manager iconifying it) minimised it.
+    ASSERT_EQ(RunTool("xdotool windowunmap " + window), 0);
+    auto minimized = WaitForKind(NativeEventKind::Minimized);
+    ASSERT_TRUE(minimized);
+    EXPECT_EQ(minimized->Surface, id);
+}
+
+TEST_F(X11BackendTest, WithAWindowManagerMinimiseAsksItToIconify) {
+    SurfaceId id = Create(SurfaceKind::Managed, Rect::FromSize(500, 200, 40, 30));
+    SyncBackend();
+    // The second connection plays the window manager: it announces itself on the root and
+    // takes the requests that concern top-level windows.
+    Window root = DefaultRootWindow(peer.get());
+    Window check = XCreateSimpleWindow(peer.get(), root, 0, 0, 1, 1, 0, 0, 0);
+    Atom supporting = XInternAtom(peer.get(), "_NET_SUPPORTING_WM_CHECK", False);
+    XChangeProperty(peer.get(), root, supporting, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+    XSelectInput(peer.get(), root, SubstructureRedirectMask);
+    XSync(peer.get(), False);
+
+    backend->Minimize(id);
+    SyncBackend();
+    XSync(peer.get(), False);
+    Atom changeState = XInternAtom(peer.get(), "WM_CHANGE_STATE", False);
+    bool asked = false;
+    while (XPending(peer.get()) > 0) {
+        XEvent e;
+        XNextEvent(peer.get(), &e);
+        if (e.type == ClientMessage && e.xclient.message_type == changeState &&
+            e.xclient.window == Window(backend->NativeHandle(id)))
+            asked = e.xclient.data.l[0] == IconicState;
+    }
+    EXPECT_TRUE(asked) << "the window manager was not asked to iconify the window";
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(peer.get(), Window(backend->NativeHandle(id)), &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable) << "the window left the screen by itself";
+
+    XDeleteProperty(peer.get(), root, supporting);
+    XDestroyWindow(peer.get(), check);
+    XSync(peer.get(), False);
+}
+
 // Without a compositor (Xvfb has none) a layered surface is laid over what the screen shows.
 TEST_F(X11BackendTest, LayeredSurfaceIsComposedOverTheScreenBehindIt) {
     Rect first = Rect::FromSize(700, 600, 40, 30);

@@ -48,7 +48,11 @@ void HeadlessBackend::SetBounds(SurfaceId id, const Rect& bounds) {
     s.Bounds = bounds;
 }
 
-void HeadlessBackend::Show(SurfaceId id, bool visible) { Get(id).Visible = visible; }
+void HeadlessBackend::Show(SurfaceId id, bool visible) {
+    SurfaceInfo& s = Get(id);
+    s.Visible = visible;
+    if (!visible) s.Minimized = false;
+}
 void HeadlessBackend::SetTitle(SurfaceId id, const std::string& title) { Get(id).Params.Title = title; }
 
 void HeadlessBackend::SetStayOnTop(SurfaceId id, bool onTop) {
@@ -64,7 +68,16 @@ void HeadlessBackend::SetShape(SurfaceId id, const Region* shape) {
         s.Shape.reset();
 }
 
-void HeadlessBackend::Minimize(SurfaceId id) { Get(id).Minimized = true; }
+void HeadlessBackend::Minimize(SurfaceId id) {
+    if (Get(id).Params.Kind != SurfaceKind::Child) Get(id).Minimized = true;
+}
+
+void HeadlessBackend::Restore(SurfaceId id) {
+    SurfaceInfo& s = Get(id);
+    if (!s.Minimized) return;
+    s.Minimized = false;
+    Raise(id);
+}
 
 void HeadlessBackend::Raise(SurfaceId id) {
     if (Get(id).Params.Kind == SurfaceKind::Child) return;
@@ -257,6 +270,25 @@ void PaintSurface(Bitmap32& screen, const Rect& bounds, const HeadlessBackend::S
 }
 
 }  // namespace
+
+void HeadlessBackend::MinimizeByUser(SurfaceId id) {
+    SurfaceInfo& s = Get(id);
+    if (s.Minimized || !s.Visible) return;
+    s.Minimized = true;
+    NativeEvent e;
+    e.Kind = NativeEventKind::Minimized;
+    e.Surface = id;
+    Push(e);
+}
+
+void HeadlessBackend::RestoreByUser(SurfaceId id) {
+    if (!Get(id).Minimized) return;
+    Restore(id);
+    NativeEvent e;
+    e.Kind = NativeEventKind::Restored;
+    e.Surface = id;
+    Push(e);
+}
 
 Bitmap32 HeadlessBackend::Screenshot() const {
     Bitmap32 screen(screen_.Width, screen_.Height, 0xFF000000u);

@@ -27,6 +27,7 @@ public:
     void SetStayOnTop(SurfaceId id, bool onTop) override;
     void SetShape(SurfaceId id, const Region* shape) override;
     void Minimize(SurfaceId id) override;
+    void Restore(SurfaceId id) override;
     void Raise(SurfaceId id) override;
     void SetFocus(SurfaceId id) override;
     void SetCursor(SurfaceId id, CursorShape shape) override;
@@ -48,6 +49,10 @@ public:
     void PressKey(std::uint32_t virtualKey, const std::string& text = {}, unsigned modifiers = 0);
     // The window manager asks the surface to close (the close box of the desktop).
     void RequestClose(SurfaceId id);
+    // The user minimises a surface from the desktop, or brings a minimised one back (as from a
+    // taskbar): the screen changes at once and the window system hears of it as an event.
+    void MinimizeByUser(SurfaceId id);
+    void RestoreByUser(SurfaceId id);
 
     // The composed screen (surfaces in stacking order over a black desktop).
     Bitmap32 Screenshot() const;

@@ -271,6 +271,8 @@ void X11Backend::Show(SurfaceId id, bool visible) {
     Surface& surface = Get(id);
     if (visible == surface.Visible) return;
     surface.Visible = visible;
+    surface.Minimized = false;
+    surface.MappingSerial = NextRequest(dpy_);
     Window window = surface.Window.Get();
     if (visible) {
         if (surface.Kind != SurfaceKind::Child) WriteStayOnTopState(surface);
@@ -340,10 +342,45 @@ void X11Backend::SetShape(SurfaceId id, const Region* shape) {
     XFlush(dpy_);
 }
 
+// A window manager announces itself with a window named on the root (EWMH).
+bool X11Backend::HasWindowManager() const {
+    Atom type = X_NONE;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(dpy_, root_, atoms_.NetSupportingWmCheck, 0, 1, False, XA_WINDOW,
+                                    &type, &format, &count, &after, &data) == Success &&
+                 type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
 void X11Backend::Minimize(SurfaceId id) {
     Surface& surface = Get(id);
-    if (surface.Kind == SurfaceKind::Child) return;
-    XIconifyWindow(dpy_, surface.Window.Get(), screen_);
+    if (surface.Kind == SurfaceKind::Child || !surface.Visible || surface.Minimized) return;
+    surface.Minimized = true;
+    surface.MappingSerial = NextRequest(dpy_);
+    // Without a window manager nobody would act on the iconify request: the window leaves the
+    // screen by our own hand, and whoever maps it again (a user's tool) restores it.
+    if (HasWindowManager())
+        XIconifyWindow(dpy_, surface.Window.Get(), screen_);
+    else
+        XUnmapWindow(dpy_, surface.Window.Get());
+    XFlush(dpy_);
+}
+
+void X11Backend::Restore(SurfaceId id) {
+    Surface& surface = Get(id);
+    if (!surface.Minimized) return;
+    surface.Minimized = false;
+    surface.MappingSerial = NextRequest(dpy_);
+    // Mapping an iconic window asks the window manager to show it in its normal state.
+    if (surface.Rule == PixelRule::OverScreen) {
+        surface.Background = ReadScreen(dpy_, surface.Bounds);
+        ConvertPixels(surface, surface.Source, surface.Source.Bounds());
+    }
+    XMapRaised(dpy_, surface.Window.Get());
     XFlush(dpy_);
 }
 

@@ -29,6 +29,11 @@ struct Surface {
     SurfaceId Parent = SurfaceId::None;
     Rect Bounds;  // screen coordinates; a child's are relative to its parent
     bool Visible = false;
+    // Taken off the screen by Minimize (or by the window manager), not hidden.
+    bool Minimized = false;
+    // The request number of our own latest map, unmap or iconify: mapping events from before it
+    // are stale news.
+    unsigned long MappingSerial = 0;
     bool StayOnTop = false;
     PixelRule Rule = PixelRule::Opaque;
     // Members are torn down bottom-up: the image and the GC before the window, the window
@@ -58,6 +63,7 @@ public:
     void SetStayOnTop(SurfaceId id, bool onTop) override;
     void SetShape(SurfaceId id, const Region* shape) override;
     void Minimize(SurfaceId id) override;
+    void Restore(SurfaceId id) override;
     void Raise(SurfaceId id) override;
     void SetFocus(SurfaceId id) override;
     void SetCursor(SurfaceId id, CursorShape shape) override;
@@ -74,6 +80,7 @@ private:
     Surface& Get(SurfaceId id);
     Surface* FindByWindow(Window window);
     bool HasCompositor() const;
+    bool HasWindowManager() const;
     void CreateWindow(Surface& surface, const SurfaceParams& params, Window parent);
     void SetWindowManagerProperties(Surface& surface, const SurfaceParams& params);
     void ApplySizeHints(const Surface& surface);
@@ -90,6 +97,7 @@ private:
     void TranslateKey(XEvent& xevent, Surface& surface);
     void TranslateExpose(XEvent& xevent, Surface& surface);
     void TranslateConfigure(Surface& surface);
+    void TranslateMapping(const XEvent& xevent, Surface& surface);
     NativeEvent MakeEvent(NativeEventKind kind, const Surface& surface) const;
 
     DisplayPtr display_;  // first member: closed after everything that lives on it

@@ -129,6 +129,7 @@ struct Atoms {
     Atom NetWmStateAbove = X_NONE;
     Atom MotifWmHints = X_NONE;
     Atom NetWmPid = X_NONE;
+    Atom NetSupportingWmCheck = X_NONE;
 };
 
 // The pixel layout our bitmaps already have: a TrueColor visual with 8-bit red, green and blue

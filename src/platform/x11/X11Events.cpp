@@ -94,6 +94,11 @@ void X11Backend::Translate(XEvent& xevent) {
     case ConfigureNotify:
         if (surface->Kind != SurfaceKind::Child) TranslateConfigure(*surface);
         break;
+    case MapNotify:
+    case UnmapNotify:
+        if (surface->Kind != SurfaceKind::Child && xevent.xany.window == surface->Window.Get())
+            TranslateMapping(xevent, *surface);
+        break;
     case X_FOCUS_IN:
     case X_FOCUS_OUT: {
         const XFocusChangeEvent& focus = xevent.xfocus;
@@ -197,6 +202,18 @@ void X11Backend::TranslateExpose(XEvent& xevent, Surface& surface) {
     NativeEvent event = MakeEvent(NativeEventKind::Exposed, surface);
     event.Bounds = area;
     queued_.push_back(std::move(event));
+}
+
+// Our own maps and unmaps come back as no news. A shown window that someone else unmaps (a
+// window manager iconifying it) is minimised; a minimised one that someone maps again (the
+// window manager, or a tool such as xdotool) is restored.
+void X11Backend::TranslateMapping(const XEvent& xevent, Surface& surface) {
+    bool mapped = xevent.type == MapNotify;
+    if (xevent.xany.serial < surface.MappingSerial) return;
+    if (!surface.Visible || mapped != surface.Minimized) return;
+    surface.Minimized = !mapped;
+    queued_.push_back(
+        MakeEvent(mapped ? NativeEventKind::Restored : NativeEventKind::Minimized, surface));
 }
 
 void X11Backend::TranslateConfigure(Surface& surface) {
