@@ -7,6 +7,25 @@
 
 namespace platform {
 
+namespace {
+bool IsCaptionButton(int hit) { return hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON; }
+}  // namespace
+
+void WindowSystem::DefSetText(WindowHandle h, const std::string& text) {
+    Window& w = Get(h);
+    w.Text = text;
+    if (IsNull(w.Parent) && w.Surface != SurfaceId::None) backend_->SetTitle(w.Surface, w.Text);
+    if ((w.Style & WS_CAPTION) == WS_CAPTION) InvalidateNonClient(h);
+}
+
+// An activated window takes the focus unless it holds it already somewhere inside.
+void WindowSystem::FocusOnActivation(WindowHandle h) {
+    if (!IsWindowVisible(h)) return;
+    for (WindowHandle f = GetFocus(); !IsNull(f) && IsWindow(f); f = GetParent(f))
+        if (f == h) return;
+    SetFocus(h);
+}
+
 LRESULT WindowSystem::DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
     Window* w = Find(h);
     if (!w) return 0;
@@ -28,8 +47,7 @@ LRESULT WindowSystem::DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM 
             return 0;
         case WM_NCLBUTTONDBLCLK:
             // A quick second click on a caption button is a click like any other.
-            if (wp == HTCLOSE || wp == HTMINBUTTON || wp == HTMAXBUTTON)
-                DefNcButtonDown(h, int(wp), Point{GetXLParam(lp), GetYLParam(lp)});
+            if (IsCaptionButton(int(wp))) DefNcButtonDown(h, int(wp), Point{GetXLParam(lp), GetYLParam(lp)});
             return 0;
         case WM_SYSCOMMAND: DefSysCommand(h, wp); return 0;
         case WM_CLOSE: DestroyWindow(h); return 0;
@@ -45,23 +63,12 @@ LRESULT WindowSystem::DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM 
             EndPaint(h, ps);
             return 0;
         }
-        case WM_SETTEXT: {
-            w->Text = *LParamPayload<WM_SETTEXT>(lp);
-            if (IsNull(w->Parent) && w->Surface != SurfaceId::None)
-                backend_->SetTitle(w->Surface, w->Text);
-            if ((w->Style & WS_CAPTION) == WS_CAPTION) InvalidateNonClient(h);
-            return 1;
-        }
+        case WM_SETTEXT: DefSetText(h, *LParamPayload<WM_SETTEXT>(lp)); return 1;
         case WM_GETTEXT: *LParamPayload<WM_GETTEXT>(lp) = w->Text; return LRESULT(w->Text.size());
         case WM_GETTEXTLENGTH: return LRESULT(w->Text.size());
         case WM_SETREDRAW: w->Redraw = wp != 0; return 0;
         case WM_ACTIVATE:
-            if (LoWord(wp) != WA_INACTIVE && IsWindowVisible(h)) {
-                bool focusInside = false;
-                for (WindowHandle f = GetFocus(); !IsNull(f) && IsWindow(f); f = GetParent(f))
-                    if (f == h) focusInside = true;
-                if (!focusInside) SetFocus(h);
-            }
+            if (LoWord(wp) != WA_INACTIVE) FocusOnActivation(h);
             return 0;
         case WM_RBUTTONUP: {
             Point s = ClientToScreen(h, Point{GetXLParam(lp), GetYLParam(lp)});

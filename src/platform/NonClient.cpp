@@ -48,6 +48,19 @@ FrameLayout ComputeFrameLayout(std::uint32_t style, std::uint32_t exStyle, Size 
     return f;
 }
 
+namespace {
+// Which edge or corner of a sizeable frame a point on the frame lies on.
+int SizingHit(Point p, Size size, int frame) {
+    const bool left = p.X < frame, right = p.X >= size.Width - frame;
+    const bool top = p.Y < frame, bottom = p.Y >= size.Height - frame;
+    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    return HTBORDER;
+}
+}  // namespace
+
 LRESULT WindowSystem::DefNcHitTest(WindowHandle h, Point screen) {
     const Window& w = Get(h);
     Rect wr = GetWindowRect(h);
@@ -60,14 +73,7 @@ LRESULT WindowSystem::DefNcHitTest(WindowHandle h, Point screen) {
     if (f.MinimizeButton.Contains(p)) return HTMINBUTTON;
     if (f.Icon.Contains(p)) return HTSYSMENU;
     if (f.Caption.Contains(p)) return HTCAPTION;
-    if (w.Style & WS_THICKFRAME) {
-        bool left = p.X < f.Frame, right = p.X >= w.Width() - f.Frame;
-        bool top = p.Y < f.Frame, bottom = p.Y >= w.Height() - f.Frame;
-        if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
-        if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
-        if (left) return HTLEFT;
-        if (right) return HTRIGHT;
-    }
+    if (w.Style & WS_THICKFRAME) return SizingHit(p, Size{w.Width(), w.Height()}, f.Frame);
     return HTBORDER;
 }
 

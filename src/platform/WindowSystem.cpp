@@ -1,5 +1,7 @@
 #include "platform/WindowSystem.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -41,8 +43,15 @@ WindowSystem::WindowSystem(std::unique_ptr<Backend> backend, std::unique_ptr<Clo
 }
 
 WindowSystem::~WindowSystem() {
-    // Destroy what is left, top-level windows last-created first.
-    while (!windows_->TopLevels().empty()) DestroyWindow(windows_->TopLevels().back());
+    // Destroy what is left, top-level windows last-created first. A handler that throws now
+    // has nobody left to tell but the error stream: the program is ending.
+    try {
+        while (!windows_->TopLevels().empty()) DestroyWindow(windows_->TopLevels().back());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "telvaro: while closing the windows: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "telvaro: while closing the windows: unknown error\n");
+    }
     currentSystem = nullptr;
 }
 
@@ -325,29 +334,37 @@ void WindowSystem::ShowWindow(WindowHandle h, bool show) {
         s.Style |= WS_VISIBLE;
     else
         s.Style &= ~WS_VISIBLE;
-    if (WindowTable::IsSurfaceRoot(s)) {
-        if (show) {
-            RedrawAll(h);
-            compositor_->PaintRoot(h);
-            // Stacking: shown windows come to the top of their band.
-            if (WindowTable::IsTopLevel(s)) BringToTop(h);
-        }
-        backend_->Show(s.Surface, show);
-        if (WindowTable::IsTopLevel(s)) {
-            bool popup = (s.Style & WS_POPUP) && (s.Style & WS_CAPTION) != WS_CAPTION;
-            if (show && !popup) input_->Activate(h, false);
-            if (!show) input_->Deactivate(h);
-        }
-    } else if (IsWindowVisible(s.Parent)) {
+    if (WindowTable::IsSurfaceRoot(s))
+        ShowSurfaceRoot(h, show);
+    else if (IsWindowVisible(s.Parent)) {
         if (show) RedrawAll(h);
         ExposeInParentRoot(s);
     }
-    if (!show && IsWindow(h)) {
-        // A hidden window cannot keep the focus or the capture.
-        WindowHandle focus = GetFocus();
-        if (!IsNull(focus) && (focus == h || !IsWindowVisible(focus))) SetFocus(NullWindow);
-        if (GetCapture() == h) ReleaseCapture();
+    if (!show && IsWindow(h)) DropFocusAndCaptureOf(h);
+}
+
+// A window with a surface of its own appears or goes: its surface follows, painted first, and
+// a top-level window takes or gives up the activation.
+void WindowSystem::ShowSurfaceRoot(WindowHandle h, bool show) {
+    Window& s = Get(h);
+    if (show) {
+        RedrawAll(h);
+        compositor_->PaintRoot(h);
+        // Stacking: shown windows come to the top of their band.
+        if (WindowTable::IsTopLevel(s)) BringToTop(h);
     }
+    backend_->Show(s.Surface, show);
+    if (!WindowTable::IsTopLevel(s)) return;
+    const bool popup = (s.Style & WS_POPUP) && (s.Style & WS_CAPTION) != WS_CAPTION;
+    if (show && !popup) input_->Activate(h, false);
+    if (!show) input_->Deactivate(h);
+}
+
+// A hidden window cannot keep the focus or the capture.
+void WindowSystem::DropFocusAndCaptureOf(WindowHandle h) {
+    WindowHandle focus = GetFocus();
+    if (!IsNull(focus) && (focus == h || !IsWindowVisible(focus))) SetFocus(NullWindow);
+    if (GetCapture() == h) ReleaseCapture();
 }
 
 bool WindowSystem::IsVisible(WindowHandle h) const {

@@ -230,6 +230,10 @@ private:
 
     // default procedure pieces
     LRESULT DefNcHitTest(WindowHandle h, Point screen);
+    void DefSetText(WindowHandle h, const std::string& text);
+    void FocusOnActivation(WindowHandle h);
+    void ShowSurfaceRoot(WindowHandle h, bool show);
+    void DropFocusAndCaptureOf(WindowHandle h);
     void DefNcPaint(WindowHandle h);
     void DefNcButtonDown(WindowHandle h, int hit, Point screen);
     void DefSysCommand(WindowHandle h, WPARAM cmd);

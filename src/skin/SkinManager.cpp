@@ -458,6 +458,25 @@ void TsSkinManager::UninstallHook() {
 
 // --- lists, preview, hot control ------------------------------------------------------------
 
+namespace {
+
+// The skin a directory entry holds, of the kinds asked for: a folder with a description, or a
+// packed file; empty for anything else.
+std::string SkinNameOf(const std::filesystem::directory_entry& entry, TsSkinKind kind) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.front() == '.') return {};
+    if (entry.is_directory(error))
+        return kind != TsSkinKind::packedSkins && fs::exists(entry.path() / "Options.dat", error) ? name
+                                                                                                  : std::string();
+    if (kind != TsSkinKind::folderSkins && entry.path().extension() == ".tsr")
+        return entry.path().stem().string();
+    return {};
+}
+
+}  // namespace
+
 std::string TsSkinManager::ListSkinNames(std::vector<std::string>& list, TsSkinKind kind) const {
     list.clear();
     std::string first;
@@ -470,15 +489,7 @@ std::string TsSkinManager::ListSkinNames(std::vector<std::string>& list, TsSkinK
     const fs::path directory = FullSkinDirectory();
     if (fs::is_directory(directory, error)) {
         for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.empty() || name.front() == '.') continue;
-            std::string found;
-            if (entry.is_directory(error)) {
-                if (kind != TsSkinKind::packedSkins && fs::exists(entry.path() / "Options.dat", error))
-                    found = name;
-            } else if (kind != TsSkinKind::folderSkins && entry.path().extension() == ".tsr") {
-                found = entry.path().stem().string();
-            }
+            const std::string found = SkinNameOf(entry, kind);
             if (found.empty()) continue;
             list.push_back(found);
             if (first.empty()) first = found;

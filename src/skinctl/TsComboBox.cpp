@@ -194,6 +194,18 @@ bool TsComboBox::SwallowedWhileReadOnly(const framework::TMessage& m) const {
            (key >= 'A' && key <= 'Z') || key == 0x73;                    // letters, F4
 }
 
+void TsComboBox::SetMouseAbove(bool above) {
+    if (DroppedDown() || mouseAbove_ == above) return;
+    mouseAbove_ = above;
+    Invalidate();
+}
+
+bool TsComboBox::PointerStillOver() {
+    if (!HandleAllocated() || !platform::WindowSystem::HasCurrent()) return false;
+    platform::WindowSystem& ws = platform::WindowSystem::Current();
+    return ws.GetWindowRect(Handle()).Contains(ws.GetCursorPos());
+}
+
 void TsComboBox::WndProc(framework::TMessage& m) {
     if (SwallowedWhileReadOnly(m)) return;
     switch (m.Msg) {
@@ -220,22 +232,11 @@ void TsComboBox::WndProc(framework::TMessage& m) {
             return;
         }
         break;
-    case framework::CM_MOUSEENTER:
-        if (!DroppedDown() && !mouseAbove_) {
-            mouseAbove_ = true;
-            Invalidate();
-        }
-        break;
+    case framework::CM_MOUSEENTER: SetMouseAbove(true); break;
     case framework::CM_MOUSELEAVE:
         // Moving onto the drop-down button is no leave: the pointer is still over us.
-        if (HandleAllocated() && platform::WindowSystem::HasCurrent()) {
-            platform::WindowSystem& ws = platform::WindowSystem::Current();
-            if (ws.GetWindowRect(Handle()).Contains(ws.GetCursorPos())) return;
-        }
-        if (!DroppedDown() && mouseAbove_) {
-            mouseAbove_ = false;
-            Invalidate();
-        }
+        if (PointerStillOver()) return;
+        SetMouseAbove(false);
         break;
     case platform::WM_SETFOCUS:
     case platform::WM_KILLFOCUS:

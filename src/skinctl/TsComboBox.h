@@ -51,6 +51,8 @@ protected:
     void CloseUp() override;
 
 private:
+    void SetMouseAbove(bool above);
+    bool PointerStillOver();
     platform::Bitmap32 ComposeFace(const skin::BackgroundInfo& background);
     void PaintDropButton(platform::Bitmap32& face);
     void FitItemHeight();

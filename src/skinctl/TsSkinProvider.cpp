@@ -291,7 +291,7 @@ bool TsSkinProvider::HandleSkinned(TMessage& m) {
 
 bool TsSkinProvider::HandleSkinCommand(TMessage& m) {
     switch (skin::SkinCommandOf(m.WParam)) {
-        case skin::cmdIsHandled: m.Result = 1; return true;
+        case skin::cmdIsHandled:
         case skin::cmdGetFormProvider: m.Result = 1; return true;
         case skin::cmdNewSkin:
             skinData_->CommonMessage(m);
@@ -369,54 +369,60 @@ void TsSkinProvider::FinishSetUp() {
 void TsSkinProvider::UpdateButtons() {
     const skin::TsSkinManager* manager = skinData_->SkinManager();
     if (!manager) return;
-    const skin::SkinTables& tables = manager->Tables();
     const std::uint32_t style = Ws().GetStyle(form_->Handle());
+    UpdateButtonVisibility(style);
+    UpdateButtonImages(manager->Tables(), style);
+    for (CaptionButton& b : buttons_) b.State = 0;
+    hot_ = pressed_ = 0;
+    stale_ = true;
+}
+
+// Which buttons the frame shows and which of them work, from the form's border icons.
+void TsSkinProvider::UpdateButtonVisibility(std::uint32_t style) {
     const framework::TBorderIcons icons = form_->BorderIcons();
     const bool minimized = (style & platform::WS_MINIMIZE) != 0;
-    const bool maximized = (style & platform::WS_MAXIMIZE) != 0;
     const bool big = BigFrame(*form_);
     const bool sys = (icons & framework::biSystemMenu) != 0;
     const bool isMain = framework::TApplication::HasInstance() &&
                         framework::Application().MainForm() == form_;
-
-    CaptionButton& close = buttons_[cbClose];
     CaptionButton& max = buttons_[cbMaximize];
     CaptionButton& min = buttons_[cbMinimize];
-    CaptionButton& help = buttons_[cbHelp];
-    close.Visible = sys;
+    buttons_[cbClose].Visible = sys;
     max.Visible = sys && (icons & framework::biMaximize) && (big || minimized);
     max.Enabled = big && (icons & framework::biMaximize);
     min.Visible = sys && (icons & framework::biMinimize) && (big || minimized);
     min.Enabled = (icons & framework::biMinimize) && !(minimized && !isMain);
-    help.Visible = sys && (icons & framework::biHelp);
+    buttons_[cbHelp].Visible = sys && (icons & framework::biHelp);
+}
 
+// The skin's images of the buttons: big ones for a single or sizeable frame, small ones for
+// the others when the skin has them; the restore image in place of a state the window is in.
+void TsSkinProvider::UpdateButtonImages(const skin::SkinTables& tables, std::uint32_t style) {
+    const bool minimized = (style & platform::WS_MINIMIZE) != 0;
+    const bool maximized = (style & platform::WS_MAXIMIZE) != 0;
     const int g = tables.Indexes.GlobalInfo;
     auto find = [&](const char* key) { return tables.FindMask(g, "GLOBALINFO", key); };
-    const bool small = !big && find("SICONCLOSE") >= 0;
+    auto either = [&](const char* key, const char* fallback) {
+        const int mask = find(key);
+        return mask >= 0 ? mask : find(fallback);
+    };
+    const bool small = !BigFrame(*form_) && find("SICONCLOSE") >= 0;
     for (CaptionButton& b : buttons_) b.Big = !small;
-    if (small) {
-        close.Mask = find("SICONCLOSE");
-        min.Mask = find(minimized ? "SICONNORM" : "SICONMIN");
-        max.Mask = find(maximized ? "SICONNORM" : "SICONMAX");
-        help.Mask = find("SICONHELP");
-        if (help.Mask < 0) help.Mask = find("BICONHELP");
-    } else {
-        close.Mask = !max.Visible && !min.Visible ? find("BICLOSEALONE") : -1;
-        if (close.Mask < 0) close.Mask = find("BICONCLOSE");
-        min.Mask = find(minimized ? "BICONNORM" : "BICONMIN");
-        max.Mask = find(maximized ? "BICONNORM" : "BICONMAX");
-        help.Mask = find("BICONHELP");
+    const char* prefix = small ? "S" : "B";
+    auto key = [&](const char* name) { return std::string(prefix) + name; };
+    const bool alone = !buttons_[cbMaximize].Visible && !buttons_[cbMinimize].Visible;
+    buttons_[cbClose].Mask = small || !alone ? find(key("ICONCLOSE").c_str())
+                                             : either("BICLOSEALONE", "BICONCLOSE");
+    buttons_[cbMinimize].Mask = find(key(minimized ? "ICONNORM" : "ICONMIN").c_str());
+    buttons_[cbMaximize].Mask = find(key(maximized ? "ICONNORM" : "ICONMAX").c_str());
+    buttons_[cbHelp].Mask = either(key("ICONHELP").c_str(), "BICONHELP");
+    const CaptionButton& close = buttons_[cbClose];
+    const int height = tables.ValidMask(close.Mask) ? tables.MaskStateHeight(close.Mask) : PlainCaptionButtonSize;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const int mask = buttons_[i].Mask;
+        buttonSizes_[i] = platform::Size{tables.ValidMask(mask) ? tables.MaskStateWidth(mask) : PlainCaptionButtonSize,
+                                         height};
     }
-    const int height = tables.ValidMask(close.Mask) ? tables.MaskStateHeight(close.Mask)
-                                                    : PlainCaptionButtonSize;
-    for (int i = 0; i < CaptionButtonCount; ++i) {
-        const CaptionButton& b = buttons_[std::size_t(i)];
-        const int width = tables.ValidMask(b.Mask) ? tables.MaskStateWidth(b.Mask) : PlainCaptionButtonSize;
-        buttonSizes_[std::size_t(i)] = platform::Size{width, height};
-    }
-    for (CaptionButton& b : buttons_) b.State = 0;
-    hot_ = pressed_ = 0;
-    stale_ = true;
 }
 
 void TsSkinProvider::UpdateFacts() {

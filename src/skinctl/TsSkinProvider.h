@@ -105,6 +105,8 @@ private:
     // frame
     void UpdateFacts();
     void UpdateButtons();
+    void UpdateButtonVisibility(std::uint32_t style);
+    void UpdateButtonImages(const skin::SkinTables& tables, std::uint32_t style);
     void LayOut();
     FrameScene Scene() const;
     void ComposeIfStale();
