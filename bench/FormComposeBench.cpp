@@ -62,7 +62,8 @@ struct Stack {
         Add<TLabel>(info, 232, 84, 125, 16)->SetCaption("Novinky a informace ");
         Add<TShape>(info, 228, 104, 225, 185);
         auto* memo = Add<TMemo>(info, 232, 108, 217, 177);
-        memo->Lines().SetText("Telvaro & Programs News\r\nDnes večer: nové stanice, opravy a zlepšení.");
+        memo->Lines().SetText(
+            "Telvaro & Programs News\r\nDnes večer: nové stanice, opravy a zlepšení.");
         Add<TButton>(info, 232, 32, 217, 37)->SetCaption("Zkontrolovat novou aktualizaci");
 
         auto* control = Add<TPanel>(form, 0, 296, 461, 93);

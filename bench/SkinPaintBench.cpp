@@ -73,8 +73,7 @@ void BM_CopyCacheMissed461x93(benchmark::State& state) {
     constexpr std::size_t Sources = 1024;  // 1024 x 171 KB = 171 MB
     std::vector<Bitmap32> sources;
     sources.reserve(Sources);
-    for (std::size_t i = 0; i < Sources; ++i)
-        sources.emplace_back(W, H, 0xFF000000u | Pixel(i));
+    for (std::size_t i = 0; i < Sources; ++i) sources.emplace_back(W, H, 0xFF000000u | Pixel(i));
     Bitmap32 target(W, H);
     std::size_t next = 0;
     for (auto _ : state) {

@@ -14,9 +14,9 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
+#include "skinctl/FormSkinning.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsGauge.h"
-#include "skinctl/FormSkinning.h"
 #include "skinctl/TsPanel.h"
 #include "skinctl/TsSkinProvider.h"
 
@@ -62,7 +62,8 @@ struct SkinnedStack {
         form->Show();
         ws->SetActiveWindow(form->Handle());
         ws->PaintAll();
-        if (!skinctl::TsSkinProvider::Of(*form)) throw std::runtime_error("the form has no skinned frame");
+        if (!skinctl::TsSkinProvider::Of(*form))
+            throw std::runtime_error("the form has no skinned frame");
     }
     ~SkinnedStack() {
         app.reset();

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: SweepProbe <left> <top> <seconds>\n");
         return 2;
     }
-    const platform::Rect gauge = platform::Rect::FromSize(std::atoi(argv[1]), std::atoi(argv[2]), 9, 85);
+    const platform::Rect gauge =
+        platform::Rect::FromSize(std::atoi(argv[1]), std::atoi(argv[2]), 9, 85);
     const double seconds = std::atof(argv[3]);
     auto display = platform::CreateX11Backend();
     using Clock = std::chrono::steady_clock;

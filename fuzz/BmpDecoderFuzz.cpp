@@ -22,8 +22,7 @@ namespace {
 unsigned Checksum(const framework::BmpImage& image) {
     unsigned sum = 0;
     for (int y = 0; y < image.Pixels.Height(); ++y)
-        for (int x = 0; x < image.Pixels.Width(); ++x)
-            sum += image.Pixels.ScanLine(y)[x];
+        for (int x = 0; x < image.Pixels.Width(); ++x) sum += image.Pixels.ScanLine(y)[x];
     return sum;
 }
 
@@ -37,7 +36,7 @@ void Try(framework::BmpImage (*decode)(std::span<const std::uint8_t>),
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

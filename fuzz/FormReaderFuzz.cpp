@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         framework::ReadComponentText(root, text, registry);
-    } catch (const framework::Exception&) {
-    }
+    } catch (const framework::Exception&) {}
     return 0;
 }

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data), size);
     services::IniFile ini("/nonexistent/fuzz.ini", text);
     for (const std::string& section : ini.ReadSections()) {
-        for (const std::string& key : ini.ReadSection(section)) (void)ini.ReadString(section, key, "");
+        for (const std::string& key : ini.ReadSection(section))
+            (void)ini.ReadString(section, key, "");
     }
     return 0;
 }

@@ -14,11 +14,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         skin::PackedSkin skin = skin::UnpackSkin(std::span<const std::uint8_t>(data, size));
-        if (skin.Description)
-            skin::SkinDescription::Parse(*skin.Description);
+        if (skin.Description) skin::SkinDescription::Parse(*skin.Description);
         for (const skin::TvlImageItem& item : skin.Items)
             skin::FindImageItem(skin.Items, skin::UpperCase(item.Name));
-    } catch (const framework::Exception&) {
-    }
+    } catch (const framework::Exception&) {}
     return 0;
 }

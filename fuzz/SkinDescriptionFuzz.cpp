@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             d.ReadBool(section.Name, key, false);
             try {
                 d.ReadStrictInteger(section.Name, key, "0");
-            } catch (const framework::EConvertError&) {
-            }
+            } catch (const framework::EConvertError&) {}
         }
     }
     return 0;

@@ -32,8 +32,7 @@ namespace {
 std::vector<std::uint8_t> PackFiles(std::string_view input) {
     std::vector<std::uint8_t> out = {'T', 's', 'r', 'f', 0, 0, 0, 0};
     auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(std::uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
     };
     std::uint32_t count = 0;
     constexpr std::string_view Separator = "\n@@@\n";

@@ -64,7 +64,8 @@ void WriteBmp(const Bitmap32& image, int bits, const std::string& path) {
         }
         while (b.size() - start < std::size_t(rowBytes)) b.push_back(0);
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 void Text(Canvas& c, const std::string& text, Rect r, int height, bool bold, ColorRef color,
@@ -114,8 +115,9 @@ Bitmap32 PanelTexture() {
             // Brushed dark metal: a soft vertical shade with a faint fine grain.
             int shade = 38 - std::abs(y - 30) / 4 + int((x * 7 + y * 13) % 5) - 2;
             shade = std::max(10, std::min(60, shade));
-            b.SetPixel(x, y, 0xFF000000u | std::uint32_t(shade) << 16 | std::uint32_t(shade) << 8 |
-                                 std::uint32_t(shade + 4));
+            b.SetPixel(x, y,
+                       0xFF000000u | std::uint32_t(shade) << 16 | std::uint32_t(shade) << 8 |
+                           std::uint32_t(shade + 4));
         }
     return b;
 }
@@ -125,7 +127,8 @@ Bitmap32 PanelTexture() {
 Bitmap32 Loudspeaker() {
     Bitmap32 b(21, 21, 0xFFFF00FFu);
     Canvas c(b);
-    c.Polygon({{3, 8}, {7, 8}, {12, 3}, {12, 17}, {7, 12}, {3, 12}}, RGB(235, 232, 228), RGB(200, 196, 192));
+    c.Polygon({{3, 8}, {7, 8}, {12, 3}, {12, 17}, {7, 12}, {3, 12}}, RGB(235, 232, 228),
+              RGB(200, 196, 192));
     c.Line(14, 7, 16, 10, RGB(235, 232, 228));
     c.Line(16, 10, 14, 14, RGB(235, 232, 228));
     c.Line(16, 4, 19, 10, RGB(235, 232, 228));
@@ -170,8 +173,10 @@ int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
     if (argc > 2) {
         std::string icons = argv[2];
-        WriteBmp(StationLogo("TC", RGB(255, 150, 80), RGB(20, 20, 20)), 24, icons + "/testcard.bmp");
-        WriteBmp(StationLogo("BB", RGB(60, 120, 200), RGB(250, 250, 250)), 24, icons + "/bipbop.bmp");
+        WriteBmp(StationLogo("TC", RGB(255, 150, 80), RGB(20, 20, 20)), 24,
+                 icons + "/testcard.bmp");
+        WriteBmp(StationLogo("BB", RGB(60, 120, 200), RGB(250, 250, 250)), 24,
+                 icons + "/bipbop.bmp");
         WriteBmp(StationLogo("M", RGB(40, 160, 90), RGB(250, 250, 250)), 24, icons + "/mux.bmp");
     }
     WriteBmp(Logo(), 24, dir + "/imgLOGO.bmp");

@@ -33,9 +33,7 @@ const platform::TimeLocale& ClockLocale() {
     return *locale;
 }
 
-void ReloadClockLocale() {
-    StoredLocale() = platform::ReadUserTimeLocale();
-}
+void ReloadClockLocale() { StoredLocale() = platform::ReadUserTimeLocale(); }
 
 std::string TimeText(const std::tm& local, const platform::TimeLocale& locale) {
     const std::string& sep = locale.TimeSeparator;

@@ -2,7 +2,8 @@
 
 namespace app {
 
-void LoadStationFile(const std::string& path, TStationTable& stations, framework::TStrings& listItems) {
+void LoadStationFile(const std::string& path, TStationTable& stations,
+                     framework::TStrings& listItems) {
     listItems.Clear();
     framework::TStrings lines;
     lines.LoadFromFile(path);

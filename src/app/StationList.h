@@ -21,6 +21,7 @@ using TStationTable = std::vector<TPrg>;
 // logo) and lists the names in `listItems`. A file that cannot be opened leaves the table as
 // it was (the list is already empty); a file whose line count is not a positive multiple of
 // three fails at the first missing line with the stations before it loaded.
-void LoadStationFile(const std::string& path, TStationTable& stations, framework::TStrings& listItems);
+void LoadStationFile(const std::string& path, TStationTable& stations,
+                     framework::TStrings& listItems);
 
 }  // namespace app

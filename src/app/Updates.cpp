@@ -256,21 +256,15 @@ void TFormTV::TimerTIMETimer(TObject*) {
 
 // --- menu "Možnosti" -----------------------------------------------------------------------------
 
-void TFormTV::Help1Click(TObject*) {
-    Services.OpenAddress(ServerAddress(Services, "help.php"));
-}
+void TFormTV::Help1Click(TObject*) { Services.OpenAddress(ServerAddress(Services, "help.php")); }
 
 void TFormTV::Aktualizaceprogramu1Click(TObject*) {
     Services.OpenAddress(ServerAddress(Services, "freeupdate/update.php"));
 }
 
-void TFormTV::HomePage1Click(TObject*) {
-    Services.OpenAddress(ServerAddress(Services, ""));
-}
+void TFormTV::HomePage1Click(TObject*) { Services.OpenAddress(ServerAddress(Services, "")); }
 
-void TFormTV::About1Click(TObject*) {
-    ShowBoxNear(*this, AboutText(Services), 100, 100);
-}
+void TFormTV::About1Click(TObject*) { ShowBoxNear(*this, AboutText(Services), 100, 100); }
 
 void TFormTV::Ukonitprogram1Click(TObject*) {
     // Closing runs FormClose (player released, presets written) and ends the program.

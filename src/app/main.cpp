@@ -29,9 +29,10 @@ int main(int argc, char** argv) {
         platform::WindowSystem windowSystem(platform::CreateX11Backend());
         framework::TApplication application;
         application.SetTitle("Telvaro");
-        skin::StartSkinEngine(std::vector<std::string>(argv + 1, argv + argc), [](const std::string& text) {
-            framework::MessageDlgPos(text, framework::TMsgDlgType::mtInformation, -1, -1);
-        });
+        skin::StartSkinEngine(
+            std::vector<std::string>(argv + 1, argv + argc), [](const std::string& text) {
+                framework::MessageDlgPos(text, framework::TMsgDlgType::mtInformation, -1, -1);
+            });
         framework::ClassRegistry& classes = framework::ClassRegistry::Default();
         framework::RegisterStandardClasses(classes);
         skinctl::RegisterSkinControlClasses(classes);

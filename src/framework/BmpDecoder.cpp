@@ -28,9 +28,7 @@ constexpr Pixel OpaqueBlack = 0xFF000000;
 
 enum Compression : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 
-[[noreturn]] void Invalid() {
-    throw EInvalidGraphic("Bitmap image is not valid");
-}
+[[noreturn]] void Invalid() { throw EInvalidGraphic("Bitmap image is not valid"); }
 
 // Little-endian reads that refuse to step outside the data.
 class ByteReader {
@@ -65,13 +63,13 @@ private:
 struct InfoHeader {
     std::uint32_t Size = 0;
     std::int64_t Width = 0;
-    std::int64_t Height = 0; // always positive; TopDown says how the rows are stored
+    std::int64_t Height = 0;  // always positive; TopDown says how the rows are stored
     bool TopDown = false;
     unsigned BitCount = 0;
     std::uint32_t Compression = BI_RGB;
     std::uint32_t ClrUsed = 0;
-    std::array<std::uint32_t, 4> Masks{}; // red, green, blue, alpha
-    bool MasksAfterHeader = false;        // BI_BITFIELDS behind a plain 40-byte header
+    std::array<std::uint32_t, 4> Masks{};  // red, green, blue, alpha
+    bool MasksAfterHeader = false;         // BI_BITFIELDS behind a plain 40-byte header
 
     std::size_t PaletteEntrySize() const { return Size == CoreHeaderSize ? 3 : 4; }
     bool Indexed() const { return BitCount <= 8; }
@@ -88,16 +86,11 @@ bool IsSupportedDepth(unsigned bits) {
 
 bool CompressionFitsDepth(std::uint32_t compression, unsigned bits) {
     switch (compression) {
-    case BI_RGB:
-        return true;
-    case BI_RLE8:
-        return bits == 8;
-    case BI_RLE4:
-        return bits == 4;
-    case BI_BITFIELDS:
-        return bits == 16 || bits == 32;
-    default:
-        return false; // JPEG and PNG inside a bitmap, and anything newer
+        case BI_RGB: return true;
+        case BI_RLE8: return bits == 8;
+        case BI_RLE4: return bits == 4;
+        case BI_BITFIELDS: return bits == 16 || bits == 32;
+        default: return false;  // JPEG and PNG inside a bitmap, and anything newer
     }
 }
 
@@ -126,8 +119,7 @@ InfoHeader ReadInfoHeader(const ByteReader& in, std::size_t at, std::uint32_t si
     // The masks live inside the newer headers, and right behind the plain one.
     const std::size_t masksAt = size == InfoHeaderSize ? at + size : at + InfoHeaderSize;
     h.MasksAfterHeader = size == InfoHeaderSize;
-    for (std::size_t i = 0; i < 3; ++i)
-        h.Masks[i] = in.U32(masksAt + 4 * i);
+    for (std::size_t i = 0; i < 3; ++i) h.Masks[i] = in.U32(masksAt + 4 * i);
     if (size >= 56) h.Masks[3] = in.U32(masksAt + 12);
     return h;
 }
@@ -135,7 +127,7 @@ InfoHeader ReadInfoHeader(const ByteReader& in, std::size_t at, std::uint32_t si
 InfoHeader ReadHeader(const ByteReader& in, std::size_t at) {
     const std::uint32_t size = in.U32(at);
     if (!IsKnownHeaderSize(size)) Invalid();
-    in.Bytes(at, size); // the whole header must be there
+    in.Bytes(at, size);  // the whole header must be there
     InfoHeader h = size == CoreHeaderSize ? ReadCoreHeader(in, at) : ReadInfoHeader(in, at, size);
     if (!IsSupportedDepth(h.BitCount) || !CompressionFitsDepth(h.Compression, h.BitCount))
         Invalid();
@@ -150,7 +142,7 @@ InfoHeader ReadHeader(const ByteReader& in, std::size_t at) {
 // Where the palette and the pixels are, all offsets from the start of the data.
 struct Layout {
     std::size_t PaletteStart = 0;
-    std::size_t PaletteCount = 0; // entries actually present and addressable
+    std::size_t PaletteCount = 0;  // entries actually present and addressable
     std::size_t PixelStart = 0;
 };
 
@@ -243,7 +235,7 @@ void DecodeIndexedRow(std::span<const std::uint8_t> row, unsigned bits,
     const unsigned valueMask = (1u << bits) - 1;
     for (std::size_t x = 0; x < out.size(); ++x) {
         const unsigned slot = unsigned(x % perByte);
-        const unsigned shift = 8 - bits * (slot + 1); // the leftmost pixel sits in the top bits
+        const unsigned shift = 8 - bits * (slot + 1);  // the leftmost pixel sits in the top bits
         out[x] = palette[(row[x / perByte] >> shift) & valueMask];
     }
 }
@@ -333,12 +325,12 @@ public:
             pos += 2;
             if (count > 0) {
                 PutEncoded(count, value);
-            } else if (value == 0) { // end of line
+            } else if (value == 0) {  // end of line
                 x_ = 0;
                 ++row_;
-            } else if (value == 1) { // end of bitmap
+            } else if (value == 1) {  // end of bitmap
                 return;
-            } else if (value == 2) { // delta: move right and up
+            } else if (value == 2) {  // delta: move right and up
                 x_ += in_.U8(pos);
                 row_ += in_.U8(pos + 1);
                 pos += 2;
@@ -378,12 +370,12 @@ private:
     const std::array<Pixel, 256>& palette_;
     platform::Bitmap32& target_;
     std::int64_t x_ = 0;
-    std::int64_t row_ = 0; // in stored order: for a bottom-up picture row 0 is the bottom one
+    std::int64_t row_ = 0;  // in stored order: for a bottom-up picture row 0 is the bottom one
 };
 
 void DecodeRle(const ByteReader& in, const InfoHeader& h, const Layout& l, BmpImage& image) {
     const auto palette = ReadPalette(in, h, l);
-    image.Pixels.Resize(int(h.Width), int(h.Height)); // unwritten pixels stay transparent black
+    image.Pixels.Resize(int(h.Width), int(h.Height));  // unwritten pixels stay transparent black
     RleDecoder(h, in.Bytes(l.PixelStart, in.Size() - l.PixelStart), palette, image.Pixels).Run();
     image.HasAlpha = AnyPixelSkipped(image.Pixels);
 }
@@ -406,7 +398,7 @@ struct FileCloser {
     throw EFOpenError("Cannot open file \"" + path + "\". " + platform::ErrorText(error));
 }
 
-} // namespace
+}  // namespace
 
 std::optional<BmpSize> PeekBmpSize(std::span<const std::uint8_t> data) {
     const ByteReader in(data);
@@ -451,4 +443,4 @@ BmpImage LoadBmpFile(const std::string& path) {
     return DecodeBmp(bytes);
 }
 
-} // namespace framework
+}  // namespace framework

@@ -43,4 +43,4 @@ BmpImage DecodeDib(std::span<const std::uint8_t> data);
 // ("Cannot open file "<path>". <reason>").
 BmpImage LoadBmpFile(const std::string& path);
 
-} // namespace framework
+}  // namespace framework

@@ -35,24 +35,15 @@ const IdentMap& KindIdents() {
 // The modal result a standard kind stands for (the kinds that close a dialog).
 TModalResult ModalResultOfKind(TBitBtnKind kind) {
     switch (kind) {
-    case TBitBtnKind::bkOK:
-        return mrOk;
-    case TBitBtnKind::bkCancel:
-        return mrCancel;
-    case TBitBtnKind::bkAbort:
-        return 3;
-    case TBitBtnKind::bkRetry:
-        return 4;
-    case TBitBtnKind::bkIgnore:
-        return 5;
-    case TBitBtnKind::bkYes:
-        return 6;
-    case TBitBtnKind::bkNo:
-        return 7;
-    case TBitBtnKind::bkAll:
-        return 8;
-    default:
-        return mrNone;
+        case TBitBtnKind::bkOK: return mrOk;
+        case TBitBtnKind::bkCancel: return mrCancel;
+        case TBitBtnKind::bkAbort: return 3;
+        case TBitBtnKind::bkRetry: return 4;
+        case TBitBtnKind::bkIgnore: return 5;
+        case TBitBtnKind::bkYes: return 6;
+        case TBitBtnKind::bkNo: return 7;
+        case TBitBtnKind::bkAll: return 8;
+        default: return mrNone;
     }
 }
 }  // namespace
@@ -80,9 +71,7 @@ const PropertyTable& TButton::ClassProperties() {
     }();
     return table;
 }
-const PropertyTable& TButton::Properties() const {
-    return ClassProperties();
-}
+const PropertyTable& TButton::Properties() const { return ClassProperties(); }
 
 std::uint32_t TButton::ButtonStyle() const {
     std::uint32_t style = default_ ? platform::BS_DEFPUSHBUTTON : platform::BS_PUSHBUTTON;
@@ -166,85 +155,78 @@ void TButton::KeyUp(platform::WPARAM key) {
 }
 
 bool TButton::AnswersDialogKey(platform::WPARAM key) const {
-    const bool named = (key == platform::VK_RETURN && default_) ||
-                       (key == platform::VK_ESCAPE && cancel_);
+    const bool named =
+        (key == platform::VK_RETURN && default_) || (key == platform::VK_ESCAPE && cancel_);
     return named && CanFocus();
 }
 
 void TButton::Dispatch(TMessage& m) {
     Point p{platform::GetXLParam(m.LParam), platform::GetYLParam(m.LParam)};
     switch (m.Msg) {
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK:
-        MouseButtonDown();
-        break;
-    case platform::WM_MOUSEMOVE:
-        if (mouseTracking_) SetPushed(ClientRect().Contains(p));
-        break;
-    case platform::WM_LBUTTONUP:
-        if (MouseButtonUp(p)) {
+        case platform::WM_LBUTTONDOWN:
+        case platform::WM_LBUTTONDBLCLK: MouseButtonDown(); break;
+        case platform::WM_MOUSEMOVE:
+            if (mouseTracking_) SetPushed(ClientRect().Contains(p));
+            break;
+        case platform::WM_LBUTTONUP:
+            if (MouseButtonUp(p)) {
+                TWinControl::Dispatch(m);
+                Click();
+                return;
+            }
+            break;
+        case platform::WM_CAPTURECHANGED:
+            if (mouseTracking_) {
+                mouseTracking_ = false;
+                SetPushed(false);
+            }
+            break;
+        case platform::WM_KEYDOWN:
             TWinControl::Dispatch(m);
-            Click();
+            if (m.WParam == platform::VK_RETURN && Enabled()) {
+                Click();
+                return;
+            }
+            KeyDown(m.WParam);
             return;
+        case platform::WM_KEYUP: {
+            bool wasHeld = spaceHeld_ && m.WParam == platform::VK_SPACE;
+            KeyUp(m.WParam);
+            if (wasHeld && Enabled()) {
+                TWinControl::Dispatch(m);
+                Click();
+                return;
+            }
+            break;
         }
-        break;
-    case platform::WM_CAPTURECHANGED:
-        if (mouseTracking_) {
-            mouseTracking_ = false;
-            SetPushed(false);
-        }
-        break;
-    case platform::WM_KEYDOWN:
-        TWinControl::Dispatch(m);
-        if (m.WParam == platform::VK_RETURN && Enabled()) {
-            Click();
+        case platform::WM_SETFOCUS: Invalidate(); break;
+        case platform::WM_KILLFOCUS:
+            spaceHeld_ = false;
+            if (!mouseTracking_) SetPushed(false);
+            Invalidate();
+            break;
+        case platform::BM_GETSTATE: m.Result = platform::LRESULT(ButtonState()); return;
+        case platform::BM_SETSTATE:
+            SetPushed(m.WParam != 0);
+            m.Result = 0;
             return;
-        }
-        KeyDown(m.WParam);
-        return;
-    case platform::WM_KEYUP: {
-        bool wasHeld = spaceHeld_ && m.WParam == platform::VK_SPACE;
-        KeyUp(m.WParam);
-        if (wasHeld && Enabled()) {
-            TWinControl::Dispatch(m);
-            Click();
+        case platform::BM_CLICK:
+            if (Enabled()) Click();
             return;
-        }
-        break;
-    }
-    case platform::WM_SETFOCUS:
-        Invalidate();
-        break;
-    case platform::WM_KILLFOCUS:
-        spaceHeld_ = false;
-        if (!mouseTracking_) SetPushed(false);
-        Invalidate();
-        break;
-    case platform::BM_GETSTATE:
-        m.Result = platform::LRESULT(ButtonState());
-        return;
-    case platform::BM_SETSTATE:
-        SetPushed(m.WParam != 0);
-        m.Result = 0;
-        return;
-    case platform::BM_CLICK:
-        if (Enabled()) Click();
-        return;
-    case CM_DIALOGKEY:
-        if (AnswersDialogKey(m.WParam)) {
-            m.Result = 1;
-            Click();
-            return;
-        }
-        break;
-    case CM_ENABLEDCHANGED:
-        if (!Enabled()) {
-            mouseTracking_ = spaceHeld_ = false;
-            SetPushed(false);
-        }
-        break;
-    default:
-        break;
+        case CM_DIALOGKEY:
+            if (AnswersDialogKey(m.WParam)) {
+                m.Result = 1;
+                Click();
+                return;
+            }
+            break;
+        case CM_ENABLEDCHANGED:
+            if (!Enabled()) {
+                mouseTracking_ = spaceHeld_ = false;
+                SetPushed(false);
+            }
+            break;
+        default: break;
     }
     TWinControl::Dispatch(m);
 }
@@ -297,9 +279,7 @@ TBitBtn::TBitBtn(TComponent* owner) : TButton(owner), glyph_(std::make_unique<TB
     glyph_->OnChange = [this](TObject*) { GlyphChanged(); };
 }
 
-TBitBtn::~TBitBtn() {
-    glyph_->OnChange = nullptr;
-}
+TBitBtn::~TBitBtn() { glyph_->OnChange = nullptr; }
 
 const PropertyTable& TBitBtn::ClassProperties() {
     static const PropertyTable table = [] {
@@ -315,9 +295,7 @@ const PropertyTable& TBitBtn::ClassProperties() {
     }();
     return table;
 }
-const PropertyTable& TBitBtn::Properties() const {
-    return ClassProperties();
-}
+const PropertyTable& TBitBtn::Properties() const { return ClassProperties(); }
 
 void TBitBtn::GlyphChanged() {
     // A strip of square images tells how many it holds (up to the four states).
@@ -408,22 +386,22 @@ TBitBtn::ContentLayout TBitBtn::CalcLayout(platform::Canvas& canvas, const Rect&
         spacing = (clientAxis - (margin + glyphAxis) - textAxis) / 2;
     }
     switch (layout_) {
-    case TButtonLayout::blGlyphLeft:
-        glyphPos.X = margin;
-        textPos.X = glyphPos.X + glyph.Width + spacing;
-        break;
-    case TButtonLayout::blGlyphRight:
-        glyphPos.X = client.Width - margin - glyph.Width;
-        textPos.X = glyphPos.X - spacing - text.Width;
-        break;
-    case TButtonLayout::blGlyphTop:
-        glyphPos.Y = margin;
-        textPos.Y = glyphPos.Y + glyph.Height + spacing;
-        break;
-    case TButtonLayout::blGlyphBottom:
-        glyphPos.Y = client.Height - margin - glyph.Height;
-        textPos.Y = glyphPos.Y - spacing - text.Height;
-        break;
+        case TButtonLayout::blGlyphLeft:
+            glyphPos.X = margin;
+            textPos.X = glyphPos.X + glyph.Width + spacing;
+            break;
+        case TButtonLayout::blGlyphRight:
+            glyphPos.X = client.Width - margin - glyph.Width;
+            textPos.X = glyphPos.X - spacing - text.Width;
+            break;
+        case TButtonLayout::blGlyphTop:
+            glyphPos.Y = margin;
+            textPos.Y = glyphPos.Y + glyph.Height + spacing;
+            break;
+        case TButtonLayout::blGlyphBottom:
+            glyphPos.Y = client.Height - margin - glyph.Height;
+            textPos.Y = glyphPos.Y - spacing - text.Height;
+            break;
     }
     ContentLayout result;
     if (glyph.Width > 0)

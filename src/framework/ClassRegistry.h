@@ -32,7 +32,8 @@ public:
 
     template <typename T>
     void Register(std::string className) {
-        Register(std::move(className), [](TComponent* owner) -> TComponent* { return new T(owner); });
+        Register(std::move(className),
+                 [](TComponent* owner) -> TComponent* { return new T(owner); });
     }
 
     bool Contains(std::string_view className) const { return Find(className) != nullptr; }

@@ -41,11 +41,13 @@ TCustomComboBox::~TCustomComboBox() {
 const PropertyTable& TCustomComboBox::ClassProperties() {
     static const PropertyTable table = [] {
         PropertyTable t(TWinControl::ClassProperties());
-        t.Int("Color", &TControl::Color, &TControl::SetColor, std::int64_t(clWindow), ColorIdents());
+        t.Int("Color", &TControl::Color, &TControl::SetColor, std::int64_t(clWindow),
+              ColorIdents());
         t.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
         t.Enum("Style", &TCustomComboBox::Style, &TCustomComboBox::SetStyle,
                TComboBoxStyle::csDropDown, ComboStyleIdents());
-        t.Int("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount, 8);
+        t.Int("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount,
+              8);
         t.Int("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight, 16);
         t.Bool("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted, false);
         t.Strings("Items", &TCustomComboBox::ItemList, &TCustomComboBox::SetItemList);
@@ -174,7 +176,8 @@ void TCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, i
 }
 
 bool TCustomComboBox::KeyDown(std::uint16_t key, bool alt) {
-    bool toggle = key == platform::VK_F4 || (alt && (key == platform::VK_DOWN || key == platform::VK_UP));
+    bool toggle =
+        key == platform::VK_F4 || (alt && (key == platform::VK_DOWN || key == platform::VK_UP));
     if (droppedDown_ && list_) {
         // F4 and Alt+arrow close the open list as Enter does: the highlighted entry is taken.
         if (toggle) {
@@ -196,7 +199,9 @@ bool TCustomComboBox::KeyDown(std::uint16_t key, bool alt) {
         case platform::VK_DOWN:
         case platform::VK_RIGHT: next = std::min(count - 1, itemIndex_ + 1); break;
         case platform::VK_PRIOR: next = std::max(0, itemIndex_ - (dropDownCount_ - 1)); break;
-        case platform::VK_NEXT: next = std::min(count - 1, std::max(0, itemIndex_) + dropDownCount_ - 1); break;
+        case platform::VK_NEXT:
+            next = std::min(count - 1, std::max(0, itemIndex_) + dropDownCount_ - 1);
+            break;
         case platform::VK_HOME: next = 0; break;
         case platform::VK_END: next = count - 1; break;
         default: return false;
@@ -253,7 +258,8 @@ void TCustomComboBox::CreateParams(platform::CreateParams& params) {
 
 Rect TCustomComboBox::ButtonRect() const {
     int w = Width(), h = Height();
-    return Rect{w - EdgeWidth - TComboDropDown::ScrollBarWidth, EdgeWidth, w - EdgeWidth, h - EdgeWidth};
+    return Rect{w - EdgeWidth - TComboDropDown::ScrollBarWidth, EdgeWidth, w - EdgeWidth,
+                h - EdgeWidth};
 }
 
 Rect TCustomComboBox::EditRect() const {
@@ -262,7 +268,8 @@ Rect TCustomComboBox::EditRect() const {
 }
 
 platform::Canvas& TCustomComboBox::Canvas() const {
-    if (!drawCanvas_) throw Exception("The combo box canvas is only available while an item is drawn");
+    if (!drawCanvas_)
+        throw Exception("The combo box canvas is only available while an item is drawn");
     return *drawCanvas_;
 }
 
@@ -287,7 +294,8 @@ void TCustomComboBox::PaintButton(platform::Canvas& canvas, const Rect& rect) {
     if (droppedDown_) {
         canvas.FrameRect(rect, SystemColor(platform::COLOR_BTNSHADOW));
     } else {
-        canvas.Draw3DFrame(rect, SystemColor(platform::COLOR_3DLIGHT), SystemColor(platform::COLOR_3DDKSHADOW));
+        canvas.Draw3DFrame(rect, SystemColor(platform::COLOR_3DLIGHT),
+                           SystemColor(platform::COLOR_3DDKSHADOW));
         canvas.Draw3DFrame(rect.Inflate(-1, -1), SystemColor(platform::COLOR_BTNHIGHLIGHT),
                            SystemColor(platform::COLOR_BTNSHADOW));
     }
@@ -298,17 +306,21 @@ void TCustomComboBox::PaintButton(platform::Canvas& canvas, const Rect& rect) {
     canvas.SetTextColor(Enabled() ? clBtnText : clGrayText);
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     Rect glyph = droppedDown_ ? rect.Offset(1, 1) : rect;
-    canvas.DrawText("6", glyph, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
+    canvas.DrawText("6", glyph,
+                    platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
 }
 
-void TCustomComboBox::DrawEntry(platform::Canvas& canvas, int index, const Rect& rect, TOwnerDrawState state) {
+void TCustomComboBox::DrawEntry(platform::Canvas& canvas, int index, const Rect& rect,
+                                TOwnerDrawState state) {
     int saved = canvas.Save();
     canvas.IntersectClip(rect);
     canvas.SetFont(Font().PlatformFont());
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     bool selected = (state & odSelected) != 0;
     canvas.SetBkColor(selected ? clHighlight : Color());
-    canvas.SetTextColor(selected ? clHighlightText : (state & odDisabled) ? clGrayText : Font().Color());
+    canvas.SetTextColor(selected               ? clHighlightText
+                        : (state & odDisabled) ? clGrayText
+                                               : Font().Color());
     platform::Canvas* previous = drawCanvas_;
     drawCanvas_ = &canvas;
     try {
@@ -343,8 +355,6 @@ void TCustomComboBox::DrawItem(int index, const Rect& rect, TOwnerDrawState stat
 
 void TCustomComboBox::MeasureItem(int index, int& height) { OnMeasureItem(this, index, height); }
 
-void RegisterComboBoxClasses(ClassRegistry& registry) {
-    registry.Register<TComboBox>("TComboBox");
-}
+void RegisterComboBoxClasses(ClassRegistry& registry) { registry.Register<TComboBox>("TComboBox"); }
 
 }  // namespace framework

@@ -15,7 +15,13 @@ class ClassRegistry;
 
 // Only the list styles pick from the list without typing; the others are kept for the
 // descriptions and behave like csDropDownList.
-enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum class TComboBoxStyle {
+    csDropDown,
+    csSimple,
+    csDropDownList,
+    csOwnerDrawFixed,
+    csOwnerDrawVariable
+};
 
 // State bits handed to owner drawing.
 enum TOwnerDrawStateBits : std::uint16_t {
@@ -57,7 +63,8 @@ public:
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle style);
     bool IsOwnerDraw() const {
-        return style_ == TComboBoxStyle::csOwnerDrawFixed || style_ == TComboBoxStyle::csOwnerDrawVariable;
+        return style_ == TComboBoxStyle::csOwnerDrawFixed ||
+               style_ == TComboBoxStyle::csOwnerDrawVariable;
     }
 
     TStrings& Items() const { return *items_; }
@@ -95,7 +102,8 @@ public:
 
     // Paints one entry on `canvas` (the face when state has odComboBoxEdit). Sets the canvas up
     // and calls DrawItem.
-    void DrawEntry(platform::Canvas& canvas, int index, const platform::Rect& rect, TOwnerDrawState state);
+    void DrawEntry(platform::Canvas& canvas, int index, const platform::Rect& rect,
+                   TOwnerDrawState state);
 
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;

@@ -70,7 +70,8 @@ Rect TComboDropDown::PlaceBelowOrAbove(const Rect& comboScreen) const {
     int screenHeight = Ws().GetBackend().ScreenSize().Height;
     int top = comboScreen.Bottom;
     // No room below: open upwards, when that side has more room.
-    if (top + height > screenHeight && comboScreen.Top - height >= 0) top = comboScreen.Top - height;
+    if (top + height > screenHeight && comboScreen.Top - height >= 0)
+        top = comboScreen.Top - height;
     return Rect::FromSize(comboScreen.Left, top, comboScreen.Width(), height);
 }
 
@@ -135,7 +136,8 @@ Rect TComboDropDown::ThumbRect() const {
     Rect track = TrackRect();
     int count = combo_->Items().Count();
     if (track.Height() <= 0 || count <= 0) return Rect{};
-    int thumb = std::clamp(track.Height() * VisibleCount() / count, std::min(8, track.Height()), track.Height());
+    int thumb = std::clamp(track.Height() * VisibleCount() / count, std::min(8, track.Height()),
+                           track.Height());
     int range = track.Height() - thumb;
     int maxTop = MaxTop();
     int offset = maxTop > 0 ? range * topIndex_ / maxTop : 0;
@@ -240,7 +242,8 @@ void TComboDropDown::Dispatch(TMessage& m) {
         }
         case platform::WM_TIMER:
             if (m.WParam == WatchTimer) {
-                if (open_ && (!combo_->HandleAllocated() || !Ws().IsWindowVisible(combo_->Handle())))
+                if (open_ &&
+                    (!combo_->HandleAllocated() || !Ws().IsWindowVisible(combo_->Handle())))
                     combo_->CloseList(false);
                 return;
             }
@@ -334,7 +337,8 @@ void TComboDropDown::Paint(platform::Canvas& canvas) {
 }
 
 void TComboDropDown::PaintItem(platform::Canvas& canvas, int index, const Rect& rect, bool hot) {
-    combo_->DrawEntry(canvas, index, rect, hot ? TOwnerDrawState(odSelected | odFocused) : TOwnerDrawState(0));
+    combo_->DrawEntry(canvas, index, rect,
+                      hot ? TOwnerDrawState(odSelected | odFocused) : TOwnerDrawState(0));
 }
 
 void TComboDropDown::PaintScrollBar(platform::Canvas& canvas, const Rect& rect) {
@@ -343,7 +347,8 @@ void TComboDropDown::PaintScrollBar(platform::Canvas& canvas, const Rect& rect) 
     canvas.FillRect(rect, SystemColor(platform::COLOR_SCROLLBAR));
     auto raised = [&](const Rect& r) {
         canvas.FillRect(r, clBtnFace);
-        canvas.Draw3DFrame(r, SystemColor(platform::COLOR_3DLIGHT), SystemColor(platform::COLOR_3DDKSHADOW));
+        canvas.Draw3DFrame(r, SystemColor(platform::COLOR_3DLIGHT),
+                           SystemColor(platform::COLOR_3DDKSHADOW));
         canvas.Draw3DFrame(r.Inflate(-1, -1), SystemColor(platform::COLOR_BTNHIGHLIGHT),
                            SystemColor(platform::COLOR_BTNSHADOW));
     };

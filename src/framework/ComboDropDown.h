@@ -61,7 +61,8 @@ public:
 
 protected:
     void CreateParams(platform::CreateParams& params) override;
-    virtual void PaintItem(platform::Canvas& canvas, int index, const platform::Rect& rect, bool hot);
+    virtual void PaintItem(platform::Canvas& canvas, int index, const platform::Rect& rect,
+                           bool hot);
     virtual void PaintScrollBar(platform::Canvas& canvas, const platform::Rect& rect);
 
     // Mouse state a skinned list may want to show.

@@ -31,7 +31,9 @@ TControl* mouseControl = nullptr;  // the control under the pointer (for enter/l
 
 Point PointOf(LPARAM lp) { return Point{platform::GetXLParam(lp), platform::GetYLParam(lp)}; }
 
-bool IsMouseMessage(UINT m) { return m >= platform::WM_MOUSEMOVE && m <= platform::WM_MBUTTONDBLCLK; }
+bool IsMouseMessage(UINT m) {
+    return m >= platform::WM_MOUSEMOVE && m <= platform::WM_MBUTTONDBLCLK;
+}
 
 const IdentMap& AlignIdents() {
     static const IdentMap m =
@@ -40,7 +42,8 @@ const IdentMap& AlignIdents() {
 }
 
 const IdentMap& CursorIdents() {
-    static const IdentMap m{{"crDefault", 0}, {"crArrow", -2}, {"crIBeam", -4}, {"crHandPoint", -21}};
+    static const IdentMap m{
+        {"crDefault", 0}, {"crArrow", -2}, {"crIBeam", -4}, {"crHandPoint", -21}};
     return m;
 }
 
@@ -99,7 +102,8 @@ const PropertyTable& TControl::ClassProperties() {
         t.Int("Height", &TControl::Height, &TControl::SetHeight, std::nullopt);
         t.Enum("Align", &TControl::Align, &TControl::SetAlign, TAlign::alNone, AlignIdents());
         t.String("Caption", &TControl::Caption, &TControl::SetCaption);
-        t.Int("Color", &TControl::Color, &TControl::SetColor, std::int64_t(clBtnFace), ColorIdents());
+        t.Int("Color", &TControl::Color, &TControl::SetColor, std::int64_t(clBtnFace),
+              ColorIdents());
         t.Int("Cursor", &TControl::Cursor, &TControl::SetCursor, 0, CursorIdents());
         t.Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled, true);
         t.Object("Font", &TControl::Font);
@@ -184,7 +188,9 @@ void TControl::Dispatch(TMessage& m) {
 void TControl::DefaultHandler(TMessage&) {}
 
 void TControl::Click() { OnClick(this); }
-void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) { OnMouseDown(this, b, s, x, y); }
+void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+    OnMouseDown(this, b, s, x, y);
+}
 void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) { OnMouseUp(this, b, s, x, y); }
 void TControl::MouseMove(TShiftState s, int x, int y) { OnMouseMove(this, s, x, y); }
 
@@ -387,7 +393,8 @@ const PropertyTable& TWinControl::ClassProperties() {
         PropertyTable t(TControl::ClassProperties());
         t.Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, -1);
         t.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false);
-        t.Bool("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground, false);
+        t.Bool("ParentBackground", &TWinControl::ParentBackground,
+               &TWinControl::SetParentBackground, false);
         t.Bool("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D, true);
         t.Bool("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, true);
         t.Event("OnEnter", &TWinControl::OnEnter);
@@ -434,20 +441,21 @@ void TWinControl::CreateWindowHandle(const platform::CreateParams& params) {
     defWndProc_ = platform::MakeWndProc([](platform::WindowHandle h, UINT m, WPARAM wp, LPARAM lp) {
         return WindowSystem::Current().DefWindowProc(h, m, wp, lp);
     });
-    p.Proc = platform::MakeWndProc([this](platform::WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
-        // The first messages arrive while the window is being made.
-        if (platform::IsNull(handle_)) {
-            handle_ = h;
-            LiveWindows()[h] = this;
-        }
-        TMessage m{msg, wp, lp, 0};
-        try {
-            WindowProc(m);
-        } catch (const std::exception& e) {
-            ControlHooks::HandleException(e);
-        }
-        return m.Result;
-    });
+    p.Proc =
+        platform::MakeWndProc([this](platform::WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
+            // The first messages arrive while the window is being made.
+            if (platform::IsNull(handle_)) {
+                handle_ = h;
+                LiveWindows()[h] = this;
+            }
+            TMessage m{msg, wp, lp, 0};
+            try {
+                WindowProc(m);
+            } catch (const std::exception& e) {
+                ControlHooks::HandleException(e);
+            }
+            return m.Result;
+        });
     platform::WindowHandle h = Ws().CreateWindow(p);
     handle_ = h;
     LiveWindows()[h] = this;

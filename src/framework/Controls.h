@@ -21,7 +21,13 @@ class TPopupMenu;
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 // Shift state bits.
 enum TShiftStateBits : std::uint8_t {
-    ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+    ssDouble = 64
 };
 using TShiftState = std::uint8_t;
 
@@ -52,7 +58,8 @@ enum TControlStateBits : std::uint32_t {
     csAlignmentNeeded = 1u << 13,
 };
 
-using TMouseEvent = TEvent<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseEvent =
+    TEvent<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = TEvent<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = TEvent<void(TObject* sender, std::uint16_t& key, TShiftState shift)>;
 
@@ -93,7 +100,9 @@ public:
     void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
     void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
     virtual void SetBounds(int left, int top, int width, int height);
-    platform::Rect BoundsRect() const { return platform::Rect::FromSize(left_, top_, width_, height_); }
+    platform::Rect BoundsRect() const {
+        return platform::Rect::FromSize(left_, top_, width_, height_);
+    }
     virtual platform::Rect ClientRect() const { return platform::Rect{0, 0, width_, height_}; }
     int ClientWidth() const { return ClientRect().Width(); }
     int ClientHeight() const { return ClientRect().Height(); }

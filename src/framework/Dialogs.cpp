@@ -102,8 +102,9 @@ void TMessageForm::LayOut() {
     SetClientWidth(clientWidth);
     SetClientHeight(clientHeight);
     // A one-line text beside the icon stands level with the icon's middle.
-    int textTop = icon && text.Height < MessageIconSize ? Margin + (MessageIconSize - text.Height) / 2
-                                                         : Margin;
+    int textTop = icon && text.Height < MessageIconSize
+                      ? Margin + (MessageIconSize - text.Height) / 2
+                      : Margin;
     message_->SetBounds(textLeft, textTop, text.Width, text.Height);
     okButton_->SetBounds((clientWidth - ButtonWidth) / 2, Margin + blockHeight + Spacing,
                          ButtonWidth, ButtonHeight);

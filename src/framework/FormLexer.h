@@ -40,7 +40,7 @@ private:
     void SkipBlanks();
     void ScanIdent();
     void ScanNumber();
-    void ScanHexNumber(bool negative);      // after the "$"
+    void ScanHexNumber(bool negative);          // after the "$"
     void ScanDecimalNumber(std::size_t start);  // start: where the number, sign and all, began
     void ScanString();
     void ScanQuoted(std::string& out);

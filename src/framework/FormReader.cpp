@@ -59,7 +59,8 @@ void Guarded(const std::string& context, int line, F&& step) {
 
 class FormReader {
 public:
-    FormReader(TComponent& root, const ClassRegistry& registry) : root_(root), registry_(registry) {}
+    FormReader(TComponent& root, const ClassRegistry& registry)
+        : root_(root), registry_(registry) {}
 
     ~FormReader() {
         // Success or failure, nothing stays in the Loading state.
@@ -69,10 +70,10 @@ public:
 
     void Read(const ObjectNode& node) {
         if (!SameText(node.ClassName, root_.ClassName())) {
-            ThrowReadError(node.Name.empty() ? node.ClassName : node.Name,
-                           "Class " + node.ClassName + " does not match the root class " +
-                               root_.ClassName(),
-                           node.Line);
+            ThrowReadError(
+                node.Name.empty() ? node.ClassName : node.Name,
+                "Class " + node.ClassName + " does not match the root class " + root_.ClassName(),
+                node.Line);
         }
         root_.SetLoading(true);
         Guarded(node.Name, node.Line, [&] {
@@ -139,7 +140,8 @@ private:
             if (info == nullptr) throw InvalidValue("Property " + segments[i] + " does not exist");
             const bool last = i + 1 == segments.size();
             // A list of strings is written "Items.Strings = (...)".
-            const bool stringsSuffix = info->Kind == PropertyKind::Strings && i + 2 == segments.size() &&
+            const bool stringsSuffix = info->Kind == PropertyKind::Strings &&
+                                       i + 2 == segments.size() &&
                                        SameText(segments[i + 1], "Strings");
             if (last || stringsSuffix) {
                 ApplyValue(*target, *info, assignment.Value, where);
@@ -197,7 +199,8 @@ private:
         if (value.Kind != type) throw InvalidValue();
     }
 
-    static void ApplyInt(TPersistent& target, const PropertyInfo& info, const PropertyValue& value) {
+    static void ApplyInt(TPersistent& target, const PropertyInfo& info,
+                         const PropertyValue& value) {
         using Type = PropertyValue::Type;
         const IntAccessor& access = info.As<IntAccessor>();
         std::int64_t number = 0;

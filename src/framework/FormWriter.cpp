@@ -241,9 +241,11 @@ std::string WriteComponentText(const TComponent& root) { return FormWriter(root)
 void WriteComponentFile(const TComponent& root, const std::string& path) {
     const std::string text = WriteComponentText(root);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) throw EFOpenError("Cannot create file \"" + path + "\". " + platform::ErrorText(errno));
+    if (!file)
+        throw EFOpenError("Cannot create file \"" + path + "\". " + platform::ErrorText(errno));
     file << text;
-    if (!file.flush()) throw EFOpenError("Cannot write file \"" + path + "\". " + platform::ErrorText(errno));
+    if (!file.flush())
+        throw EFOpenError("Cannot write file \"" + path + "\". " + platform::ErrorText(errno));
 }
 
 }  // namespace framework

@@ -23,11 +23,13 @@ const IdentMap& BorderStyleIdents() {
     return m;
 }
 const IdentMap& BorderIconIdents() {
-    static const IdentMap m{{"biSystemMenu", 0}, {"biMinimize", 1}, {"biMaximize", 2}, {"biHelp", 3}};
+    static const IdentMap m{
+        {"biSystemMenu", 0}, {"biMinimize", 1}, {"biMaximize", 2}, {"biHelp", 3}};
     return m;
 }
 const IdentMap& FormStyleIdents() {
-    static const IdentMap m = IdentMap::Sequence({"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
+    static const IdentMap m =
+        IdentMap::Sequence({"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
     return m;
 }
 const IdentMap& PositionIdents() {
@@ -69,10 +71,12 @@ const PropertyTable& TCustomForm::ClassProperties() {
               TBorderIcons(biSystemMenu | biMinimize | biMaximize), BorderIconIdents());
         t.Enum("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle,
                TFormBorderStyle::bsSizeable, BorderStyleIdents());
-        t.Int("ClientWidth", &TCustomForm::FormClientWidth, &TCustomForm::SetClientWidth, std::nullopt);
-        t.Int("ClientHeight", &TCustomForm::FormClientHeight, &TCustomForm::SetClientHeight, std::nullopt);
-        t.Enum("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle, TFormStyle::fsNormal,
-               FormStyleIdents());
+        t.Int("ClientWidth", &TCustomForm::FormClientWidth, &TCustomForm::SetClientWidth,
+              std::nullopt);
+        t.Int("ClientHeight", &TCustomForm::FormClientHeight, &TCustomForm::SetClientHeight,
+              std::nullopt);
+        t.Enum("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle,
+               TFormStyle::fsNormal, FormStyleIdents());
         t.Enum("Position", &TCustomForm::Position, &TCustomForm::SetPosition,
                TPosition::poDefaultPosOnly, PositionIdents());
         t.Event("OnCreate", &TCustomForm::OnCreate);
@@ -95,8 +99,14 @@ std::uint32_t TCustomForm::FrameStyle() const {
     bool iconsAllowed = false;
     switch (borderStyle_) {
         case TFormBorderStyle::bsNone: return style | WS_POPUP;
-        case TFormBorderStyle::bsSingle: style |= WS_CAPTION; iconsAllowed = true; break;
-        case TFormBorderStyle::bsSizeable: style |= WS_CAPTION | WS_THICKFRAME; iconsAllowed = true; break;
+        case TFormBorderStyle::bsSingle:
+            style |= WS_CAPTION;
+            iconsAllowed = true;
+            break;
+        case TFormBorderStyle::bsSizeable:
+            style |= WS_CAPTION | WS_THICKFRAME;
+            iconsAllowed = true;
+            break;
         case TFormBorderStyle::bsDialog: style |= WS_POPUP | WS_CAPTION; break;
         case TFormBorderStyle::bsToolWindow: style |= WS_CAPTION; break;
         case TFormBorderStyle::bsSizeToolWin: style |= WS_CAPTION | WS_THICKFRAME; break;
@@ -113,16 +123,19 @@ std::uint32_t TCustomForm::FrameExStyle() const {
     using namespace platform;
     std::uint32_t ex = 0;
     if (borderStyle_ == TFormBorderStyle::bsDialog) ex |= WS_EX_DLGMODALFRAME;
-    if (borderStyle_ == TFormBorderStyle::bsToolWindow || borderStyle_ == TFormBorderStyle::bsSizeToolWin)
+    if (borderStyle_ == TFormBorderStyle::bsToolWindow ||
+        borderStyle_ == TFormBorderStyle::bsSizeToolWin)
         ex |= WS_EX_TOOLWINDOW;
     if (formStyle_ == TFormStyle::fsStayOnTop) ex |= WS_EX_TOPMOST;
     return ex;
 }
 
 platform::Size TCustomForm::FrameExtra() const {
-    platform::SystemMetrics metrics = WindowSystem::HasCurrent() ? Ws().Metrics() : platform::SystemMetrics{};
+    platform::SystemMetrics metrics =
+        WindowSystem::HasCurrent() ? Ws().Metrics() : platform::SystemMetrics{};
     platform::Size big{1000, 1000};
-    platform::FrameLayout f = platform::ComputeFrameLayout(FrameStyle(), FrameExStyle(), big, metrics);
+    platform::FrameLayout f =
+        platform::ComputeFrameLayout(FrameStyle(), FrameExStyle(), big, metrics);
     return platform::Size{big.Width - f.Client.Width(), big.Height - f.Client.Height()};
 }
 
@@ -187,7 +200,10 @@ void TCustomForm::CreateParams(platform::CreateParams& p) {
         p.Owner = application->MainForm()->Handle();
 }
 
-bool TCustomForm::Showing() const { return HandleAllocated() && Visible() && Ws().IsWindowVisible(const_cast<TCustomForm*>(this)->Handle()); }
+bool TCustomForm::Showing() const {
+    return HandleAllocated() && Visible() &&
+           Ws().IsWindowVisible(const_cast<TCustomForm*>(this)->Handle());
+}
 
 bool TCustomForm::Active() const {
     return HandleAllocated() && Ws().GetActiveWindow() == const_cast<TCustomForm*>(this)->Handle();
@@ -288,7 +304,8 @@ TSystemMenu& TCustomForm::SystemMenu() {
 bool TCustomForm::HandlePlainSystemMenu(TMessage& m) {
     const auto hit = int(m.WParam);
     const platform::Point screen{platform::GetXLParam(m.LParam), platform::GetYLParam(m.LParam)};
-    if (m.Msg == platform::WM_NCRBUTTONUP && (hit == platform::HTCAPTION || hit == platform::HTSYSMENU)) {
+    if (m.Msg == platform::WM_NCRBUTTONUP &&
+        (hit == platform::HTCAPTION || hit == platform::HTSYSMENU)) {
         SystemMenu().ShowAt(screen);
         return true;
     }
@@ -300,9 +317,9 @@ bool TCustomForm::HandlePlainSystemMenu(TMessage& m) {
     if (m.Msg != platform::WM_NCLBUTTONDOWN) return false;
     platform::WindowSystem& ws = Ws();
     const platform::Rect window = ws.GetWindowRect(Handle());
-    const platform::FrameLayout frame = platform::ComputeFrameLayout(
-        ws.GetStyle(Handle()), ws.GetExStyle(Handle()), platform::Size{window.Width(), window.Height()},
-        ws.Metrics());
+    const platform::FrameLayout frame =
+        platform::ComputeFrameLayout(ws.GetStyle(Handle()), ws.GetExStyle(Handle()),
+                                     platform::Size{window.Width(), window.Height()}, ws.Metrics());
     SystemMenu().ShowFromIcon(frame.Icon.Offset(window.Left, window.Top));
     return true;
 }

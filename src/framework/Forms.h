@@ -13,11 +13,24 @@ class THintWindow;
 class TSystemMenu;
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum TBorderIconBits : std::uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+enum TBorderIconBits : std::uint8_t {
+    biSystemMenu = 1,
+    biMinimize = 2,
+    biMaximize = 4,
+    biHelp = 8
+};
 using TBorderIcons = std::uint8_t;
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
-enum class TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter,
-                       poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum class TPosition {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
+};
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TModalResult = int;

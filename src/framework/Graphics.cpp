@@ -41,8 +41,11 @@ const PropertyTable& TFont::ClassProperties() {
     static const PropertyTable table = [] {
         PropertyTable t(TPersistent::ClassProperties());
         t.Int("Charset", &TFont::Charset, &TFont::SetCharset, 1,
-              IdentMap{{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}, {"SYMBOL_CHARSET", 2},
-                       {"EASTEUROPE_CHARSET", 238}, {"RUSSIAN_CHARSET", 204}});
+              IdentMap{{"ANSI_CHARSET", 0},
+                       {"DEFAULT_CHARSET", 1},
+                       {"SYMBOL_CHARSET", 2},
+                       {"EASTEUROPE_CHARSET", 238},
+                       {"RUSSIAN_CHARSET", 204}});
         t.Int("Color", &TFont::Color, &TFont::SetColor, std::int64_t(clWindowText), ColorIdents());
         t.Int("Height", &TFont::Height, &TFont::SetHeight, -11);
         t.String("Name", &TFont::Name, &TFont::SetName, std::string("MS Sans Serif"));
@@ -209,7 +212,8 @@ void TPicture::SetData(const std::vector<std::uint8_t>& data) {
     if (data.size() < 1 + nameLength) throw EInvalidGraphic(kInvalidBitmap);
     std::string className(data.begin() + 1, data.begin() + 1 + std::ptrdiff_t(nameLength));
     if (className != "TBitmap") throw EInvalidGraphic("Unsupported picture class " + className);
-    bitmap_.SetData(std::vector<std::uint8_t>(data.begin() + 1 + std::ptrdiff_t(nameLength), data.end()));
+    bitmap_.SetData(
+        std::vector<std::uint8_t>(data.begin() + 1 + std::ptrdiff_t(nameLength), data.end()));
     data_ = data;
     OnChange(this);
 }

@@ -29,7 +29,8 @@ constexpr ColorRef clBtnText = platform::SystemColor(platform::COLOR_BTNTEXT);
 constexpr ColorRef clBackground = platform::SystemColor(platform::COLOR_BACKGROUND);
 constexpr ColorRef clHighlight = platform::SystemColor(platform::COLOR_HIGHLIGHT);
 constexpr ColorRef clHighlightText = platform::SystemColor(platform::COLOR_HIGHLIGHTTEXT);
-constexpr ColorRef clInactiveCaptionText = platform::SystemColor(platform::COLOR_INACTIVECAPTIONTEXT);
+constexpr ColorRef clInactiveCaptionText =
+    platform::SystemColor(platform::COLOR_INACTIVECAPTIONTEXT);
 constexpr ColorRef clGrayText = platform::SystemColor(platform::COLOR_GRAYTEXT);
 constexpr ColorRef clInfoBk = platform::SystemColor(platform::COLOR_INFOBK);
 constexpr ColorRef clInfoText = platform::SystemColor(platform::COLOR_INFOTEXT);

@@ -32,9 +32,7 @@ const PropertyTable& TImage::ClassProperties() {
     }();
     return table;
 }
-const PropertyTable& TImage::Properties() const {
-    return ClassProperties();
-}
+const PropertyTable& TImage::Properties() const { return ClassProperties(); }
 
 void TImage::SetAutoSize(bool v) {
     if (autoSize_ == v) return;
@@ -127,8 +125,6 @@ void TImage::Paint(platform::Canvas& canvas) {
     }
 }
 
-void RegisterImageClasses(ClassRegistry& registry) {
-    registry.Register<TImage>("TImage");
-}
+void RegisterImageClasses(ClassRegistry& registry) { registry.Register<TImage>("TImage"); }
 
 }  // namespace framework

@@ -18,12 +18,9 @@ const IdentMap& LayoutIdents() {
 
 unsigned AlignmentFlags(TAlignment alignment) {
     switch (alignment) {
-    case TAlignment::taRightJustify:
-        return platform::DT_RIGHT;
-    case TAlignment::taCenter:
-        return platform::DT_CENTER;
-    default:
-        return platform::DT_LEFT;
+        case TAlignment::taRightJustify: return platform::DT_RIGHT;
+        case TAlignment::taCenter: return platform::DT_CENTER;
+        default: return platform::DT_LEFT;
     }
 }
 }  // namespace
@@ -60,9 +57,7 @@ const PropertyTable& TCustomLabel::ClassProperties() {
     }();
     return table;
 }
-const PropertyTable& TCustomLabel::Properties() const {
-    return ClassProperties();
-}
+const PropertyTable& TCustomLabel::Properties() const { return ClassProperties(); }
 
 void TCustomLabel::SetAlignment(TAlignment alignment) {
     if (alignment_ == alignment) return;
@@ -107,9 +102,7 @@ void TCustomLabel::SetShowAccelChar(bool v) {
     Invalidate();
 }
 
-void TCustomLabel::SetFocusControl(TWinControl* control) {
-    focusControl_ = control;
-}
+void TCustomLabel::SetFocusControl(TWinControl* control) { focusControl_ = control; }
 
 void TCustomLabel::Notification(TComponent* component, TOperation operation) {
     TGraphicControl::Notification(component, operation);
@@ -185,8 +178,6 @@ void TCustomLabel::Dispatch(TMessage& m) {
     TGraphicControl::Dispatch(m);
 }
 
-void RegisterLabelClasses(ClassRegistry& registry) {
-    registry.Register<TLabel>("TLabel");
-}
+void RegisterLabelClasses(ClassRegistry& registry) { registry.Register<TLabel>("TLabel"); }
 
 }  // namespace framework

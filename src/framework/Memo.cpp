@@ -13,7 +13,8 @@ using platform::Rect;
 
 namespace {
 const IdentMap& ScrollStyleIdents() {
-    static const IdentMap m = IdentMap::Sequence({"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
+    static const IdentMap m =
+        IdentMap::Sequence({"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
     return m;
 }
 const IdentMap& MemoBorderIdents() {
@@ -62,7 +63,8 @@ platform::Canvas& MeasureCanvas() {
 }
 }  // namespace
 
-TCustomMemo::TCustomMemo(TComponent* owner) : TWinControl(owner), lines_(std::make_unique<TStrings>()) {
+TCustomMemo::TCustomMemo(TComponent* owner)
+    : TWinControl(owner), lines_(std::make_unique<TStrings>()) {
     SetOwnPainting(true);
     SetColor(clWindow);
     SetTabStop(true);
@@ -75,7 +77,8 @@ TCustomMemo::~TCustomMemo() = default;
 const PropertyTable& TCustomMemo::ClassProperties() {
     static const PropertyTable table = [] {
         PropertyTable t(TWinControl::ClassProperties());
-        t.Int("Color", &TControl::Color, &TControl::SetColor, std::int64_t(clWindow), ColorIdents());
+        t.Int("Color", &TControl::Color, &TControl::SetColor, std::int64_t(clWindow),
+              ColorIdents());
         t.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, true);
         t.Enum("Alignment", &TCustomMemo::Alignment, &TCustomMemo::SetAlignment,
                TAlignment::taLeftJustify, MemoAlignmentIdents());
@@ -169,7 +172,9 @@ int TCustomMemo::LineCount() const {
     return (height + lineHeight - 1) / lineHeight;
 }
 
-int TCustomMemo::VisibleLineCount() const { return std::max(0, TextRect().Height() / LineHeight()); }
+int TCustomMemo::VisibleLineCount() const {
+    return std::max(0, TextRect().Height() / LineHeight());
+}
 
 int TCustomMemo::MaxTopLine() const { return std::max(0, LineCount() - VisibleLineCount()); }
 

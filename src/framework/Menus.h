@@ -19,7 +19,8 @@ class TMenuItem;
 
 using TMenuDrawItemEvent =
     TEvent<void(TObject* sender, platform::Canvas& canvas, platform::Rect rect, bool selected)>;
-using TMenuMeasureItemEvent = TEvent<void(TObject* sender, platform::Canvas& canvas, int& width, int& height)>;
+using TMenuMeasureItemEvent =
+    TEvent<void(TObject* sender, platform::Canvas& canvas, int& width, int& height)>;
 
 // One entry of a menu: a caption ("-" makes a separator), a click handler, and sub-items.
 class TMenuItem : public TComponent {

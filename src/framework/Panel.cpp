@@ -56,9 +56,7 @@ const PropertyTable& TCustomPanel::ClassProperties() {
     }();
     return table;
 }
-const PropertyTable& TCustomPanel::Properties() const {
-    return ClassProperties();
-}
+const PropertyTable& TCustomPanel::Properties() const { return ClassProperties(); }
 
 void TCustomPanel::SetAlignment(TAlignment alignment) {
     if (alignment_ == alignment) return;
@@ -152,8 +150,6 @@ void TCustomPanel::PaintCaption(platform::Canvas& canvas, const Rect& r) {
     canvas.DrawText(Caption(), text, flags);
 }
 
-void RegisterPanelClasses(ClassRegistry& registry) {
-    registry.Register<TPanel>("TPanel");
-}
+void RegisterPanelClasses(ClassRegistry& registry) { registry.Register<TPanel>("TPanel"); }
 
 }  // namespace framework

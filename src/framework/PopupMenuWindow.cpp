@@ -64,8 +64,8 @@ public:
         : target_(target), active_(std::make_shared<bool>(true)) {
         previous_ = Ws().GetWindowProc(target);
         proc_ = platform::MakeWndProc(
-            [active = active_, previous = previous_, menuWindow](
-                platform::WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+            [active = active_, previous = previous_, menuWindow](platform::WindowHandle h, UINT msg,
+                                                                 WPARAM wp, LPARAM lp) -> LRESULT {
                 if (*active && IsKeyMessage(msg) && Ws().IsWindow(menuWindow))
                     return Ws().SendMessage(menuWindow, msg, wp, lp);
                 return WindowSystem::CallWindowProc(previous, h, msg, wp, lp);
@@ -169,7 +169,8 @@ void TPopupMenuWindow::HandleCreated() {
 }
 
 platform::FontSpec TPopupMenuWindow::MenuFont() const {
-    return WindowSystem::HasCurrent() ? Ws().Metrics().MenuFont : platform::SystemMetrics{}.MenuFont;
+    return WindowSystem::HasCurrent() ? Ws().Metrics().MenuFont
+                                      : platform::SystemMetrics{}.MenuFont;
 }
 
 // --- layout -------------------------------------------------------------------------------------
@@ -248,7 +249,8 @@ void TPopupMenuWindow::Open(Point anchor) {
     // The keys keep going to the top window, which hands them to the innermost one.
     if (parent_) return;
     platform::WindowHandle keyTarget = Ws().GetFocus();
-    if (platform::IsNull(keyTarget) || !Ws().IsWindow(keyTarget)) keyTarget = Ws().GetActiveWindow();
+    if (platform::IsNull(keyTarget) || !Ws().IsWindow(keyTarget))
+        keyTarget = Ws().GetActiveWindow();
     if (!platform::IsNull(keyTarget) && Ws().IsWindow(keyTarget))
         keyRedirect_ = std::make_unique<KeyRedirect>(keyTarget, h);
     else

@@ -102,8 +102,8 @@ protected:
     // the plain look otherwise.
     virtual void DrawItem(platform::Canvas& canvas, TMenuItem& item, platform::Rect rect,
                           bool selected);
-    virtual void DrawPlainItem(platform::Canvas& canvas, const TMenuItem& item,
-                               platform::Rect rect, bool selected);
+    virtual void DrawPlainItem(platform::Canvas& canvas, const TMenuItem& item, platform::Rect rect,
+                               bool selected);
 
 private:
     class KeyRedirect;
@@ -143,8 +143,8 @@ private:
     std::vector<Entry> entries_;
     int hot_ = -1;
     bool closed_ = false;
-    bool pressedInside_ = false;  // a button went down inside since the menu opened
-    bool movedOverItems_ = false; // the pointer has moved over the items
+    bool pressedInside_ = false;   // a button went down inside since the menu opened
+    bool movedOverItems_ = false;  // the pointer has moved over the items
     TMenuItem* chosen_ = nullptr;
     std::unique_ptr<KeyRedirect> keyRedirect_;
     std::optional<platform::Point> dismissedByPressAt_;

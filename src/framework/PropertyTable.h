@@ -79,9 +79,9 @@ struct EventAccessor {
 };
 
 using PropertyAccess =
-    std::variant<IntAccessor, ValueAccessor<bool>, ValueAccessor<std::string>, ValueAccessor<double>,
-                 ValueAccessor<StringList>, ValueAccessor<ByteList>, ObjectAccessor,
-                 CollectionAccessor, ComponentAccessor, EventAccessor>;
+    std::variant<IntAccessor, ValueAccessor<bool>, ValueAccessor<std::string>,
+                 ValueAccessor<double>, ValueAccessor<StringList>, ValueAccessor<ByteList>,
+                 ObjectAccessor, CollectionAccessor, ComponentAccessor, EventAccessor>;
 
 struct PropertyInfo {
     std::string Name;
@@ -145,35 +145,45 @@ public:
     template <typename CG, typename CS>
     PropertyTable& Bool(std::string name, bool (CG::*get)() const, void (CS::*set)(bool),
                         std::optional<bool> defaultValue) {
-        return Add({std::move(name), PropertyKind::Boolean, {},
+        return Add({std::move(name),
+                    PropertyKind::Boolean,
+                    {},
                     MakeValueAccess<bool>(get, set, defaultValue)});
     }
 
     template <typename CG, typename G, typename CS, typename S>
     PropertyTable& String(std::string name, G (CG::*get)() const, void (CS::*set)(S),
                           std::optional<std::string> defaultValue = std::string()) {
-        return Add({std::move(name), PropertyKind::String, {},
+        return Add({std::move(name),
+                    PropertyKind::String,
+                    {},
                     MakeValueAccess<std::string>(get, set, std::move(defaultValue))});
     }
 
     template <typename CG, typename G, typename CS, typename S>
     PropertyTable& Float(std::string name, G (CG::*get)() const, void (CS::*set)(S),
                          std::optional<double> defaultValue = 0.0) {
-        return Add({std::move(name), PropertyKind::Float, {},
+        return Add({std::move(name),
+                    PropertyKind::Float,
+                    {},
                     MakeValueAccess<double>(get, set, defaultValue)});
     }
 
     // A list of strings, written "Items.Strings = ( 'a' 'b' )"; stored when not empty.
     template <typename CG, typename G, typename CS, typename S>
     PropertyTable& Strings(std::string name, G (CG::*get)() const, void (CS::*set)(S)) {
-        return Add({std::move(name), PropertyKind::Strings, {},
+        return Add({std::move(name),
+                    PropertyKind::Strings,
+                    {},
                     MakeValueAccess<StringList>(get, set, std::nullopt)});
     }
 
     // Bytes written as "{ hex }"; stored when not empty.
     template <typename CG, typename G, typename CS, typename S>
     PropertyTable& Binary(std::string name, G (CG::*get)() const, void (CS::*set)(S)) {
-        return Add({std::move(name), PropertyKind::Binary, {},
+        return Add({std::move(name),
+                    PropertyKind::Binary,
+                    {},
                     MakeValueAccess<ByteList>(get, set, std::nullopt)});
     }
 
@@ -235,10 +245,12 @@ private:
         if constexpr (std::is_enum_v<T>) {
             return IntRange<std::underlying_type_t<T>>();
         } else if constexpr (std::is_signed_v<T>) {
-            return {static_cast<std::int64_t>(Limits::min()), static_cast<std::int64_t>(Limits::max())};
+            return {static_cast<std::int64_t>(Limits::min()),
+                    static_cast<std::int64_t>(Limits::max())};
         } else if constexpr (Limits::digits >= 64) {
             // Every int64 spells some 64-bit mask.
-            return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+            return {std::numeric_limits<std::int64_t>::min(),
+                    std::numeric_limits<std::int64_t>::max()};
         } else {
             // An unsigned field also takes the signed spelling of its bits (colours are
             // often written as negative numbers).
@@ -255,8 +267,8 @@ private:
         };
         access.Set = [set](TPersistent& o, std::int64_t value) {
             if constexpr (std::is_enum_v<T>) {
-                (static_cast<CS&>(o).*set)(
-                    static_cast<T>(static_cast<std::underlying_type_t<T>>(value)));
+                (static_cast<CS&>(o).*
+                 set)(static_cast<T>(static_cast<std::underlying_type_t<T>>(value)));
             } else {
                 (static_cast<CS&>(o).*set)(static_cast<T>(value));
             }
@@ -269,7 +281,9 @@ private:
     static ValueAccessor<T> MakeValueAccess(G (CG::*get)() const, void (CS::*set)(S),
                                             std::optional<T> defaultValue) {
         ValueAccessor<T> access;
-        access.Get = [get](const TPersistent& o) -> T { return (static_cast<const CG&>(o).*get)(); };
+        access.Get = [get](const TPersistent& o) -> T {
+            return (static_cast<const CG&>(o).*get)();
+        };
         access.Set = [set](TPersistent& o, const T& value) { (static_cast<CS&>(o).*set)(value); };
         access.Default = std::move(defaultValue);
         return access;

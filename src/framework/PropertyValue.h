@@ -22,10 +22,10 @@ struct PropertyValue {
     Type Kind = Type::Integer;
     std::int64_t Int = 0;
     double Float = 0.0;
-    std::string Text;                         // String (UTF-8) or Ident
-    std::vector<std::string> Names;           // Set elements
-    std::vector<PropertyValue> Items;         // List
-    std::vector<std::uint8_t> Bytes;          // Binary
+    std::string Text;                  // String (UTF-8) or Ident
+    std::vector<std::string> Names;    // Set elements
+    std::vector<PropertyValue> Items;  // List
+    std::vector<std::uint8_t> Bytes;   // Binary
     std::vector<CollectionItemValue> Collection;
     int Line = 0;
 

@@ -41,8 +41,7 @@ void PaintWithPen(const OutlinedShape& draw, const Rect& r, int pen, ColorRef pe
     } else if (pen == 1) {
         draw(r, penColor, fill);
     } else if (fill == clNone) {
-        for (int i = 0; i < pen; ++i)
-            draw(r.Inflate(-i, -i), penColor, clNone);
+        for (int i = 0; i < pen; ++i) draw(r.Inflate(-i, -i), penColor, clNone);
     } else {
         draw(r, penColor, penColor);
         draw(r.Inflate(1 - pen, 1 - pen), penColor, fill);
@@ -62,9 +61,7 @@ const PropertyTable& TBrush::ClassProperties() {
     }();
     return table;
 }
-const PropertyTable& TBrush::Properties() const {
-    return ClassProperties();
-}
+const PropertyTable& TBrush::Properties() const { return ClassProperties(); }
 
 void TBrush::SetColor(ColorRef color) {
     if (color_ == color) return;
@@ -88,9 +85,7 @@ const PropertyTable& TPen::ClassProperties() {
     }();
     return table;
 }
-const PropertyTable& TPen::Properties() const {
-    return ClassProperties();
-}
+const PropertyTable& TPen::Properties() const { return ClassProperties(); }
 
 void TPen::SetColor(ColorRef color) {
     if (color_ == color) return;
@@ -137,9 +132,7 @@ const PropertyTable& TShape::ClassProperties() {
     }();
     return table;
 }
-const PropertyTable& TShape::Properties() const {
-    return ClassProperties();
-}
+const PropertyTable& TShape::Properties() const { return ClassProperties(); }
 
 void TShape::SetShape(TShapeType shape) {
     if (shape_ == shape) return;
@@ -161,26 +154,19 @@ void TShape::Paint(platform::Canvas& canvas) {
     if (r.IsEmpty()) return;
     int pen = std::min(pen_->DrawnWidth(), (std::min(r.Width(), r.Height()) + 1) / 2);
     switch (shape_) {
-    case TShapeType::stRectangle:
-    case TShapeType::stSquare:
-        PaintRectangle(canvas, r, pen);
-        break;
-    case TShapeType::stRoundRect:
-    case TShapeType::stRoundSquare:
-        PaintRoundRect(canvas, r, pen);
-        break;
-    case TShapeType::stEllipse:
-    case TShapeType::stCircle:
-        PaintEllipse(canvas, r, pen);
-        break;
+        case TShapeType::stRectangle:
+        case TShapeType::stSquare: PaintRectangle(canvas, r, pen); break;
+        case TShapeType::stRoundRect:
+        case TShapeType::stRoundSquare: PaintRoundRect(canvas, r, pen); break;
+        case TShapeType::stEllipse:
+        case TShapeType::stCircle: PaintEllipse(canvas, r, pen); break;
     }
 }
 
 void TShape::PaintRectangle(platform::Canvas& canvas, const Rect& r, int pen) const {
     ColorRef fill = brush_->FillColor();
     if (fill != clNone) canvas.FillRect(r.Inflate(-pen, -pen), fill);
-    for (int i = 0; i < pen; ++i)
-        canvas.FrameRect(r.Inflate(-i, -i), pen_->Color());
+    for (int i = 0; i < pen; ++i) canvas.FrameRect(r.Inflate(-i, -i), pen_->Color());
 }
 
 void TShape::PaintEllipse(platform::Canvas& canvas, const Rect& r, int pen) const {
@@ -225,8 +211,6 @@ std::vector<Point> RoundRectPoints(const Rect& r, int radius) {
     return points;
 }
 
-void RegisterShapeClasses(ClassRegistry& registry) {
-    registry.Register<TShape>("TShape");
-}
+void RegisterShapeClasses(ClassRegistry& registry) { registry.Register<TShape>("TShape"); }
 
 }  // namespace framework

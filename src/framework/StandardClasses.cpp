@@ -13,7 +13,6 @@
 
 namespace framework {
 
-
 void RegisterStandardClasses(ClassRegistry& registry) {
     RegisterPanelClasses(registry);
     RegisterLabelClasses(registry);

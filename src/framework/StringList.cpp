@@ -77,8 +77,7 @@ void TStrings::Put(int index, const std::string& s) {
 
 int TStrings::Add(const std::string& s) {
     int index = Count();
-    if (sorted_)
-        index = int(std::upper_bound(items_.begin(), items_.end(), s) - items_.begin());
+    if (sorted_) index = int(std::upper_bound(items_.begin(), items_.end(), s) - items_.begin());
     items_.insert(items_.begin() + index, s);
     Changed();
     return index;

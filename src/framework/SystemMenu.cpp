@@ -27,7 +27,8 @@ void TSystemMenu::Refresh() {
         // Posted, not sent: the command runs once the menu window is gone.
         item->OnClick = [window, command](TObject*) {
             platform::WindowSystem& current = Ws();
-            if (current.IsWindow(window)) current.PostMessage(window, platform::WM_SYSCOMMAND, command, 0);
+            if (current.IsWindow(window))
+                current.PostMessage(window, platform::WM_SYSCOMMAND, command, 0);
         };
         Items().Add(item);
         commands_.emplace_back(item, command);

@@ -14,9 +14,7 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner) {
     if (owner == nullptr || !owner->Loading()) UpdateTimer();
 }
 
-TTimer::~TTimer() {
-    Stop();
-}
+TTimer::~TTimer() { Stop(); }
 
 const PropertyTable& TTimer::ClassProperties() {
     static const PropertyTable table = [] {
@@ -28,9 +26,7 @@ const PropertyTable& TTimer::ClassProperties() {
     }();
     return table;
 }
-const PropertyTable& TTimer::Properties() const {
-    return ClassProperties();
-}
+const PropertyTable& TTimer::Properties() const { return ClassProperties(); }
 
 void TTimer::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -84,8 +80,6 @@ void TTimer::Timer() {
     }
 }
 
-void RegisterTimerClasses(ClassRegistry& registry) {
-    registry.Register<TTimer>("TTimer");
-}
+void RegisterTimerClasses(ClassRegistry& registry) { registry.Register<TTimer>("TTimer"); }
 
 }  // namespace framework

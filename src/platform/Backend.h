@@ -21,12 +21,12 @@ enum class SurfaceKind {
 
 struct SurfaceParams {
     SurfaceKind Kind = SurfaceKind::Managed;
-    Rect Bounds;                           // screen coordinates; for Child: relative to Parent
-    SurfaceId Parent = SurfaceId::None;    // Child: the containing surface
-    SurfaceId Owner = SurfaceId::None;     // Managed/Popup: transient-for
+    Rect Bounds;                         // screen coordinates; for Child: relative to Parent
+    SurfaceId Parent = SurfaceId::None;  // Child: the containing surface
+    SurfaceId Owner = SurfaceId::None;   // Managed/Popup: transient-for
     std::string Title;
     bool StayOnTop = false;
-    bool Layered = false;                  // per-pixel alpha of the presented pixels is used
+    bool Layered = false;  // per-pixel alpha of the presented pixels is used
 };
 
 enum class CursorShape { Arrow, Hand, IBeam, Wait, SizeAll, SizeNS, SizeWE };
@@ -44,10 +44,10 @@ enum class NativeEventKind {
     Moved,         // the window manager moved the surface (Bounds holds the screen rectangle)
     FocusIn,
     FocusOut,
-    PointerLeft,   // the pointer left the surface
-    Minimized,     // the user minimised the surface through the desktop (not through Minimize)
-    Restored,      // the user brought a minimised surface back (the desktop mapped it again)
-    Wake           // Backend::Wake was called
+    PointerLeft,  // the pointer left the surface
+    Minimized,    // the user minimised the surface through the desktop (not through Minimize)
+    Restored,     // the user brought a minimised surface back (the desktop mapped it again)
+    Wake          // Backend::Wake was called
 };
 
 enum MouseButton : int { ButtonLeft = 1, ButtonMiddle = 2, ButtonRight = 3 };
@@ -57,9 +57,9 @@ enum ModifierBits : unsigned { ModShift = 1, ModControl = 2, ModAlt = 4 };
 struct NativeEvent {
     NativeEventKind Kind = NativeEventKind::None;
     SurfaceId Surface = SurfaceId::None;
-    Point Position;        // relative to the surface
+    Point Position;  // relative to the surface
     Point ScreenPosition;
-    int Button = 0;        // ButtonDown/Up; Wheel: +1 up, -1 down
+    int Button = 0;  // ButtonDown/Up; Wheel: +1 up, -1 down
     unsigned Modifiers = 0;
     std::uint32_t VirtualKey = 0;  // KeyDown/KeyUp: VK_* code
     std::string Text;              // KeyDown: the UTF-8 text the key produces

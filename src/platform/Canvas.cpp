@@ -19,9 +19,7 @@ constexpr std::int64_t kMaxShapeCoordinate = std::int64_t(1) << 24;
 
 constexpr Pixel kRgbMask = 0x00FFFFFFu;
 
-int ClampToInt(std::int64_t v) {
-    return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
+int ClampToInt(std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); }
 
 Pixel OpaquePixel(ColorRef c) { return ColorToPixel(ResolveColor(c)); }
 
@@ -66,12 +64,12 @@ public:
         Rect b = clip_.Bounds();
         if (b.IsEmpty()) return Rect{};
         auto lx = [&](int v) {
-            return int(std::clamp<std::int64_t>(std::int64_t(v) - origin_.X, INT_MIN / 2,
-                                                INT_MAX / 2));
+            return int(
+                std::clamp<std::int64_t>(std::int64_t(v) - origin_.X, INT_MIN / 2, INT_MAX / 2));
         };
         auto ly = [&](int v) {
-            return int(std::clamp<std::int64_t>(std::int64_t(v) - origin_.Y, INT_MIN / 2,
-                                                INT_MAX / 2));
+            return int(
+                std::clamp<std::int64_t>(std::int64_t(v) - origin_.Y, INT_MIN / 2, INT_MAX / 2));
         };
         return Rect{lx(b.Left), ly(b.Top), lx(b.Right), ly(b.Bottom)};
     }
@@ -299,8 +297,8 @@ int MapNearest(std::int64_t i, std::int64_t destExtent, std::int64_t srcStart,
 
 // Source index for every destination column (or row) of a bitmap range [from, to).
 std::vector<int> NearestMap(int from, int to, int origin, std::int64_t destStart,
-                            std::int64_t destExtent, std::int64_t srcStart,
-                            std::int64_t srcExtent, int limit) {
+                            std::int64_t destExtent, std::int64_t srcStart, std::int64_t srcExtent,
+                            int limit) {
     std::vector<int> map(std::size_t(std::max(to - from, 0)));
     for (int b = from; b < to; ++b) {
         std::int64_t i = std::int64_t(b) - origin - destStart;
@@ -393,9 +391,9 @@ void CheckTriangles(const std::vector<GradientVertex>& vertices,
     for (const auto& t : triangles)
         for (int index : t) {
             if (index < 0 || std::size_t(index) >= vertices.size())
-                throw std::out_of_range("gradient triangle vertex index " +
-                                        std::to_string(index) + " out of range (" +
-                                        std::to_string(vertices.size()) + " vertices)");
+                throw std::out_of_range("gradient triangle vertex index " + std::to_string(index) +
+                                        " out of range (" + std::to_string(vertices.size()) +
+                                        " vertices)");
             CheckShapeCoordinate(vertices[std::size_t(index)].X);
             CheckShapeCoordinate(vertices[std::size_t(index)].Y);
         }
@@ -537,8 +535,7 @@ void Canvas::DrawFocusRect(const Rect& r) {
     Surface s(*target_, state_.Clip, state_.Origin);
     // Every border pixel exactly once, or a corner would flip back; the dots follow a
     // checkerboard anchored at the top-left corner so a second call restores the picture.
-    auto dots = [&](std::int64_t left, std::int64_t top, std::int64_t right,
-                    std::int64_t bottom) {
+    auto dots = [&](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
         for (std::int64_t y = top; y < bottom; ++y)
             for (std::int64_t x = left; x < right; ++x)
                 if (((x - r.Left) + (y - r.Top)) % 2 == 0)
@@ -715,8 +712,7 @@ void Canvas::BitBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,
         case RasterOp::SrcInvert:
             Transfer(s, dest, *src, sourcePoint, [](Pixel& d, Pixel v) { d ^= v; });
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

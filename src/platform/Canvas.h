@@ -110,8 +110,7 @@ public:
     void AlphaBlend(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
                     std::uint8_t constantAlpha = 255);
     // Copies pixels that differ from `key` (a pixel value compared without its alpha).
-    void TransparentBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,
-                        Pixel key);
+    void TransparentBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint, Pixel key);
 
     // --- text (FreeType through the text engine) ---------------------------------------
     // Lays out and draws (or, with DT_CALCRECT, measures into `rect`) UTF-8 text.
@@ -123,7 +122,8 @@ public:
 
 private:
     template <typename Combine>
-    void ScaledBlit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect, Combine combine);
+    void ScaledBlit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
+                    Combine combine);
 
     struct State {
         Point Origin;

@@ -50,7 +50,7 @@ TextPaint PaintFor(const FontSpec& font, ColorRef textColor, ColorRef bkColor,
     return paint;
 }
 
-} // namespace
+}  // namespace
 
 int Canvas::DrawText(std::string_view text, Rect& rect, unsigned flags) {
     const auto face = FontLibrary::Instance().Face(state_.Font);
@@ -96,4 +96,4 @@ FontMetrics Canvas::GetTextMetrics() {
     return FontLibrary::Instance().Face(state_.Font)->Metrics();
 }
 
-} // namespace platform
+}  // namespace platform

@@ -54,8 +54,9 @@ void CaptionTracker::ContinueDrag(const NativeEvent& e, bool released) {
     WindowHandle h = window_;
     if (e.Kind == NativeEventKind::MouseMove) {
         Rect b = ws_.GetWindowRectLocal(h);
-        ws_.MoveWindow(h, Rect::FromSize(e.ScreenPosition.X - grabOffset_.X,
-                                         e.ScreenPosition.Y - grabOffset_.Y, b.Width(), b.Height()));
+        ws_.MoveWindow(h,
+                       Rect::FromSize(e.ScreenPosition.X - grabOffset_.X,
+                                      e.ScreenPosition.Y - grabOffset_.Y, b.Width(), b.Height()));
     }
     if (!released) return;
     Stop();

@@ -21,7 +21,9 @@ public:
     void StartButton(WindowHandle h, int hit);
     void Continue(const NativeEvent& e);
     // The button is drawn pressed: tracked and the pointer is over it.
-    bool IsPressed(WindowHandle h, int hit) const { return window_ == h && hit_ == hit && pressed_; }
+    bool IsPressed(WindowHandle h, int hit) const {
+        return window_ == h && hit_ == hit && pressed_;
+    }
     void Forget(WindowHandle h);
 
 private:
@@ -33,9 +35,9 @@ private:
     WindowSystem& ws_;
     Backend& backend_;
     WindowHandle window_ = NullWindow;
-    int hit_ = HTNOWHERE;     // HTCAPTION: dragging; a button code: pressing it
-    Point grabOffset_;        // pointer position inside the window when the drag began
-    bool pressed_ = false;    // button tracking: pointer still over the button
+    int hit_ = HTNOWHERE;   // HTCAPTION: dragging; a button code: pressing it
+    Point grabOffset_;      // pointer position inside the window when the drag began
+    bool pressed_ = false;  // button tracking: pointer still over the button
 };
 
 }  // namespace platform

@@ -114,12 +114,14 @@ Canvas Compositor::BeginPaint(WindowHandle h, PaintStruct& ps) {
 
 Canvas Compositor::GetDC(WindowHandle h) {
     const Window& w = table_.Get(h);
-    return CanvasOver(w, table_.ClientRectInRoot(w).TopLeft(), table_.VisibleRegionInRoot(w, true, true));
+    return CanvasOver(w, table_.ClientRectInRoot(w).TopLeft(),
+                      table_.VisibleRegionInRoot(w, true, true));
 }
 
 Canvas Compositor::GetWindowDC(WindowHandle h) {
     const Window& w = table_.Get(h);
-    return CanvasOver(w, table_.WindowRectInRoot(w).TopLeft(), table_.VisibleRegionInRoot(w, false, true));
+    return CanvasOver(w, table_.WindowRectInRoot(w).TopLeft(),
+                      table_.VisibleRegionInRoot(w, false, true));
 }
 
 Canvas Compositor::GetNonClientDC(WindowHandle h) {

@@ -32,22 +32,21 @@ LRESULT WindowSystem::DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM 
     switch (msg) {
         case WM_NCCALCSIZE: {
             Rect* r = LParamPayload<WM_NCCALCSIZE>(lp);
-            FrameLayout f = ComputeFrameLayout(w->Style, w->ExStyle, Size{r->Width(), r->Height()},
-                                               metrics_);
+            FrameLayout f =
+                ComputeFrameLayout(w->Style, w->ExStyle, Size{r->Width(), r->Height()}, metrics_);
             *r = f.Client.Offset(r->Left, r->Top);
             return 0;
         }
         case WM_NCHITTEST: return DefNcHitTest(h, Point{GetXLParam(lp), GetYLParam(lp)});
         case WM_NCPAINT: DefNcPaint(h); return 0;
-        case WM_NCACTIVATE:
-            InvalidateNonClient(h);
-            return 1;
+        case WM_NCACTIVATE: InvalidateNonClient(h); return 1;
         case WM_NCLBUTTONDOWN:
             DefNcButtonDown(h, int(wp), Point{GetXLParam(lp), GetYLParam(lp)});
             return 0;
         case WM_NCLBUTTONDBLCLK:
             // A quick second click on a caption button is a click like any other.
-            if (IsCaptionButton(int(wp))) DefNcButtonDown(h, int(wp), Point{GetXLParam(lp), GetYLParam(lp)});
+            if (IsCaptionButton(int(wp)))
+                DefNcButtonDown(h, int(wp), Point{GetXLParam(lp), GetYLParam(lp)});
             return 0;
         case WM_SYSCOMMAND: DefSysCommand(h, wp); return 0;
         case WM_CLOSE: DestroyWindow(h); return 0;

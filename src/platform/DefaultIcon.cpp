@@ -7,22 +7,10 @@ namespace {
 // The picture, one letter per pixel: '#' the case, 'o' the screen, 'l' the screen's light
 // corner, '|' the stand, '.' nothing.
 constexpr const char* Picture[16] = {
-    "................",
-    "..#..........#..",
-    "...#........#...",
-    "....#......#....",
-    "################",
-    "#lloooooooooooo#",
-    "#loooooooooooo##",
-    "#oooooooooooooo#",
-    "#oooooooooooooo#",
-    "#oooooooooooooo#",
-    "#oooooooooooooo#",
-    "#oooooooooooooo#",
-    "################",
-    "......|..|......",
-    "....########....",
-    "................",
+    "................", "..#..........#..", "...#........#...", "....#......#....",
+    "################", "#lloooooooooooo#", "#loooooooooooo##", "#oooooooooooooo#",
+    "#oooooooooooooo#", "#oooooooooooooo#", "#oooooooooooooo#", "#oooooooooooooo#",
+    "################", "......|..|......", "....########....", "................",
 };
 
 Pixel PixelOf(char c) {

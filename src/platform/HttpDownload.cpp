@@ -80,9 +80,7 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     return size * count;
 }
 
-DownloadResult Failure(std::string error) {
-    return DownloadResult{false, std::move(error)};
-}
+DownloadResult Failure(std::string error) { return DownloadResult{false, std::move(error)}; }
 
 // Why a download cannot even start, or "" when it may.
 std::string Refusal(const std::string& address, const DownloadCancel* cancel) {
@@ -93,8 +91,7 @@ std::string Refusal(const std::string& address, const DownloadCancel* cancel) {
 
 DownloadResult Fetch(const std::string& address, AtomicFile& file, const HttpTimeouts& timeouts,
                      const DownloadCancel* cancel) {
-    if (std::string refusal = Refusal(address, cancel); !refusal.empty())
-        return Failure(refusal);
+    if (std::string refusal = Refusal(address, cancel); !refusal.empty()) return Failure(refusal);
     InitialiseCurlOnce();
     EasyHandle curl(curl_easy_init());
     if (!curl) return Failure("libcurl could not make a handle");
@@ -147,8 +144,7 @@ DownloadResult DownloadInto(const std::string& address, AtomicFile& file,
 
 DownloadResult DownloadToFile(const std::string& address, const std::string& path,
                               const HttpTimeouts& timeouts, const DownloadCancel* cancel) {
-    if (std::string refusal = Refusal(address, cancel); !refusal.empty())
-        return Failure(refusal);
+    if (std::string refusal = Refusal(address, cancel); !refusal.empty()) return Failure(refusal);
     try {
         AtomicFile file(path);
         DownloadResult result = Fetch(address, file, timeouts, cancel);

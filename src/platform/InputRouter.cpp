@@ -17,8 +17,9 @@ WPARAM ButtonBit(int button) {
 }
 
 UINT ClientButtonMessage(int button, bool down, bool dbl) {
-    UINT base = button == ButtonRight ? WM_RBUTTONDOWN : button == ButtonMiddle ? WM_MBUTTONDOWN
-                                                                                : WM_LBUTTONDOWN;
+    UINT base = button == ButtonRight    ? WM_RBUTTONDOWN
+                : button == ButtonMiddle ? WM_MBUTTONDOWN
+                                         : WM_LBUTTONDOWN;
     if (!down) return base + 1;
     return dbl ? base + 2 : base;
 }
@@ -34,7 +35,9 @@ bool InShape(const Window& w, Point windowPoint) {
     return !w.Shape || w.Shape->Contains(windowPoint);
 }
 
-bool IsPopup(const Window& w) { return (w.Style & WS_POPUP) && (w.Style & WS_CAPTION) != WS_CAPTION; }
+bool IsPopup(const Window& w) {
+    return (w.Style & WS_POPUP) && (w.Style & WS_CAPTION) != WS_CAPTION;
+}
 
 // The code points of UTF-8 text that reach a window as WM_CHAR: printable ones and the editing
 // controls (return, tab, backspace, escape).
@@ -46,7 +49,8 @@ void ForEachTypedChar(const std::string& utf8, Deliver deliver) {
         std::uint32_t cp = s[i];
         int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
         cp &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-        for (int k = 1; k <= extra && i + std::size_t(k) < n; ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+        for (int k = 1; k <= extra && i + std::size_t(k) < n; ++k)
+            cp = (cp << 6) | (s[i + k] & 0x3F);
         i += std::size_t(extra) + 1;
         if (cp >= 0x20 || cp == '\r' || cp == '\t' || cp == 0x08 || cp == 0x1B) deliver(cp);
     }
@@ -123,7 +127,8 @@ WindowHandle InputRouter::MouseTarget(const NativeEvent& e) {
     // Windows behind a modal window, and disabled controls, take no mouse input.
     WindowHandle top = table_.TopLevelOf(target);
     if (!ws_.IsEnabled(top) || !ws_.IsEnabled(target)) {
-        if (e.Kind == NativeEventKind::ButtonDown && !ws_.IsEnabled(top)) ws_.SendMessage(top, WM_NULL, 0, 0);
+        if (e.Kind == NativeEventKind::ButtonDown && !ws_.IsEnabled(top))
+            ws_.SendMessage(top, WM_NULL, 0, 0);
         return NullWindow;
     }
     if (e.Kind == NativeEventKind::ButtonDown && top != active_) {
@@ -151,7 +156,8 @@ void InputRouter::SendMouse(WindowHandle target, const NativeEvent& e) {
     switch (e.Kind) {
         case NativeEventKind::Wheel: {
             WindowHandle to = IsNull(focus_) ? target : focus_;
-            ws_.SendMessage(to, WM_MOUSEWHEEL, MakeWParam(int(keys), e.Button * 120), PackPoint(screen));
+            ws_.SendMessage(to, WM_MOUSEWHEEL, MakeWParam(int(keys), e.Button * 120),
+                            PackPoint(screen));
             break;
         }
         case NativeEventKind::MouseMove:

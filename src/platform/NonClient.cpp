@@ -34,8 +34,9 @@ FrameLayout ComputeFrameLayout(std::uint32_t style, std::uint32_t exStyle, Size 
     int top = f.Caption.Top + 2;
     int right = f.Caption.Right - 2;
     if (style & WS_SYSMENU) {
-        f.Icon = Rect::FromSize(f.Caption.Left + 2, f.Caption.Top + (captionHeight - 1 - m.SmallIcon) / 2,
-                                m.SmallIcon, m.SmallIcon);
+        f.Icon = Rect::FromSize(f.Caption.Left + 2,
+                                f.Caption.Top + (captionHeight - 1 - m.SmallIcon) / 2, m.SmallIcon,
+                                m.SmallIcon);
         f.CloseButton = Rect{right - buttonWidth, top, right, top + buttonHeight};
         right = f.CloseButton.Left - 2;
         if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
@@ -121,11 +122,9 @@ void WindowSystem::DefNcPaint(WindowHandle h) {
     }
     if (f.Caption.IsEmpty()) return;
     bool active = GetActiveWindow() == h;
-    c.GradientFillRect(f.Caption,
-                       SystemColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION),
-                       SystemColor(active ? COLOR_GRADIENTACTIVECAPTION
-                                          : COLOR_GRADIENTINACTIVECAPTION),
-                       false);
+    c.GradientFillRect(
+        f.Caption, SystemColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION),
+        SystemColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION), false);
     c.FillRect(Rect{f.Caption.Left, f.Caption.Bottom, f.Caption.Right, f.Caption.Bottom + 1},
                SystemColor(COLOR_BTNFACE));
     c.SetFont(metrics_.CaptionFont);
@@ -136,7 +135,8 @@ void WindowSystem::DefNcPaint(WindowHandle h) {
                                                 : f.Caption.Right;
     Rect textRect{f.Icon.IsEmpty() ? f.Caption.Left + 4 : f.Icon.Right + 4, f.Caption.Top,
                   textRight - 4, f.Caption.Bottom};
-    c.DrawText(w.Text, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    c.DrawText(w.Text, textRect,
+               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 
     const CaptionTracker& tracker = input_->Caption();
     auto pressed = [&](int hit) { return tracker.IsPressed(h, hit); };
@@ -148,14 +148,17 @@ void WindowSystem::DefNcPaint(WindowHandle h) {
 void WindowSystem::DefNcButtonDown(WindowHandle h, int hit, Point screen) {
     switch (hit) {
         case HTCAPTION:
-            SendMessage(h, WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), MakeLParam(screen.X, screen.Y));
+            SendMessage(h, WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION),
+                        MakeLParam(screen.X, screen.Y));
             break;
         case HTCLOSE:
         case HTMINBUTTON:
         case HTMAXBUTTON: {
             const Window& w = Get(h);
-            FrameLayout f = ComputeFrameLayout(w.Style, w.ExStyle, Size{w.Width(), w.Height()}, metrics_);
-            if ((hit == HTMINBUTTON && !f.MinimizeEnabled) || (hit == HTMAXBUTTON && !f.MaximizeEnabled))
+            FrameLayout f =
+                ComputeFrameLayout(w.Style, w.ExStyle, Size{w.Width(), w.Height()}, metrics_);
+            if ((hit == HTMINBUTTON && !f.MinimizeEnabled) ||
+                (hit == HTMAXBUTTON && !f.MaximizeEnabled))
                 break;
             input_->Caption().StartButton(h, hit);
             break;

@@ -101,7 +101,8 @@ void SavePng(const Bitmap32& bitmap, const std::string& path) {
 
     FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file)
-        throw std::runtime_error("Cannot create file \"" + path + "\". " + platform::ErrorText(errno));
+        throw std::runtime_error("Cannot create file \"" + path + "\". " +
+                                 platform::ErrorText(errno));
 
     PngErrorSink sink;
     bool written = false;

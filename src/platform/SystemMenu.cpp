@@ -19,10 +19,15 @@ struct EntryTexts {
     const char* Close;
 };
 
-constexpr EntryTexts English{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize",
-                             "&Close\tAlt+F4"};
-constexpr EntryTexts Czech{"&Obnovit", "&P\xC5\x99" "esunout", "&Velikost",
-                           "&Minimalizovat", "Ma&ximalizovat", "&Zav\xC5\x99\xC3\xADt\tAlt+F4"};
+constexpr EntryTexts English{"&Restore",  "&Move",     "&Size",
+                             "Mi&nimize", "Ma&ximize", "&Close\tAlt+F4"};
+constexpr EntryTexts Czech{"&Obnovit",
+                           "&P\xC5\x99"
+                           "esunout",
+                           "&Velikost",
+                           "&Minimalizovat",
+                           "Ma&ximalizovat",
+                           "&Zav\xC5\x99\xC3\xADt\tAlt+F4"};
 
 const char* FirstSet(std::initializer_list<const char*> names) {
     for (const char* name : names)

@@ -6,12 +6,12 @@ namespace platform {
 
 // Metrics of the layer's own plain frame.
 struct SystemMetrics {
-    int CaptionHeight = 22;      // caption bar, including its bottom line
-    int FixedFrame = 3;          // frame of a fixed-size captioned window
-    int SizingFrame = 4;         // frame of a resizable window
-    int Border = 1;              // WS_BORDER alone
-    int ClientEdge = 2;          // WS_EX_CLIENTEDGE
-    int CaptionButtonWidth = 18; // close / minimise / maximise buttons
+    int CaptionHeight = 22;       // caption bar, including its bottom line
+    int FixedFrame = 3;           // frame of a fixed-size captioned window
+    int SizingFrame = 4;          // frame of a resizable window
+    int Border = 1;               // WS_BORDER alone
+    int ClientEdge = 2;           // WS_EX_CLIENTEDGE
+    int CaptionButtonWidth = 18;  // close / minimise / maximise buttons
     int SmallIcon = 16;
     int DoubleClickMs = 500;
     int DoubleClickDistance = 4;

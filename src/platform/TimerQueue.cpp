@@ -8,7 +8,9 @@ namespace platform {
 
 namespace {
 // A period of 0 still waits a millisecond, so a zero timer cannot starve the loop.
-std::uint64_t DueAfter(std::uint64_t now, unsigned periodMs) { return now + std::max(1u, periodMs); }
+std::uint64_t DueAfter(std::uint64_t now, unsigned periodMs) {
+    return now + std::max(1u, periodMs);
+}
 
 // Ids the program does not choose itself stay clear of the small ids windows use.
 constexpr std::uintptr_t FirstOwnTimerId = 0x10000;
@@ -17,7 +19,8 @@ constexpr std::uintptr_t FirstOwnTimerId = 0x10000;
 std::uintptr_t TimerQueue::Set(WindowHandle window, std::uintptr_t id, unsigned periodMs,
                                TimerProc proc) {
     if (IsNull(window) && id == 0) id = FirstOwnTimerId + nextOwnId_++;
-    if (IsNull(window) && !proc) throw std::invalid_argument("a timer without window needs a procedure");
+    if (IsNull(window) && !proc)
+        throw std::invalid_argument("a timer without window needs a procedure");
     TimerKey key{window, id};
     std::uint64_t due = DueAfter(clock_.NowMs(), periodMs);
     for (Timer& t : timers_)
@@ -52,7 +55,8 @@ std::vector<TimerKey> TimerQueue::TakeDue() {
 }
 
 std::optional<TimerProc> TimerQueue::ProcOf(const TimerKey& key) const {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.Key == key; });
+    auto it =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.Key == key; });
     if (it == timers_.end()) return std::nullopt;
     return it->Proc;
 }

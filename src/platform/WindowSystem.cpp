@@ -34,10 +34,12 @@ WindowSystem::WindowSystem(std::unique_ptr<Backend> backend, std::unique_ptr<Clo
       posted_([b = &Required(backend_)] { b->Wake(); }),
       timers_(std::make_unique<TimerQueue>(*clock_)),
       hooks_(std::make_unique<CbtHooks>()),
-      input_(std::make_unique<InputRouter>(*this, *windows_, *backend_, *clock_, metrics_, *hooks_)),
+      input_(
+          std::make_unique<InputRouter>(*this, *windows_, *backend_, *clock_, metrics_, *hooks_)),
       compositor_(std::make_unique<Compositor>(
-          *windows_, *backend_,
-          [this](WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) { return SendMessage(h, msg, wp, lp); })) {
+          *windows_, *backend_, [this](WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
+              return SendMessage(h, msg, wp, lp);
+          })) {
     if (currentSystem) throw std::logic_error("a window system is already running");
     currentSystem = this;
 }
@@ -149,7 +151,8 @@ void WindowSystem::DestroyTree(WindowHandle h) {
 
     timers_->KillAllOf(h);
     input_->Forget(h);
-    if (SurfaceId surface = Get(h).Surface; surface != SurfaceId::None) backend_->DestroySurface(surface);
+    if (SurfaceId surface = Get(h).Surface; surface != SurfaceId::None)
+        backend_->DestroySurface(surface);
     bool wasActive = GetActiveWindow() == h;
     windows_->Erase(h);
     if (wasActive) input_->PassActivationOn();
@@ -160,7 +163,9 @@ void WindowSystem::DestroyTree(WindowHandle h) {
 WindowHandle WindowSystem::GetParent(WindowHandle h) const { return Get(h).Parent; }
 WindowHandle WindowSystem::GetOwner(WindowHandle h) const { return Get(h).Owner; }
 WindowHandle WindowSystem::GetTopLevel(WindowHandle h) const { return windows_->TopLevelOf(h); }
-std::vector<WindowHandle> WindowSystem::GetChildren(WindowHandle h) const { return Get(h).Children; }
+std::vector<WindowHandle> WindowSystem::GetChildren(WindowHandle h) const {
+    return Get(h).Children;
+}
 std::vector<WindowHandle> WindowSystem::TopLevelWindows() const { return windows_->TopLevels(); }
 
 void WindowSystem::SetParent(WindowHandle h, WindowHandle parent) {
@@ -300,7 +305,8 @@ void WindowSystem::MoveWindow(WindowHandle h, const Rect& bounds, bool repaint) 
 
 // A surface root's new bounds reach its pixels and its surface.
 void WindowSystem::ApplyBounds(Window& w, const Rect& bounds, bool resized) {
-    if (resized) w.Pixels.Resize(std::max(0, bounds.Width()), std::max(0, bounds.Height()), 0xFF000000u);
+    if (resized)
+        w.Pixels.Resize(std::max(0, bounds.Width()), std::max(0, bounds.Height()), 0xFF000000u);
     Rect surfaceBounds = bounds;
     if (w.Native) {
         Rect pc = windows_->ClientRectInRoot(Get(w.Parent));
@@ -372,7 +378,9 @@ bool WindowSystem::IsVisible(WindowHandle h) const {
     return w && w->Visible();
 }
 
-bool WindowSystem::IsWindowVisible(WindowHandle h) const { return windows_->IsShownWithAncestors(h); }
+bool WindowSystem::IsWindowVisible(WindowHandle h) const {
+    return windows_->IsShownWithAncestors(h);
+}
 
 void WindowSystem::EnableWindow(WindowHandle h, bool enable) {
     Window& w = Get(h);
@@ -501,7 +509,9 @@ Point WindowSystem::GetCursorPos() const { return input_->Cursor(); }
 unsigned WindowSystem::KeyModifiers() const { return input_->Modifiers(); }
 void WindowSystem::SetCapture(WindowHandle h) { input_->SetCapture(h); }
 void WindowSystem::ReleaseCapture() { input_->ReleaseCapture(); }
-void WindowSystem::TrackMouseLeave(WindowHandle h, bool hover) { input_->TrackMouseLeave(h, hover); }
+void WindowSystem::TrackMouseLeave(WindowHandle h, bool hover) {
+    input_->TrackMouseLeave(h, hover);
+}
 WindowHandle WindowSystem::WindowFromPoint(Point screen) { return input_->WindowFromPoint(screen); }
 
 void WindowSystem::SetActiveWindow(WindowHandle h) {
@@ -521,7 +531,9 @@ void WindowSystem::HandleNativeEvent(const NativeEvent& e) {
             if (!IsNull(root) && IsEnabled(root)) SendMessage(root, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         }
-        case NativeEventKind::Exposed: compositor_->PresentAgain(windows_->WindowOfSurface(e.Surface)); break;
+        case NativeEventKind::Exposed:
+            compositor_->PresentAgain(windows_->WindowOfSurface(e.Surface));
+            break;
         case NativeEventKind::Moved: HandleSurfaceMoved(e); break;
         case NativeEventKind::FocusIn: {
             WindowHandle root = windows_->WindowOfSurface(e.Surface);
@@ -681,17 +693,23 @@ void WindowSystem::InvalidateRect(WindowHandle h, const Rect* rect, bool erase) 
 }
 void WindowSystem::InvalidateNonClient(WindowHandle h) { compositor_->InvalidateNonClient(h); }
 void WindowSystem::RedrawAll(WindowHandle h) { compositor_->RedrawAll(h); }
-void WindowSystem::ValidateRect(WindowHandle h, const Rect* rect) { compositor_->ValidateRect(h, rect); }
+void WindowSystem::ValidateRect(WindowHandle h, const Rect* rect) {
+    compositor_->ValidateRect(h, rect);
+}
 bool WindowSystem::HasUpdate(WindowHandle h) const { return compositor_->HasUpdate(h); }
 void WindowSystem::UpdateWindow(WindowHandle h) { compositor_->UpdateWindow(h); }
 void WindowSystem::PaintAll() { compositor_->PaintAll(); }
-Canvas WindowSystem::BeginPaint(WindowHandle h, PaintStruct& ps) { return compositor_->BeginPaint(h, ps); }
+Canvas WindowSystem::BeginPaint(WindowHandle h, PaintStruct& ps) {
+    return compositor_->BeginPaint(h, ps);
+}
 void WindowSystem::EndPaint(WindowHandle, const PaintStruct&) {}
 Canvas WindowSystem::GetDC(WindowHandle h) { return compositor_->GetDC(h); }
 Canvas WindowSystem::GetWindowDC(WindowHandle h) { return compositor_->GetWindowDC(h); }
 Canvas WindowSystem::GetNonClientDC(WindowHandle h) { return compositor_->GetNonClientDC(h); }
 bool WindowSystem::IsRedrawEnabled(WindowHandle h) const { return compositor_->IsRedrawEnabled(h); }
-const Bitmap32* WindowSystem::SurfacePixels(WindowHandle h) const { return compositor_->SurfacePixels(h); }
+const Bitmap32* WindowSystem::SurfacePixels(WindowHandle h) const {
+    return compositor_->SurfacePixels(h);
+}
 WindowHandle WindowSystem::SurfaceRoot(WindowHandle h) const { return windows_->SurfaceRootOf(h); }
 
 SurfaceId WindowSystem::SurfaceOf(WindowHandle h) const {

@@ -98,8 +98,8 @@ public:
 
     // --- state --------------------------------------------------------------------------------
     void ShowWindow(WindowHandle h, bool show);
-    bool IsVisible(WindowHandle h) const;          // the window's own flag
-    bool IsWindowVisible(WindowHandle h) const;    // it and all its ancestors
+    bool IsVisible(WindowHandle h) const;        // the window's own flag
+    bool IsWindowVisible(WindowHandle h) const;  // it and all its ancestors
     void EnableWindow(WindowHandle h, bool enable);
     bool IsEnabled(WindowHandle h) const;
     void BringToTop(WindowHandle h);

@@ -57,7 +57,8 @@ Window& WindowTable::Get(WindowHandle h) {
 
 const Window& WindowTable::Get(WindowHandle h) const {
     const Window* w = Find(h);
-    if (!w) throw std::invalid_argument("invalid window handle " + std::to_string(std::uint32_t(h)));
+    if (!w)
+        throw std::invalid_argument("invalid window handle " + std::to_string(std::uint32_t(h)));
     return *w;
 }
 
@@ -128,7 +129,8 @@ Rect WindowTable::ClientRectInRoot(const Window& w) const {
     return w.ClientArea.Offset(o.X, o.Y);
 }
 
-Region WindowTable::VisibleRegionInRoot(const Window& w, bool clientOnly, bool excludeChildren) const {
+Region WindowTable::VisibleRegionInRoot(const Window& w, bool clientOnly,
+                                        bool excludeChildren) const {
     if (!IsShownWithAncestors(w.Handle)) return Region{};
     Region visible = ShapeOf(w, WindowOriginInRoot(w));
     if (clientOnly) visible.Intersect(ClientRectInRoot(w));

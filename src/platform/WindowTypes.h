@@ -75,9 +75,9 @@ struct CreateParams {
     std::uint32_t ExStyle = 0;
     std::uint32_t ClassStyle = CS_DBLCLKS;
     Rect Bounds;  // children: in the parent's client area; top-level windows: on the screen
-    WindowHandle Parent = NullWindow;  // children only (WS_CHILD)
-    WindowHandle Owner = NullWindow;   // top-level windows only
-    WndProcRef Proc;                   // none: DefWindowProc
+    WindowHandle Parent = NullWindow;                  // children only (WS_CHILD)
+    WindowHandle Owner = NullWindow;                   // top-level windows only
+    WndProcRef Proc;                                   // none: DefWindowProc
     ColorRef Background = SystemColor(COLOR_BTNFACE);  // erased with; ColorNone: not erased
     // A real native window of its own (the video panel renders into it).
     bool Native = false;

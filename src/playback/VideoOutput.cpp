@@ -16,13 +16,10 @@ namespace {
 std::string Lowered(std::string_view text) {
     std::size_t first = 0;
     std::size_t last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first])) != 0)
-        ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])) != 0)
-        --last;
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first])) != 0) ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])) != 0) --last;
     std::string lowered(text.substr(first, last - first));
-    for (char& c : lowered)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lowered;
 }
 

@@ -342,18 +342,10 @@ void* OpenLibrary(const std::string& fullPath, int& errorCode) {
 
 }  // namespace
 
-void* LibvlcModule() {
-    return State().Module;
-}
-const std::string& LibvlcDirectory() {
-    return State().Directory;
-}
-const std::string& LibvlcLoadError() {
-    return State().LoadError;
-}
-const LibvlcFunctionTable& Libvlc() {
-    return State().Functions;
-}
+void* LibvlcModule() { return State().Module; }
+const std::string& LibvlcDirectory() { return State().Directory; }
+const std::string& LibvlcLoadError() { return State().LoadError; }
+const LibvlcFunctionTable& Libvlc() { return State().Functions; }
 
 void LoadLibvlc() {
     LoaderState& state = State();
@@ -362,8 +354,9 @@ void LoadLibvlc() {
 
     int errorCode = 0;
     const std::string& given = CurrentPlaybackServices().ProgramDirectory;
-    state.Directory = given.empty() ? ProgramDirectory(errorCode)
-                                    : WithTrailingSeparator(std::filesystem::absolute(given).string());
+    state.Directory = given.empty()
+                          ? ProgramDirectory(errorCode)
+                          : WithTrailingSeparator(std::filesystem::absolute(given).string());
     // Without a directory the file name alone would make dlopen search the system paths,
     // which is exactly what we must not do.
     if (state.Directory.empty()) {
@@ -402,8 +395,7 @@ bool ResolveLibvlcFunction(LibvlcSlot slot, const char* name) {
 std::array<const char*, LibvlcFunctionCount> LibvlcFunctionNames() {
     std::array<const char*, LibvlcFunctionCount> names{};
     const auto entries = TableEntries(State().Functions);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        names[i] = entries[i].Name;
+    for (std::size_t i = 0; i < entries.size(); ++i) names[i] = entries[i].Name;
     return names;
 }
 

@@ -39,10 +39,12 @@ private:
 
     // A symbol address converts to a function pointer as on every POSIX system (dlsym relies on
     // it); the conversion is conditionally supported, never undefined, there.
-    template <typename Function> static void StoreFunction(void* target, void* address) {
+    template <typename Function>
+    static void StoreFunction(void* target, void* address) {
         *static_cast<Function**>(target) = reinterpret_cast<Function*>(address);
     }
-    template <typename Function> static void* LoadFunction(void* target) {
+    template <typename Function>
+    static void* LoadFunction(void* target) {
         return reinterpret_cast<void*>(*static_cast<Function**>(target));
     }
 

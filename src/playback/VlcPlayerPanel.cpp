@@ -72,8 +72,8 @@ std::string LocationOf(const std::string& address) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string location = "file://";
     for (unsigned char c : name) {
-        bool plain = std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' ||
-                     c == '~';
+        bool plain =
+            std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
         if (plain) {
             location += static_cast<char>(c);
         } else {
@@ -309,13 +309,13 @@ void TVlcPlayer::Pause() {
 PlayerState TVlcPlayer::GetState() const {
     if (mediaPlayer_ == nullptr) return PlayerState::NothingSpecial;
     int state = static_cast<int>(VLC(libvlc_media_player_get_state)(mediaPlayer_));
-    if (state < 0 || state > static_cast<int>(PlayerState::Error)) return PlayerState::NothingSpecial;
+    if (state < 0 || state > static_cast<int>(PlayerState::Error))
+        return PlayerState::NothingSpecial;
     return static_cast<PlayerState>(state);
 }
 
 void TVlcPlayer::SetAspectRatio(const std::string& ratio) {
-    if (mediaPlayer_ != nullptr)
-        VLC(libvlc_video_set_aspect_ratio)(mediaPlayer_, ratio.c_str());
+    if (mediaPlayer_ != nullptr) VLC(libvlc_video_set_aspect_ratio)(mediaPlayer_, ratio.c_str());
 }
 
 void TVlcPlayer::SetMute(bool on) {
@@ -358,8 +358,7 @@ void TVlcPlayer::ApplyAudioSettings() {
     if (volume >= 0) {
         int status = VLC(libvlc_audio_set_volume)(mediaPlayer_, volume);
         // A library without the reading function cannot confirm; its status is all there is.
-        if (status != 0 || (getVolume != nullptr && getVolume(
-                                                         mediaPlayer_) != volume))
+        if (status != 0 || (getVolume != nullptr && getVolume(mediaPlayer_) != volume))
             taken = false;
     }
     int mute = wantedMute_.load();
@@ -447,8 +446,12 @@ void TVlcPlayer::PlayerEventCallback(const LibvlcEvent* event, void* userData) {
     TObject* sender = player;
     // An unassigned handler does nothing when called, so each case calls straight through.
     switch (event->Type) {
-        case LibvlcEventType::MediaPlayerMediaChanged: player->OnMediaPlayerMediaChanged(sender); break;
-        case LibvlcEventType::MediaPlayerNothingSpecial: player->OnMediaPlayerNothingSpecial(sender); break;
+        case LibvlcEventType::MediaPlayerMediaChanged:
+            player->OnMediaPlayerMediaChanged(sender);
+            break;
+        case LibvlcEventType::MediaPlayerNothingSpecial:
+            player->OnMediaPlayerNothingSpecial(sender);
+            break;
         case LibvlcEventType::MediaPlayerOpening: player->OnMediaPlayerOpening(sender); break;
         case LibvlcEventType::MediaPlayerBuffering: player->OnMediaPlayerBuffering(sender); break;
         case LibvlcEventType::MediaPlayerPlaying: player->OnMediaPlayerPlaying(sender); break;
@@ -464,8 +467,8 @@ void TVlcPlayer::PlayerEventCallback(const LibvlcEvent* event, void* userData) {
             player->OnMediaPlayerTimeChanged(sender, event->U.TimeChanged.NewTime);
             break;
         case LibvlcEventType::MediaPlayerPositionChanged:
-            player->OnMediaPlayerPositionChanged(sender,
-                                                 static_cast<float>(event->U.PositionChanged.NewPosition * 100.0));
+            player->OnMediaPlayerPositionChanged(
+                sender, static_cast<float>(event->U.PositionChanged.NewPosition * 100.0));
             break;
         case LibvlcEventType::MediaPlayerSeekableChanged:
             player->OnMediaPlayerSeekableChanged(sender, event->U.SeekableChanged.NewSeekable != 0);
@@ -502,7 +505,6 @@ void TVlcPlayer::TrackAddedCallback(const LibvlcEvent* event, void* userData) {
         platform::WindowSystem::Current().PostMessage(platform::WindowHandle(window),
                                                       WM_APPLYAUDIO);
 }
-
 
 void RegisterPlayerClasses(framework::ClassRegistry& registry) {
     registry.Register<TVlcPlayer>("TVlcPlayer");

@@ -26,8 +26,7 @@ using PlayerState = LibvlcState;
 
 // Handler types of the media-player events; the sender is always the panel.
 using TNotifyTimeChanged = framework::TEvent<void(framework::TObject* sender, std::int64_t time)>;
-using TNotifyPositionChanged =
-    framework::TEvent<void(framework::TObject* sender, float position)>;
+using TNotifyPositionChanged = framework::TEvent<void(framework::TObject* sender, float position)>;
 using TNotifySeekableChanged = framework::TEvent<void(framework::TObject* sender, bool val)>;
 using TNotifyPausableChanged = framework::TEvent<void(framework::TObject* sender, bool val)>;
 using TNotifyTitleChanged = framework::TEvent<void(framework::TObject* sender, std::int32_t title)>;

@@ -24,9 +24,9 @@ const framework::IdentMap& OptionIdents() {
 }
 
 const framework::IdentMap& RegRootIdents() {
-    static const framework::IdentMap m = framework::IdentMap::Sequence(
-        {"prCurrentUser", "prLocalMachine", "prCurrentConfig", "prClassesRoot", "prUsers",
-         "prDynData"});
+    static const framework::IdentMap m =
+        framework::IdentMap::Sequence({"prCurrentUser", "prLocalMachine", "prCurrentConfig",
+                                       "prClassesRoot", "prUsers", "prDynData"});
     return m;
 }
 
@@ -89,14 +89,17 @@ const framework::PropertyTable& TWinMinMaxInfo::ClassProperties() {
         framework::PropertyTable t(framework::TPersistent::ClassProperties());
         t.Int("MaxPosLeft", &TWinMinMaxInfo::MaxPosLeft, &TWinMinMaxInfo::SetMaxPosLeft, 0);
         t.Int("MaxPosTop", &TWinMinMaxInfo::MaxPosTop, &TWinMinMaxInfo::SetMaxPosTop, 0);
-        t.Int("MaxSizeHeight", &TWinMinMaxInfo::MaxSizeHeight, &TWinMinMaxInfo::SetMaxSizeHeight, 0);
+        t.Int("MaxSizeHeight", &TWinMinMaxInfo::MaxSizeHeight, &TWinMinMaxInfo::SetMaxSizeHeight,
+              0);
         t.Int("MaxSizeWidth", &TWinMinMaxInfo::MaxSizeWidth, &TWinMinMaxInfo::SetMaxSizeWidth, 0);
-        t.Int("MaxTrackHeight", &TWinMinMaxInfo::MaxTrackHeight,
-              &TWinMinMaxInfo::SetMaxTrackHeight, 0);
-        t.Int("MaxTrackWidth", &TWinMinMaxInfo::MaxTrackWidth, &TWinMinMaxInfo::SetMaxTrackWidth, 0);
-        t.Int("MinTrackHeight", &TWinMinMaxInfo::MinTrackHeight,
-              &TWinMinMaxInfo::SetMinTrackHeight, 0);
-        t.Int("MinTrackWidth", &TWinMinMaxInfo::MinTrackWidth, &TWinMinMaxInfo::SetMinTrackWidth, 0);
+        t.Int("MaxTrackHeight", &TWinMinMaxInfo::MaxTrackHeight, &TWinMinMaxInfo::SetMaxTrackHeight,
+              0);
+        t.Int("MaxTrackWidth", &TWinMinMaxInfo::MaxTrackWidth, &TWinMinMaxInfo::SetMaxTrackWidth,
+              0);
+        t.Int("MinTrackHeight", &TWinMinMaxInfo::MinTrackHeight, &TWinMinMaxInfo::SetMinTrackHeight,
+              0);
+        t.Int("MinTrackWidth", &TWinMinMaxInfo::MinTrackWidth, &TWinMinMaxInfo::SetMinTrackWidth,
+              0);
         return t;
     }();
     return table;
@@ -244,8 +247,7 @@ void TFormPlacement::LoadWindowPosition() {
             if ((options_ & fpActiveControl) != 0 && form != nullptr) {
                 std::string name = ini.ReadString(section, "ActiveControl", "");
                 auto* control = dynamic_cast<framework::TWinControl*>(form->FindComponent(name));
-                if (!name.empty() && control != nullptr && control->CanFocus())
-                    control->SetFocus();
+                if (!name.empty() && control != nullptr && control->CanFocus()) control->SetFocus();
             }
         }
         restored_ = true;

@@ -20,8 +20,14 @@ using TPlacementOptions = std::uint8_t;
 
 // Registry roots, for stores kept in a registry; our stores are INI files, so this is only
 // carried along for descriptions that name it.
-enum class TPlacementRegRoot { prCurrentUser, prLocalMachine, prCurrentConfig, prClassesRoot,
-                               prUsers, prDynData };
+enum class TPlacementRegRoot {
+    prCurrentUser,
+    prLocalMachine,
+    prCurrentConfig,
+    prClassesRoot,
+    prUsers,
+    prDynData
+};
 
 // Size and position limits of the window; all zero means none. Published so a description
 // can carry them; the window system has no size-limit request, so they limit nothing yet.
@@ -53,9 +59,17 @@ public:
     std::function<void()> OnChange;
 
 private:
-    enum : int { IndexMaxPosLeft, IndexMaxPosTop, IndexMaxSizeHeight, IndexMaxSizeWidth,
-                 IndexMaxTrackHeight, IndexMaxTrackWidth, IndexMinTrackHeight,
-                 IndexMinTrackWidth, FieldCount };
+    enum : int {
+        IndexMaxPosLeft,
+        IndexMaxPosTop,
+        IndexMaxSizeHeight,
+        IndexMaxSizeWidth,
+        IndexMaxTrackHeight,
+        IndexMaxTrackWidth,
+        IndexMinTrackHeight,
+        IndexMinTrackWidth,
+        FieldCount
+    };
     void Change(int index, int value);
     int values_[FieldCount] = {};
 };

@@ -305,7 +305,8 @@ void IniFile::UpdateFile() {
     fs::path target(fileName_);
     fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
     auto fail = [&](int error) {
-        throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + platform::ErrorText(error));
+        throw EFCreateError("Cannot create file \"" + fileName_ + "\". " +
+                            platform::ErrorText(error));
     };
     std::error_code dirError;
     fs::create_directories(directory, dirError);

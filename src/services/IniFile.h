@@ -67,7 +67,7 @@ public:
 
 private:
     struct Line {
-        std::string Raw;    // the line as read (without its end of line)
+        std::string Raw;  // the line as read (without its end of line)
         bool IsEntry = false;
         std::string Key;    // entries: the key as spelled in the file
         std::string Value;  // entries: the value as stored (still quoted)

@@ -49,8 +49,8 @@ const framework::PropertyTable& TOneInstance::ClassProperties() {
         framework::PropertyTable t(framework::TComponent::ClassProperties());
         t.String("About", &TOneInstance::About, &TOneInstance::SetAbout,
                  "TOneInstance: one running copy per program file");
-        t.Int("MaxNewInstances", &TOneInstance::MaxNewInstances,
-              &TOneInstance::SetMaxNewInstances, std::nullopt);
+        t.Int("MaxNewInstances", &TOneInstance::MaxNewInstances, &TOneInstance::SetMaxNewInstances,
+              std::nullopt);
         return t;
     }();
     return table;

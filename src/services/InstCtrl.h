@@ -23,7 +23,7 @@ class TOneInstance : public framework::TComponent {
 public:
     // Size of the shared block and where its fields lie.
     static constexpr std::size_t BlockSize = 6;
-    static constexpr std::size_t ListenerWindowOffset = 0;  // 4 bytes, the first copy's window
+    static constexpr std::size_t ListenerWindowOffset = 0;   // 4 bytes, the first copy's window
     static constexpr std::size_t MaxNewInstancesOffset = 4;  // signed 8-bit
     static constexpr std::size_t StartingCountOffset = 5;    // unsigned 8-bit
 

@@ -48,8 +48,7 @@ std::uint64_t SharedMemory::FileSize() const {
 }
 
 void SharedMemory::Resize(std::size_t size) {
-    if (::ftruncate(Fd(), static_cast<off_t>(size)) != 0)
-        throw ESharedMemoryError(Failure("size"));
+    if (::ftruncate(Fd(), static_cast<off_t>(size)) != 0) throw ESharedMemoryError(Failure("size"));
 }
 
 bool SharedMemory::TryLockOwner() {
@@ -70,8 +69,8 @@ std::uint8_t* SharedMemory::Map(std::size_t size) {
     }
     void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, Fd(), 0);
     if (view == MAP_FAILED) throw ESharedMemoryError(Failure("map"));
-    view_ = std::unique_ptr<std::uint8_t, Unmapper>(static_cast<std::uint8_t*>(view),
-                                                    Unmapper{size});
+    view_ =
+        std::unique_ptr<std::uint8_t, Unmapper>(static_cast<std::uint8_t*>(view), Unmapper{size});
     return view_.get();
 }
 

@@ -17,8 +17,8 @@ const std::string NormalBottomRightProp = "services.Placement.NormalBottomRight"
 const std::string HasNormalProp = "services.Placement.HasNormal";
 
 std::intptr_t Pack(platform::Point p) {
-    std::uint64_t bits = (std::uint64_t{static_cast<std::uint32_t>(p.X)} << 32) |
-                         static_cast<std::uint32_t>(p.Y);
+    std::uint64_t bits =
+        (std::uint64_t{static_cast<std::uint32_t>(p.X)} << 32) | static_cast<std::uint32_t>(p.Y);
     return static_cast<std::intptr_t>(bits);
 }
 

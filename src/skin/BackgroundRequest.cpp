@@ -15,7 +15,6 @@ namespace skin {
 
 namespace {
 
-
 // A parent that does not know our requests paints itself into the request's DC: the DC is
 // moved so that the parent's pixels under the control land on the control's Rect.
 template <typename Send>
@@ -46,9 +45,9 @@ void AnswerWithCache(TsCommonData& data, BackgroundRequest& request) {
     request.Kind = AnswerBitmap;
     request.Bitmap = &*data.PaintCache;
     if (request.WantPaint && request.DC)
-        request.DC->BitBlt(request.Rect, *data.PaintCache,
-                           platform::Point{request.X + request.Rect.Left,
-                                           request.Y + request.Rect.Top});
+        request.DC->BitBlt(
+            request.Rect, *data.PaintCache,
+            platform::Point{request.X + request.Rect.Left, request.Y + request.Rect.Top});
     // Without WantPaint, X and Y already point into our cache: a control's client area starts
     // at the cache's top-left corner, so there is nothing to add.
 }
@@ -162,7 +161,8 @@ void AnswerBackgroundRequest(TsCommonData& data, BackgroundRequest& request) {
         else
             AnswerWithCache(data, request);
     } else if (t >= 100) {
-        if ((data.StateFlags & StatePlainBackground) != 0 || noCache || emptyCache || data.PaintCacheStale)
+        if ((data.StateFlags & StatePlainBackground) != 0 || noCache || emptyCache ||
+            data.PaintCacheStale)
             PassToParent(data, request);
         else
             AnswerWithCache(data, request);

@@ -46,8 +46,7 @@ void AskParentBackground(BackgroundRequest& request, framework::TControl& parent
 
 // The same for a parent known only by its window; without an answer the colour falls back to
 // the default manager's global colour, or the button face when there is no manager.
-void AskParentBackground(BackgroundRequest& request, platform::WindowHandle parent,
-                         bool wantPaint);
+void AskParentBackground(BackgroundRequest& request, platform::WindowHandle parent, bool wantPaint);
 
 // A skinned control's answer to a request from one of its children (the background request
 // skin command): its cache, its colour, or "not ready"; transparent controls pass the request

@@ -13,8 +13,7 @@ using Range = std::pair<int, int>;
 
 bool InRanges(int kind, std::initializer_list<Range> ranges) {
     for (const Range& r : ranges)
-        if (kind >= r.first && kind <= r.second)
-            return true;
+        if (kind >= r.first && kind <= r.second) return true;
     return false;
 }
 
@@ -29,8 +28,17 @@ bool IsContainerKind(int kind) {
 }
 
 bool IsNoGlowKind(int kind) {
-    return InRanges(kind, {{51, 52}, {54, 54}, {56, 60}, {68, 68}, {73, 74}, {110, 110},
-                           {141, 141}, {143, 143}, {151, 151}, {161, 161}, {226, 226},
+    return InRanges(kind, {{51, 52},
+                           {54, 54},
+                           {56, 60},
+                           {68, 68},
+                           {73, 74},
+                           {110, 110},
+                           {141, 141},
+                           {143, 143},
+                           {151, 151},
+                           {161, 161},
+                           {226, 226},
                            {92, 94}});
 }
 
@@ -40,8 +48,16 @@ std::string DefaultSectionForKind(int kind, std::string_view className) {
         const char* Section;
     };
     static const Entry table[] = {
-        {{{2, 8}, {10, 10}, {41, 41}, {76, 76}, {78, 78}, {83, 85}, {96, 96}, {131, 131},
-          {140, 140}, {230, 230}},
+        {{{2, 8},
+          {10, 10},
+          {41, 41},
+          {76, 76},
+          {78, 78},
+          {83, 85},
+          {96, 96},
+          {131, 131},
+          {140, 140},
+          {230, 230}},
          "EDIT"},
         {{{11, 18}, {81, 82}}, "COMBOBOX"},
         {{{19, 19}}, "BAR"},
@@ -63,8 +79,7 @@ std::string DefaultSectionForKind(int kind, std::string_view className) {
         {{{165, 165}}, "TRACKBAR"},
     };
     for (const Entry& e : table)
-        if (InRanges(kind, e.Kinds))
-            return e.Section;
+        if (InRanges(kind, e.Kinds)) return e.Section;
     return std::string(className);
 }
 
@@ -76,10 +91,10 @@ int BackgroundKindOf(const TsGeneralData& section) {
     int kind = section.ImagePercent != 0 ? 4 : 0;
     if (section.GradientPercent != 0 && !section.GradientArray.empty()) {
         switch (section.GradientArray.front().Mode) {
-        case 0: kind |= 2; break;
-        case 1: kind |= 1; break;
-        case 2: kind |= 3; break;
-        default: break;
+            case 0: kind |= 2; break;
+            case 1: kind |= 1; break;
+            case 2: kind |= 3; break;
+            default: break;
         }
     }
     return kind;

@@ -29,8 +29,8 @@ enum SkinCommandId : int {
     cmdBackgroundChanged = 20,
     cmdGetBgColor = 21,
     cmdSetPartlyVisible = 22,
-    cmdComposeFace = 23,   // a skinned button composes its face now
-    cmdDropRegion = 24,    // a skinned button forgets its window region
+    cmdComposeFace = 23,  // a skinned button composes its face now
+    cmdDropRegion = 24,   // a skinned button forgets its window region
     cmdGetSectionIndex = 26,
     cmdMouseEnterActive = 29,
     cmdMouseLeaveActive = 30,

@@ -20,7 +20,6 @@ namespace {
 
 constexpr platform::ColorRef NoColor = 0xFF00FF;
 
-
 // Mixes the parent's colour into ours by the share t/256: cmdGetBgColor takes the section's
 // Transparency itself as the number of 256ths.
 platform::ColorRef MixBy256(platform::ColorRef parent, platform::ColorRef own, int t) {
@@ -95,7 +94,8 @@ void TsCommonData::SetSkinManager(TsSkinManager* manager) {
     else
         SectionIndex = -1;
     if (OwnerPlaced())
-        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin, SkinCommandLParam<cmdRefresh>(m));
+        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin,
+                   SkinCommandLParam<cmdRefresh>(m));
 }
 
 void TsCommonData::SetSkinSection(const std::string& section) {
@@ -112,7 +112,8 @@ void TsCommonData::SetSkinSection(const std::string& section) {
         return;
     }
     if (OwnerPlaced() && !InUpdate)
-        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin, SkinCommandLParam<cmdRefresh>(m));
+        SendToHost(SectionIndex >= 0 ? cmdRefresh : cmdRemoveSkin,
+                   SkinCommandLParam<cmdRefresh>(m));
 }
 
 void TsCommonData::UpdateIndexes() {
@@ -168,7 +169,9 @@ void TsCommonData::ApplyColors(bool repaintChildren) {
         hue = own->HUEOffset();
         saturation = own->Saturation();
     }
-    auto recolor = [&](platform::ColorRef c) { return SaturateColor(HueShiftColor(c, hue), saturation); };
+    auto recolor = [&](platform::ColorRef c) {
+        return SaturateColor(HueShiftColor(c, hue), saturation);
+    };
     const TsGeneralData& section = *Section();
     if (!customColor_) HostControl->SetColor(recolor(section.Props[0].Color));
     if (!customFont_) HostControl->Font().SetColor(recolor(section.Props[0].FontColor[0]));
@@ -192,7 +195,8 @@ void TsCommonData::EndUpdate() {
 
 void TsCommonData::Repaint(bool now) {
     PaintCacheStale = true;
-    if (!HostControl || !HostControl->Parent() || HostControl->Loading() || HostControl->Destroying())
+    if (!HostControl || !HostControl->Parent() || HostControl->Loading() ||
+        HostControl->Destroying())
         return;
     auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl);
     if (!windowed) {
@@ -210,12 +214,14 @@ bool TsCommonData::DependsOnParent() const {
     const TsGeneralData* section = Section();
     framework::TWinControl* parent = HostControl->Parent();
     if (section->Transparency > 0 && parent && parent->HandleAllocated())
-        return (SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0) & VaryingBackgroundAnswer) != 0;
+        return (SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0) &
+                VaryingBackgroundAnswer) != 0;
     return false;
 }
 
 platform::ColorRef TsCommonData::ControlColor(int state) const {
-    if (!IsSkinned()) return HostControl ? HostControl->Color() : platform::SystemColor(platform::COLOR_BTNFACE);
+    if (!IsSkinned())
+        return HostControl ? HostControl->Color() : platform::SystemColor(platform::COLOR_BTNFACE);
     const TsGeneralData& section = *Section();
     const TsGenState& props = section.Props[state > 0 && section.States > 1 ? 1 : 0];
     const int t = props.Transparency;
@@ -223,16 +229,17 @@ platform::ColorRef TsCommonData::ControlColor(int state) const {
     platform::ColorRef parentColor = NoColor;
     if (HostControl && HostControl->Parent()) {
         framework::TWinControl& parent = *HostControl->Parent();
-        parentColor = HandlesSkinCommands(parent)
-                          ? static_cast<platform::ColorRef>(SendSkinCommand(
-                                parent, SkinCommandWParam(cmdGetBgColor), static_cast<platform::LPARAM>(NoColor)))
-                          : parent.Color();
+        parentColor = HandlesSkinCommands(parent) ? static_cast<platform::ColorRef>(SendSkinCommand(
+                                                        parent, SkinCommandWParam(cmdGetBgColor),
+                                                        static_cast<platform::LPARAM>(NoColor)))
+                                                  : parent.Color();
     }
     return t >= 100 ? parentColor : MixColors(parentColor, props.Color, t / 100.0);
 }
 
 platform::ColorRef TsCommonData::ColorForChildren() const {
-    const platform::ColorRef own = HostControl ? HostControl->Color() : platform::SystemColor(platform::COLOR_BTNFACE);
+    const platform::ColorRef own =
+        HostControl ? HostControl->Color() : platform::SystemColor(platform::COLOR_BTNFACE);
     if (!IsSkinned()) return own;
     const TsGeneralData& section = *Section();
     if (section.Transparency == 0) return section.Color;
@@ -259,16 +266,20 @@ int TsCommonData::PlainBackground() const {
     if (!m || !section) return StatePlainBackground;
     const SkinTables& t = m->Tables();
     const int mask = section->BorderMasks[0];
-    const bool paintsCentre = t.ValidMask(mask) && (t.Masks[static_cast<std::size_t>(mask)].DrawMode & DrawModePaintCentre);
-    const bool wideBorders = t.ValidMask(mask) &&
-                             (t.MaskBorderLeft(mask) + t.MaskBorderRight(mask) > 30 ||
+    const bool paintsCentre =
+        t.ValidMask(mask) &&
+        (t.Masks[static_cast<std::size_t>(mask)].DrawMode & DrawModePaintCentre);
+    const bool wideBorders =
+        t.ValidMask(mask) && (t.MaskBorderLeft(mask) + t.MaskBorderRight(mask) > 30 ||
                               t.MaskBorderTop(mask) + t.MaskBorderBottom(mask) > 30);
     const bool translucent = section->Transparency > 0 && section->Transparency < 100;
     if (paintsCentre || wideBorders || translucent) return 0;
     if (section->Transparency >= 100) return ParentPlainBackground();
     const bool corners = section->BorderMasks[1] >= 0 || section->BorderMasks[2] >= 0 ||
                          section->BorderMasks[3] >= 0 || section->BorderMasks[4] >= 0;
-    return section->ImagePercent != 0 || section->GradientPercent != 0 || corners ? 0 : StatePlainBackground;
+    return section->ImagePercent != 0 || section->GradientPercent != 0 || corners
+               ? 0
+               : StatePlainBackground;
 }
 
 void TsCommonData::CheckPlainBackground(bool withChildren) {
@@ -289,18 +300,18 @@ bool TsCommonData::ForManager(platform::LPARAM lp) const {
 
 void TsCommonData::ManagerCommand(int command) {
     switch (command) {
-    case cmdNewSkin:
-        UpdateIndexes();
-        CheckPlainBackground(false);
-        SkinGlobals::ApplyingNewSkin = false;
-        break;
-    case cmdRemoveSkin: RemoveSkin(); break;
-    case cmdRefresh:
-        PaintCacheStale = true;
-        ApplyColors(true);
-        CheckPlainBackground(false);
-        break;
-    default: break;
+        case cmdNewSkin:
+            UpdateIndexes();
+            CheckPlainBackground(false);
+            SkinGlobals::ApplyingNewSkin = false;
+            break;
+        case cmdRemoveSkin: RemoveSkin(); break;
+        case cmdRefresh:
+            PaintCacheStale = true;
+            ApplyColors(true);
+            CheckPlainBackground(false);
+            break;
+        default: break;
     }
 }
 
@@ -312,7 +323,8 @@ void TsCommonData::RemoveSkin() {
     PaintCache.reset();
     if (HostControl && IsEditKind(ControlKind)) {
         if (!customColor_) HostControl->SetColor(platform::SystemColor(platform::COLOR_WINDOW));
-        if (!customFont_) HostControl->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
+        if (!customFont_)
+            HostControl->Font().SetColor(platform::SystemColor(platform::COLOR_WINDOWTEXT));
         Repaint(false);
     } else if (auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl)) {
         // Plain labels lose the skin's text colour; a skinned label keeps its own rule
@@ -327,55 +339,69 @@ void TsCommonData::RemoveSkin() {
 bool TsCommonData::HandleSkinCommand(framework::TMessage& message) {
     const int flag = SkinCommandFlag(message.WParam);
     switch (const int command = SkinCommandOf(message.WParam)) {
-    case cmdNewSkin:
-    case cmdRemoveSkin:
-    case cmdRefresh:
-        if (ForManager(message.LParam)) ManagerCommand(command);
-        return true;
-    case cmdIsHandled: message.Result = 1; return true;
-    case cmdSetInUpdate: InUpdate = flag == 1; return true;
-    case cmdUrgentPainting: UrgentPainting = flag == 1; return true;
-    case cmdIsUpdating: message.Result = PaintCacheStale || InUpdate ? 1 : 0; return true;
-    case cmdPartlyVisible: message.Result = PartlyVisible ? 1 : 0; return true;
-    case cmdRepaintCurrentSection:
-        if (skinSection_ == SkinGlobals::CurrentSectionName) {
-            SkinGlobals::ApplyingNewSkin = false;
-            Repaint(false);
-        }
-        return true;
-    case cmdSetSection:
-        if (const char* name = SkinCommandLParamOf<cmdSetSection>(message.LParam)) SetSkinSection(name);
-        return true;
-    case cmdInvalidateCache: PaintCacheStale = true; return true;
-    case cmdVaryingBackground: message.Result = VaryingBackground(); return true;
-    case cmdBackgroundChanged: BackgroundChanged(flag); return true;
-    case cmdGetBgColor: message.Result = static_cast<platform::LRESULT>(ColorForChildren()); return true;
-    case cmdSetPartlyVisible: PartlyVisible = true; return true;
-    case cmdGetSectionIndex:
-        if (int* index = SkinCommandLParamOf<cmdGetSectionIndex>(message.LParam)) *index = SectionIndex;
-        message.Result = 1;
-        return true;
-    case cmdClearCache: ClearCache(); return true;
-    case cmdBackgroundRequest:
-        if (BackgroundRequest* request = SkinCommandLParamOf<cmdBackgroundRequest>(message.LParam))
-            AnswerBackgroundRequest(*this, *request);
-        message.Result = 1;
-        return true;
-    case cmdIsPlainBackground:
-        if (flag == 1) CheckPlainBackground(true);
-        else if (StateFlags == StatePlainUnknown) CheckPlainBackground(false);
-        message.Result = StateFlags;
-        return true;
-    case cmdGetCommonData: message.Result = SkinCommandResult<cmdGetCommonData>(this); return true;
-    case cmdSetPrintTarget:
-        if (message.LParam) StateFlags |= StatePrinting; else StateFlags &= ~StatePrinting;
-        PrintTarget = message.LParam;
-        return true;
-    case cmdGetApplication:
-        message.Result = framework::TApplication::HasInstance()
-                             ? SkinCommandResult<cmdGetApplication>(&framework::TApplication::Instance()) : 0;
-        return true;
-    default: return false;
+        case cmdNewSkin:
+        case cmdRemoveSkin:
+        case cmdRefresh:
+            if (ForManager(message.LParam)) ManagerCommand(command);
+            return true;
+        case cmdIsHandled: message.Result = 1; return true;
+        case cmdSetInUpdate: InUpdate = flag == 1; return true;
+        case cmdUrgentPainting: UrgentPainting = flag == 1; return true;
+        case cmdIsUpdating: message.Result = PaintCacheStale || InUpdate ? 1 : 0; return true;
+        case cmdPartlyVisible: message.Result = PartlyVisible ? 1 : 0; return true;
+        case cmdRepaintCurrentSection:
+            if (skinSection_ == SkinGlobals::CurrentSectionName) {
+                SkinGlobals::ApplyingNewSkin = false;
+                Repaint(false);
+            }
+            return true;
+        case cmdSetSection:
+            if (const char* name = SkinCommandLParamOf<cmdSetSection>(message.LParam))
+                SetSkinSection(name);
+            return true;
+        case cmdInvalidateCache: PaintCacheStale = true; return true;
+        case cmdVaryingBackground: message.Result = VaryingBackground(); return true;
+        case cmdBackgroundChanged: BackgroundChanged(flag); return true;
+        case cmdGetBgColor:
+            message.Result = static_cast<platform::LRESULT>(ColorForChildren());
+            return true;
+        case cmdSetPartlyVisible: PartlyVisible = true; return true;
+        case cmdGetSectionIndex:
+            if (int* index = SkinCommandLParamOf<cmdGetSectionIndex>(message.LParam))
+                *index = SectionIndex;
+            message.Result = 1;
+            return true;
+        case cmdClearCache: ClearCache(); return true;
+        case cmdBackgroundRequest:
+            if (BackgroundRequest* request =
+                    SkinCommandLParamOf<cmdBackgroundRequest>(message.LParam))
+                AnswerBackgroundRequest(*this, *request);
+            message.Result = 1;
+            return true;
+        case cmdIsPlainBackground:
+            if (flag == 1)
+                CheckPlainBackground(true);
+            else if (StateFlags == StatePlainUnknown)
+                CheckPlainBackground(false);
+            message.Result = StateFlags;
+            return true;
+        case cmdGetCommonData:
+            message.Result = SkinCommandResult<cmdGetCommonData>(this);
+            return true;
+        case cmdSetPrintTarget:
+            if (message.LParam)
+                StateFlags |= StatePrinting;
+            else
+                StateFlags &= ~StatePrinting;
+            PrintTarget = message.LParam;
+            return true;
+        case cmdGetApplication:
+            message.Result =
+                framework::TApplication::HasInstance()
+                    ? SkinCommandResult<cmdGetApplication>(&framework::TApplication::Instance())
+                    : 0;
+            return true;
+        default: return false;
     }
 }
 
@@ -384,11 +410,15 @@ int TsCommonData::VaryingBackground() const {
     if (!section) return 0;
     framework::TWinControl* parent = HostControl ? HostControl->Parent() : nullptr;
     if (section->Transparency > 0 && parent)
-        return static_cast<int>(SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0)) &
+        return static_cast<int>(
+                   SendSkinCommand(*parent, SkinCommandWParam(cmdVaryingBackground), 0)) &
                VaryingBackgroundAnswer;
     if (section->GradientPercent + section->ImagePercent > 0 || DependsOnParent()) return 1;
     const SkinTables& t = SkinManager()->Tables();
-    return t.ValidMask(BorderMask) && (t.Masks[static_cast<std::size_t>(BorderMask)].DrawMode & DrawModePaintCentre) ? 1 : 0;
+    return t.ValidMask(BorderMask) &&
+                   (t.Masks[static_cast<std::size_t>(BorderMask)].DrawMode & DrawModePaintCentre)
+               ? 1
+               : 0;
 }
 
 void TsCommonData::BackgroundChanged(int flag) {
@@ -401,7 +431,8 @@ void TsCommonData::BackgroundChanged(int flag) {
     if (!depends) return;
     const std::vector<framework::TControl*> children = windowed->Controls();
     for (framework::TControl* child : children)
-        if (!child->Destroying()) SendSkinCommand(*child, SkinCommandWParam(cmdBackgroundChanged, flag), 0);
+        if (!child->Destroying())
+            SendSkinCommand(*child, SkinCommandWParam(cmdBackgroundChanged, flag), 0);
 }
 
 void TsCommonData::ClearCache() {
@@ -422,7 +453,8 @@ void TsCommonData::Resized() {
     auto* windowed = dynamic_cast<framework::TWinControl*>(HostControl);
     if (!windowed || !section || section->GradientPercent <= 0) return;
     for (framework::TControl* child : windowed->Controls())
-        if (!child->Destroying()) SendSkinCommand(*child, SkinCommandWParam(cmdBackgroundChanged, 1), 0);
+        if (!child->Destroying())
+            SendSkinCommand(*child, SkinCommandWParam(cmdBackgroundChanged, 1), 0);
 }
 
 void TsCommonData::MouseEntered() {
@@ -432,41 +464,39 @@ void TsCommonData::MouseEntered() {
 
 bool TsCommonData::CommonMessage(framework::TMessage& message) {
     switch (message.Msg) {
-    case SkinCommand: return HandleSkinCommand(message);
-    case platform::WM_MOVE:
-        if (DependsOnParent()) {
+        case SkinCommand: return HandleSkinCommand(message);
+        case platform::WM_MOVE:
+            if (DependsOnParent()) {
+                PaintCacheStale = true;
+                // Flag 1: the control is redrawn over what now lies behind it.
+                if (HostControl)
+                    SendSkinCommand(*HostControl, SkinCommandWParam(cmdBackgroundChanged, 1), 0);
+            }
+            return false;
+        case platform::WM_SIZE:
+            if (IsSkinned()) Resized();
+            return false;
+        case platform::WM_SETFOCUS:
+        case platform::WM_KILLFOCUS:
             PaintCacheStale = true;
-            // Flag 1: the control is redrawn over what now lies behind it.
-            if (HostControl)
-                SendSkinCommand(*HostControl, SkinCommandWParam(cmdBackgroundChanged, 1), 0);
-        }
-        return false;
-    case platform::WM_SIZE:
-        if (IsSkinned()) Resized();
-        return false;
-    case platform::WM_SETFOCUS:
-    case platform::WM_KILLFOCUS:
-        PaintCacheStale = true;
-        HasFocus = message.Msg == platform::WM_SETFOCUS;
-        return false;
-    case framework::CM_ENABLEDCHANGED:
-    case framework::CM_FONTCHANGED:
-        MouseOver = false;
-        HasFocus = false;
-        return false;
-    case framework::CM_VISIBLECHANGED:
-        if (PaintCache) {
-            if (HostControl && !HostControl->Visible()) ClearCache();
-            PaintCacheStale = true;
-        }
-        return false;
-    case framework::CM_MOUSEENTER:
-        if (IsSkinned()) MouseEntered();
-        return false;
-    case framework::CM_MOUSELEAVE:
-        MouseOver = false;
-        return false;
-    default: return false;
+            HasFocus = message.Msg == platform::WM_SETFOCUS;
+            return false;
+        case framework::CM_ENABLEDCHANGED:
+        case framework::CM_FONTCHANGED:
+            MouseOver = false;
+            HasFocus = false;
+            return false;
+        case framework::CM_VISIBLECHANGED:
+            if (PaintCache) {
+                if (HostControl && !HostControl->Visible()) ClearCache();
+                PaintCacheStale = true;
+            }
+            return false;
+        case framework::CM_MOUSEENTER:
+            if (IsSkinned()) MouseEntered();
+            return false;
+        case framework::CM_MOUSELEAVE: MouseOver = false; return false;
+        default: return false;
     }
 }
 

@@ -12,7 +12,7 @@
 namespace framework {
 class TControl;
 class TComponent;
-}
+}  // namespace framework
 
 namespace skin {
 
@@ -23,7 +23,8 @@ class TsSkinManager;
 enum SkinStateFlag : int {
     StatePlainBackground = 0x1,
     StatePlainUnknown = 0x2,
-    StatePlainAnswer = StatePlainBackground | StatePlainUnknown,  // what cmdIsPlainBackground answers
+    StatePlainAnswer =
+        StatePlainBackground | StatePlainUnknown,  // what cmdIsPlainBackground answers
     StatePrinting = 0x200,  // painting into a print target (cmdSetPrintTarget)
     StateInUpdate = 0x800,  // between BeginUpdate and the last EndUpdate
 };

@@ -8,8 +8,7 @@ namespace skin {
 
 TsGradArray ParseGradient(std::string_view text) {
     TsGradArray segments;
-    if (IsNoGradient(text))
-        return segments;
+    if (IsNoGradient(text)) return segments;
     std::vector<std::string_view> words;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -19,8 +18,7 @@ TsGradArray ParseGradient(std::string_view text) {
         }
     }
     // A trailing ";" does not start a word of its own.
-    if (!words.empty() && words.back().empty())
-        words.pop_back();
+    if (!words.empty() && words.back().empty()) words.pop_back();
     for (std::size_t s = 0; s + 5 <= words.size(); s += 5) {
         TsGradPie pie;
         pie.Color1 = platform::ColorRef(std::max(0, StrictInteger(words[s])));

@@ -13,8 +13,7 @@ namespace {
 // A number at 1-based character positions [from, to] of a fixed-width value; the fields keep
 // their leading zeros, and a field cut short or not a number reads as 0.
 int Field(std::string_view value, std::size_t from, std::size_t to) {
-    if (value.size() < from)
-        return 0;
+    if (value.size() < from) return 0;
     return ParseInteger(value.substr(from - 1, to - from + 1)).value_or(0);
 }
 
@@ -23,15 +22,11 @@ int NumberOrZero(std::string_view word) { return ParseInteger(word).value_or(0);
 // The masks keep counts, mask types, border widths and draw modes in 16 bits; a value out of
 // that range behaves like the nearest one inside it, and later arithmetic on it (n x 3,
 // width / n) cannot overflow.
-int Small(int value) {
-    return std::clamp(value, -32768, 32767);
-}
+int Small(int value) { return std::clamp(value, -32768, 32767); }
 
 // Rectangle coordinates: far beyond any image's side, yet sums of a few of them still fit
 // in an int.
-int Coordinate(int value) {
-    return std::clamp(value, -(1 << 28), 1 << 28);
-}
+int Coordinate(int value) { return std::clamp(value, -(1 << 28), 1 << 28); }
 
 platform::Rect ClampedRect(int left, int top, int right, int bottom) {
     return platform::Rect{Coordinate(left), Coordinate(top), Coordinate(right), Coordinate(bottom)};
@@ -42,8 +37,7 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sepa
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || separators.find(text[i]) != std::string_view::npos) {
-            if (i > start)
-                words.push_back(text.substr(start, i - start));
+            if (i > start) words.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     }
@@ -133,8 +127,7 @@ ImageKey ParseOlderForm(std::string_view value) {
     std::erase_if(words, [](std::string_view w) {
         return w.find_first_not_of(" \t") == std::string_view::npos;
     });
-    if (words.size() < 2)
-        return key;
+    if (words.size() < 2) return key;
     key.Form = ImageKeyForm::Older;
     std::vector<std::string_view> rect = Split(words[1], ", \t");
     auto at = [](const std::vector<std::string_view>& w, std::size_t i) {
@@ -158,48 +151,44 @@ bool NamesJpeg(std::string_view value) {
 }
 
 ImageKeyForm ClassifyImageKey(std::string_view value) {
-    if (value.empty())
-        return ImageKeyForm::None;
+    if (value.empty()) return ImageKeyForm::None;
     switch (value.front()) {
-    case '!': return ImageKeyForm::File;
-    case '^': return ImageKeyForm::Border;
-    case '@': return ImageKeyForm::Glyph;
-    case '~': return ImageKeyForm::Texture;
-    default: break;
+        case '!': return ImageKeyForm::File;
+        case '^': return ImageKeyForm::Border;
+        case '@': return ImageKeyForm::Glyph;
+        case '~': return ImageKeyForm::Texture;
+        default: break;
     }
     bool hasHash = value.find('#') != std::string_view::npos;
-    if (!hasHash && UpperCase(value).find(".BMP") != std::string::npos)
-        return ImageKeyForm::Bitmap;
-    if (NamesJpeg(value))
-        return ImageKeyForm::Jpeg;
-    if (hasHash && value != "#")
-        return ImageKeyForm::Older;
+    if (!hasHash && UpperCase(value).find(".BMP") != std::string::npos) return ImageKeyForm::Bitmap;
+    if (NamesJpeg(value)) return ImageKeyForm::Jpeg;
+    if (hasHash && value != "#") return ImageKeyForm::Older;
     return ImageKeyForm::None;
 }
 
 ImageKey ParseImageKey(std::string_view value) {
     switch (ClassifyImageKey(value)) {
-    case ImageKeyForm::File: return ParseFileForm(value);
-    case ImageKeyForm::Border: return ParseBorderForm(value);
-    case ImageKeyForm::Glyph: return ParseGlyphForm(value);
-    case ImageKeyForm::Texture: return ParseTextureForm(value);
-    case ImageKeyForm::Older: return ParseOlderForm(value);
-    case ImageKeyForm::Bitmap: {
-        ImageKey key;
-        key.Form = ImageKeyForm::Bitmap;
-        key.FileName = UpperCase(value);
-        key.ImageCount = 3;
-        key.MaskType = 1;
-        return key;
-    }
-    case ImageKeyForm::Jpeg: {
-        ImageKey key;
-        key.Form = ImageKeyForm::Jpeg;
-        key.FileName = std::string(value);
-        key.ImageType = 1;
-        return key;
-    }
-    case ImageKeyForm::None: break;
+        case ImageKeyForm::File: return ParseFileForm(value);
+        case ImageKeyForm::Border: return ParseBorderForm(value);
+        case ImageKeyForm::Glyph: return ParseGlyphForm(value);
+        case ImageKeyForm::Texture: return ParseTextureForm(value);
+        case ImageKeyForm::Older: return ParseOlderForm(value);
+        case ImageKeyForm::Bitmap: {
+            ImageKey key;
+            key.Form = ImageKeyForm::Bitmap;
+            key.FileName = UpperCase(value);
+            key.ImageCount = 3;
+            key.MaskType = 1;
+            return key;
+        }
+        case ImageKeyForm::Jpeg: {
+            ImageKey key;
+            key.Form = ImageKeyForm::Jpeg;
+            key.FileName = std::string(value);
+            key.ImageType = 1;
+            return key;
+        }
+        case ImageKeyForm::None: break;
     }
     return ImageKey{};
 }

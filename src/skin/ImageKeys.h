@@ -23,11 +23,11 @@ enum class ImageKeyForm {
 // keep these defaults; a zero border width means "work it out from the image".
 struct ImageKey {
     ImageKeyForm Form = ImageKeyForm::None;
-    std::string FileName;          // File, Bitmap (upper-cased) and Jpeg forms
-    platform::Rect Source{};       // master-image forms
-    int ImageCount = 1;            // states side by side
-    int MaskType = 0;              // 1: the lower half is an alpha mask for the upper
-    int ImageType = 0;             // 0 border, 1 texture, 2 glyph, 3, 4
+    std::string FileName;     // File, Bitmap (upper-cased) and Jpeg forms
+    platform::Rect Source{};  // master-image forms
+    int ImageCount = 1;       // states side by side
+    int MaskType = 0;         // 1: the lower half is an alpha mask for the upper
+    int ImageType = 0;        // 0 border, 1 texture, 2 glyph, 3, 4
     int BorderLeft = 0, BorderTop = 0, BorderRight = 0, BorderBottom = 0;
     bool HasBorderWidths = false;  // File form with at least five words
     int CommonBorder = 0;          // "^" and older forms

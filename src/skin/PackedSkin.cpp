@@ -33,8 +33,7 @@ public:
     }
 
     std::string ReadText(std::size_t length) {
-        if (Remaining() < length)
-            throw EPackedSkinError("Packed skin is truncated (entry name)");
+        if (Remaining() < length) throw EPackedSkinError("Packed skin is truncated (entry name)");
         std::string text(reinterpret_cast<const char*>(data_.data() + pos_), length);
         pos_ += length;
         return text;
@@ -123,8 +122,7 @@ bool EndsWithBmp(std::string_view name) {
 std::string UpperCase(std::string_view text) {
     std::string upper(text);
     for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return upper;
 }
 
@@ -139,8 +137,7 @@ PackedSkin UnpackSkin(std::span<const std::uint8_t> data, LoadBudget& budget) {
     Reader reader(data);
     reader.Skip(Magic.size());
     std::int32_t count = reader.ReadInt32("entry count");
-    if (count < 0)
-        throw EPackedSkinError("Packed skin has a negative entry count");
+    if (count < 0) throw EPackedSkinError("Packed skin has a negative entry count");
 
     PackedSkin skin;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -150,9 +147,8 @@ PackedSkin UnpackSkin(std::span<const std::uint8_t> data, LoadBudget& budget) {
                                    " has an invalid name length");
         std::string name = reader.ReadText(std::size_t(nameLength));
         std::int32_t size = reader.ReadInt32("entry size");
-        std::int64_t limit =
-            std::min<std::int64_t>(MaxPackedEntrySize,
-                                   std::int64_t(reader.Remaining()) * MaxInflateRatio);
+        std::int64_t limit = std::min<std::int64_t>(
+            MaxPackedEntrySize, std::int64_t(reader.Remaining()) * MaxInflateRatio);
         if (size < 0 || size > limit)
             throw EPackedSkinError("Packed skin entry \"" + name + "\" claims an invalid size (" +
                                    std::to_string(size) + " bytes)");
@@ -167,8 +163,7 @@ PackedSkin UnpackSkin(std::span<const std::uint8_t> data, LoadBudget& budget) {
 
 const TvlImageItem* FindImageItem(const TvlImageItems& items, std::string_view upperName) {
     for (const TvlImageItem& item : items)
-        if (UpperCase(item.Name) == upperName)
-            return &item;
+        if (UpperCase(item.Name) == upperName) return &item;
     return nullptr;
 }
 

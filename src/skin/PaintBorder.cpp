@@ -14,8 +14,7 @@ using platform::Rect;
 
 void FitBorderWidths(int& first, int& second, int extent) {
     int excess = first + second - extent;
-    if (excess <= 0)
-        return;
+    if (excess <= 0) return;
     int half = excess / 2;
     first = std::max(0, first - half);
     second = std::max(0, second - half - (excess % 2 != 0 ? 1 : 0));
@@ -29,13 +28,12 @@ struct BorderPainter {
     const TsMaskData& Mask;
     const Bitmap32& Image;
     const BackgroundInfo& Background;
-    bool Masked;      // has an alpha half
+    bool Masked;  // has an alpha half
     bool Stretch;
 
     // A corner: through the alpha half, or by key colour.
     void Corner(const Rect& dest, const Rect& source, bool useBackground) const {
-        if (dest.IsEmpty())
-            return;
+        if (dest.IsEmpty()) return;
         if (Masked)
             CopyWithMask(dest, source, Target, Mask, useBackground, Background, Image);
         else
@@ -46,8 +44,7 @@ struct BorderPainter {
 
     // A side or the centre: tiles of the source, the last ones cut short, or one stretch.
     void Fill(const Rect& dest, const Rect& source) const {
-        if (dest.IsEmpty() || source.IsEmpty())
-            return;
+        if (dest.IsEmpty() || source.IsEmpty()) return;
         if (Stretch) {
             Stretched(dest, source);
             return;
@@ -88,11 +85,9 @@ struct BorderPainter {
 
 void PaintBorderMask(Bitmap32& bitmap, const Rect& rect, int state, const SkinTables& tables,
                      int maskIndex, const BackgroundInfo& background) {
-    if (!tables.ValidMask(maskIndex) || rect.Width() < 2 || rect.Height() < 2)
-        return;
+    if (!tables.ValidMask(maskIndex) || rect.Width() < 2 || rect.Height() < 2) return;
     const TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];
-    if (state == 0 && (mask.DrawMode & DrawModeSkipNormal) != 0)
-        return;
+    if (state == 0 && (mask.DrawMode & DrawModeSkipNormal) != 0) return;
     state = std::clamp(state, 0, std::max(0, mask.ImageCount - 1));
     int wl = mask.WL, wt = mask.WT, wr = mask.WR, wb = mask.WB;
     FitBorderWidths(wl, wr, rect.Width());
@@ -100,10 +95,13 @@ void PaintBorderMask(Bitmap32& bitmap, const Rect& rect, int state, const SkinTa
     int sw = tables.MaskStateWidth(maskIndex);
     int sh = tables.MaskStateHeight(maskIndex);
     int cw = sw - wl - wr, ch = sh - wt - wb;
-    if (cw < 0 || ch < 0 || sw <= 0 || sh <= 0)
-        return;
+    if (cw < 0 || ch < 0 || sw <= 0 || sh <= 0) return;
     int x0 = mask.R.Left + sw * state, y0 = mask.R.Top;
-    BorderPainter p{bitmap, mask, MaskImage(tables, mask), background, mask.MaskType != 0,
+    BorderPainter p{bitmap,
+                    mask,
+                    MaskImage(tables, mask),
+                    background,
+                    mask.MaskType != 0,
                     (mask.DrawMode & DrawModeStretch) != 0};
     bool cornerBackground = mask.CornerType > 0;
     int l = rect.Left, t = rect.Top, r = rect.Right, b = rect.Bottom;
@@ -126,19 +124,17 @@ namespace {
 // Walks the pixels of `source` in `image` that land inside the bitmap at `dest`, skipping the
 // key colour, and lets `combine` fold each into the target pixel.
 template <typename Combine>
-void ForEachImagePixel(Bitmap32& bitmap, const Bitmap32& image, const Rect& dest, const Rect& source,
-                       Combine combine) {
+void ForEachImagePixel(Bitmap32& bitmap, const Bitmap32& image, const Rect& dest,
+                       const Rect& source, Combine combine) {
     Rect clipped = dest.Intersect(bitmap.Bounds());
     for (int y = clipped.Top; y < clipped.Bottom; ++y) {
         int sy = source.Top + y - dest.Top;
-        if (sy < 0 || sy >= image.Height())
-            continue;
+        if (sy < 0 || sy >= image.Height()) continue;
         Pixel* t = bitmap.ScanLine(y);
         const Pixel* s = image.ScanLine(sy);
         for (int x = clipped.Left; x < clipped.Right; ++x) {
             int sx = source.Left + x - dest.Left;
-            if (sx < 0 || sx >= image.Width() || s[sx] == KeyPixel)
-                continue;
+            if (sx < 0 || sx >= image.Width() || s[sx] == KeyPixel) continue;
             combine(t[x], s[sx]);
         }
     }
@@ -148,14 +144,12 @@ void ForEachImagePixel(Bitmap32& bitmap, const Bitmap32& image, const Rect& dest
 
 void DrawStateImage(Bitmap32& bitmap, Point point, int state, const BackgroundInfo& background,
                     const SkinTables& tables, int maskIndex, int mode) {
-    if (!tables.ValidMask(maskIndex))
-        return;
+    if (!tables.ValidMask(maskIndex)) return;
     const TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];
     state = std::clamp(state, 0, std::max(0, mask.ImageCount - 1));
     int sw = tables.MaskStateWidth(maskIndex);
     int sh = tables.MaskStateHeight(maskIndex);
-    if (sw <= 0 || sh <= 0)
-        return;
+    if (sw <= 0 || sh <= 0) return;
     const Bitmap32& image = MaskImage(tables, mask);
     Rect source = Rect::FromSize(mask.R.Left + sw * state, mask.R.Top, sw, sh);
     Rect dest = Rect::FromSize(point.X, point.Y, sw, sh);

@@ -8,9 +8,9 @@
 namespace skin {
 
 // Mask draw-mode bits of border masks.
-constexpr int DrawModeStretch = 1;       // stretch sides and centre instead of tiling
-constexpr int DrawModeSkipNormal = 2;    // nothing in state 0
-constexpr int DrawModePaintCentre = 4;   // paint the centre too
+constexpr int DrawModeStretch = 1;      // stretch sides and centre instead of tiling
+constexpr int DrawModeSkipNormal = 2;   // nothing in state 0
+constexpr int DrawModePaintCentre = 4;  // paint the centre too
 
 // Narrows two border widths that do not fit into extent: with excess e, both lose e ÷ 2 and
 // the second one more for an odd e, neither going below 0.

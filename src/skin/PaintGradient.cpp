@@ -18,8 +18,7 @@ namespace {
 Pixel Interpolate(platform::ColorRef c1, platform::ColorRef c2, int k, int n) {
     Pixel a = ColorAsPixel(platform::ResolveColor(c1));
     Pixel b = ColorAsPixel(platform::ResolveColor(c2));
-    if (a == b || n <= 1)
-        return 0xFF000000u | (a & 0xFFFFFF);
+    if (a == b || n <= 1) return 0xFF000000u | (a & 0xFFFFFF);
     Pixel out = 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
         int ca = int((a >> shift) & 0xFF);
@@ -44,8 +43,7 @@ std::vector<Pixel> VerticalRamp(const TsGradArray& gradient, int start, int last
                             y + std::int64_t(height + offset) * seg.Percent / 100, last));
         if (end < y) break;
         int n = end - y + 1;
-        for (int k = 0; k < n; ++k)
-            rows.push_back(Interpolate(seg.Color1, seg.Color2, k, n));
+        for (int k = 0; k < n; ++k) rows.push_back(Interpolate(seg.Color1, seg.Color2, k, n));
         y = end + 1;
     }
     return rows;
@@ -58,11 +56,9 @@ std::vector<Pixel> HorizontalRamp(const TsGradArray& gradient, int left, int las
         const TsGradPie& seg = gradient[i];
         int share = int(RoundedQuotient(std::int64_t(seg.Percent) * width, 100));
         int end = i + 1 == gradient.size() ? last : std::min(x + share - 1, last);
-        if (end < x)
-            break;  // as for vertical bands, a segment without columns ends it
+        if (end < x) break;  // as for vertical bands, a segment without columns ends it
         int n = end - x + 1;
-        for (int k = 0; k < n; ++k)
-            columns.push_back(Interpolate(seg.Color1, seg.Color2, k, n));
+        for (int k = 0; k < n; ++k) columns.push_back(Interpolate(seg.Color1, seg.Color2, k, n));
         x = end + 1;
     }
     return columns;
@@ -70,16 +66,17 @@ std::vector<Pixel> HorizontalRamp(const TsGradArray& gradient, int left, int las
 
 void PaintTriangles(Bitmap32& bitmap, const Rect& r, const TsGradArray& gradient,
                     const TriangleFill& fill) {
-    if (!fill)
-        return;
+    if (!fill) return;
     std::array<platform::ColorRef, 5> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = i < gradient.size() ? gradient[i].Color1 : colours[i == 0 ? 0 : i - 1];
     int cx = (r.Left + r.Right) / 2;
     int cy = (r.Top + r.Bottom) / 2;
-    std::vector<platform::GradientVertex> v{
-        {r.Left, r.Top, colours[0]},  {cx, cy, colours[1]},          {r.Right, r.Top, colours[2]},
-        {r.Right, r.Bottom, colours[3]}, {r.Left, r.Bottom, colours[4]}};
+    std::vector<platform::GradientVertex> v{{r.Left, r.Top, colours[0]},
+                                            {cx, cy, colours[1]},
+                                            {r.Right, r.Top, colours[2]},
+                                            {r.Right, r.Bottom, colours[3]},
+                                            {r.Left, r.Bottom, colours[4]}};
     // Top-left, centre, top-right, bottom-right, bottom-left.
     std::vector<std::array<int, 3>> triangles{{0, 1, 2}, {1, 2, 3}, {0, 1, 4}, {4, 1, 3}};
     fill(bitmap, v, triangles);
@@ -98,8 +95,7 @@ TriangleFill PlatformTriangleFill() {
 GradientRamp GradientRampOf(const Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradient,
                             int offset) {
     Rect r = rect.Intersect(bitmap.Bounds());
-    if (r.IsEmpty() || gradient.empty())
-        return {};
+    if (r.IsEmpty() || gradient.empty()) return {};
     if (gradient.front().Mode == 1)
         return {r.Left, HorizontalRamp(gradient, r.Left, r.Right - 1, r.Width())};
     return {r.Top + offset,
@@ -109,8 +105,7 @@ GradientRamp GradientRampOf(const Bitmap32& bitmap, const Rect& rect, const TsGr
 void PaintGradient(Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradient, int offset,
                    const TriangleFill& triangleFill) {
     Rect r = rect.Intersect(bitmap.Bounds());
-    if (r.IsEmpty() || gradient.empty())
-        return;
+    if (r.IsEmpty() || gradient.empty()) return;
     int mode = gradient.front().Mode;
     if (mode == 2) {
         PaintTriangles(bitmap, r, gradient, triangleFill);
@@ -203,15 +198,13 @@ void PaintGradientTexture(Bitmap32& bitmap, const Rect& rect, const TsGradArray&
                           const Bitmap32& textureImage) {
     Rect r = rect.Intersect(bitmap.Bounds());
     Rect tex = textureRect.Intersect(textureImage.Bounds());
-    if (r.IsEmpty() || gradient.empty() || tex.IsEmpty() || gradient.front().Mode > 1)
-        return;
+    if (r.IsEmpty() || gradient.empty() || tex.IsEmpty() || gradient.front().Mode > 1) return;
     bool horizontal = gradient.front().Mode == 1;
     GradientRamp ramp = GradientRampOf(bitmap, r, gradient, 0);
     const std::uint32_t w = std::uint32_t(std::clamp(textureWeight, 0, 256));
     std::vector<WeightedColour> weighted;
     weighted.reserve(ramp.Colors.size());
-    for (Pixel g : ramp.Colors)
-        weighted.push_back(Weighted(g, 256 - int(w)));
+    for (Pixel g : ramp.Colors) weighted.push_back(Weighted(g, 256 - int(w)));
     // The texture repeats from rect's top-left corner; the column to start each row with is
     // found once, and then stepped and wrapped instead of divided for every pixel.
     const int firstColumn = tex.Left + (r.Left - rect.Left) % tex.Width();
@@ -226,8 +219,8 @@ void PaintGradientTexture(Bitmap32& bitmap, const Rect& rect, const TsGradArray&
     for (int y = r.Top; y < r.Bottom; ++y) {
         std::size_t row = std::size_t(y - r.Top);
         if (!horizontal && row >= weighted.size()) break;
-        const TextureRow texels{textureImage.ScanLine(tex.Top + (y - rect.Top) % tex.Height()),
-                                tex, firstColumn, w};
+        const TextureRow texels{textureImage.ScanLine(tex.Top + (y - rect.Top) % tex.Height()), tex,
+                                firstColumn, w};
         Pixel* out = bitmap.ScanLine(y) + r.Left;
         if (repeat)
             BlendRepeatedRow(out, columns, texels, weighted[row], run);

@@ -17,9 +17,7 @@ namespace {
 
 int Channel(Pixel p, int shift) { return int((p >> shift) & 0xFF); }
 
-std::uint8_t RoundChannel(double v) {
-    return std::uint8_t(std::clamp(RoundHalfEven(v), 0, 255));
-}
+std::uint8_t RoundChannel(double v) { return std::uint8_t(std::clamp(RoundHalfEven(v), 0, 255)); }
 
 // A copy of w × h pixels from (sx, sy) to (tx, ty), cut to what both bitmaps hold.
 struct CopyArea {
@@ -83,8 +81,7 @@ BackgroundInfo BackgroundOf(Bitmap32& bitmap) {
 
 void FillRect32(Bitmap32& bitmap, const Rect& rect, ColorRef colour, std::uint8_t alpha) {
     Rect r = rect.Intersect(bitmap.Bounds());
-    if (r.IsEmpty())
-        return;
+    if (r.IsEmpty()) return;
     Pixel value = (Pixel(alpha) << 24) | (ColorAsPixel(platform::ResolveColor(colour)) & 0xFFFFFF);
     for (int y = r.Top; y < r.Bottom; ++y)
         std::fill_n(bitmap.ScanLine(y) + r.Left, r.Width(), value);
@@ -96,8 +93,7 @@ void FillRectColor(platform::Canvas& dc, const Rect& rect, ColorRef colour) {
 
 ColorRef MixColors(ColorRef a, ColorRef b, double t) {
     auto mix = [&](int shift) {
-        return ColorRef(RoundChannel(t * Channel(a, shift) + (1 - t) * Channel(b, shift)))
-               << shift;
+        return ColorRef(RoundChannel(t * Channel(a, shift) + (1 - t) * Channel(b, shift))) << shift;
     };
     return (a & 0xFF000000u) | mix(0) | mix(8) | mix(16);
 }
@@ -106,8 +102,7 @@ void BlendBitmap(Bitmap32& target, const Bitmap32& source, int alpha, Point targ
                  Rect sourceRect) {
     CopyArea area = ClipCopy(targetPoint.X, targetPoint.Y, sourceRect.Left, sourceRect.Top,
                              sourceRect.Width(), sourceRect.Height(), target, source);
-    if (area.Empty())
-        return;
+    if (area.Empty()) return;
     for (int j = 0; j < area.H; ++j) {
         Pixel* t = target.ScanLine(area.Ty + j) + area.Tx;
         const Pixel* s = source.ScanLine(area.Sy + j) + area.Sx;
@@ -125,8 +120,7 @@ void BlendBitmap(Bitmap32& target, const Bitmap32& source, int alpha, Point targ
 
 void MixColorIntoRect(Bitmap32& bitmap, const Rect& rect, int percent, ColorRef colour) {
     Rect r = Rect{rect.Left, rect.Top, rect.Right + 1, rect.Bottom + 1}.Intersect(bitmap.Bounds());
-    if (r.IsEmpty())
-        return;
+    if (r.IsEmpty()) return;
     double f = percent / 100.0;
     Pixel c = ColorAsPixel(platform::ResolveColor(colour));
     for (int y = r.Top; y < r.Bottom; ++y) {
@@ -134,8 +128,7 @@ void MixColorIntoRect(Bitmap32& bitmap, const Rect& rect, int percent, ColorRef 
         for (int x = r.Left; x < r.Right; ++x) {
             Pixel out = row[x] & 0xFF000000u;
             for (int shift = 0; shift <= 16; shift += 8)
-                out |= Pixel(RoundChannel(f * Channel(row[x], shift) +
-                                          (1 - f) * Channel(c, shift)))
+                out |= Pixel(RoundChannel(f * Channel(row[x], shift) + (1 - f) * Channel(c, shift)))
                        << shift;
             row[x] = out;
         }
@@ -143,8 +136,7 @@ void MixColorIntoRect(Bitmap32& bitmap, const Rect& rect, int percent, ColorRef 
 }
 
 Bitmap32 NewBitmap32(int width, int height) {
-    if (width <= 0 || height <= 0)
-        return Bitmap32{};
+    if (width <= 0 || height <= 0) return Bitmap32{};
     return Bitmap32(width, height, 0);
 }
 
@@ -166,10 +158,9 @@ void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
                   const Bitmap32& sourceImage) {
     int w = std::min(targetRect.Width(), sourceRect.Width());
     int h = std::min(targetRect.Height(), sourceRect.Height());
-    CopyArea area = ClipCopy(targetRect.Left, targetRect.Top, sourceRect.Left, sourceRect.Top, w,
-                             h, target, sourceImage);
-    if (area.Empty())
-        return;
+    CopyArea area = ClipCopy(targetRect.Left, targetRect.Top, sourceRect.Left, sourceRect.Top, w, h,
+                             target, sourceImage);
+    if (area.Empty()) return;
     int maskShift = mask.R.Height() / 2;
     const Bitmap32* backBitmap = background.Ready ? background.Bitmap : nullptr;
     Pixel fill = ColorAsPixel(background.FillColor);
@@ -181,17 +172,15 @@ void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
         const Pixel* s = sourceImage.ScanLine(sy) + area.Sx;
         const Pixel* m = sourceImage.ScanLine(my) + area.Sx;
         int by = ty + background.Y;
-        const Pixel* back = backBitmap && by >= 0 && by < backBitmap->Height()
-                                ? backBitmap->ScanLine(by)
-                                : nullptr;
+        const Pixel* back =
+            backBitmap && by >= 0 && by < backBitmap->Height() ? backBitmap->ScanLine(by) : nullptr;
         for (int i = 0; i < area.W; ++i) {
             if (s[i] == KeyPixel && useBackground) {
                 if (auto behind = BehindKey(background, back, area.Tx + i + background.X, fill))
                     t[i] = *behind;
                 continue;
             }
-            if (s[i] == KeyPixel && !background.Ready)
-                continue;
+            if (s[i] == KeyPixel && !background.Ready) continue;
             t[i] = MaskPixel(s[i], t[i], m[i], background.Ready);
         }
     }
@@ -201,8 +190,7 @@ void CopyWithKey(Bitmap32& target, const Bitmap32& sourceImage, int x, bool useB
                  const BackgroundInfo& background, ColorRef key, const Rect& sourceRect, int y) {
     CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
                              sourceRect.Height(), target, sourceImage);
-    if (area.Empty())
-        return;
+    if (area.Empty()) return;
     Pixel keyPixel = ColorAsPixel(key);
     bool backIsTarget = background.Bitmap == &target;
     const Bitmap32* backBitmap =
@@ -215,16 +203,14 @@ void CopyWithKey(Bitmap32& target, const Bitmap32& sourceImage, int x, bool useB
         Pixel* t = target.ScanLine(ty) + area.Tx;
         const Pixel* s = sourceImage.ScanLine(area.Sy + j) + area.Sx;
         int by = ty + background.Y;
-        const Pixel* back = backBitmap && by >= 0 && by < backBitmap->Height()
-                                ? backBitmap->ScanLine(by)
-                                : nullptr;
+        const Pixel* back =
+            backBitmap && by >= 0 && by < backBitmap->Height() ? backBitmap->ScanLine(by) : nullptr;
         for (int i = 0; i < area.W; ++i) {
             if (s[i] != keyPixel) {
                 t[i] = s[i] | forceAlpha;
             } else if (back) {
                 int bx = area.Tx + i + background.X;
-                if (bx >= 0 && bx < backBitmap->Width())
-                    t[i] = back[bx];
+                if (bx >= 0 && bx < backBitmap->Width()) t[i] = back[bx];
             } else if (fillKeys) {
                 t[i] = fill;
             }
@@ -235,8 +221,7 @@ void CopyWithKey(Bitmap32& target, const Bitmap32& sourceImage, int x, bool useB
 void CopyPixels(Bitmap32& target, int x, int y, const Bitmap32& source, Rect sourceRect) {
     CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
                              sourceRect.Height(), target, source);
-    if (area.Empty())
-        return;
+    if (area.Empty()) return;
     if (&target == &source) {
         // Overlapping rows of one bitmap: copy in the direction that reads before it writes.
         bool down = area.Ty > area.Sy;
@@ -255,13 +240,10 @@ void CopyPixels(Bitmap32& target, int x, int y, const Bitmap32& source, Rect sou
 void StretchPixels(Bitmap32& target, const Rect& dest, const Bitmap32& source,
                    const Rect& sourceRect, const Rect* clip) {
     Rect src = sourceRect.Intersect(source.Bounds());
-    if (dest.IsEmpty() || src.IsEmpty() || src != sourceRect)
-        return;
+    if (dest.IsEmpty() || src.IsEmpty() || src != sourceRect) return;
     Rect clipped = dest.Intersect(target.Bounds());
-    if (clip)
-        clipped = clipped.Intersect(*clip);
-    if (clipped.IsEmpty())
-        return;
+    if (clip) clipped = clipped.Intersect(*clip);
+    if (clipped.IsEmpty()) return;
     std::int64_t dw = dest.Width(), dh = dest.Height();
     for (int y = clipped.Top; y < clipped.Bottom; ++y) {
         int sy = src.Top + int((y - dest.Top) * std::int64_t(src.Height()) / dh);

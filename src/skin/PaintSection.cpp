@@ -42,8 +42,7 @@ public:
             return;
         }
         bool textured = image > 0 && PaintImage(target, r);
-        if (gradient > 0)
-            PaintGradientPart(target, r, textured);
+        if (gradient > 0) PaintGradientPart(target, r, textured);
         if (image == 0 && gradient == 0)
             FillRect32(target, r, PlainColour(), 255);
         else if (image + gradient > 0 && image + gradient < 100)
@@ -57,8 +56,8 @@ private:
         int image = fill_.ImagePercent, gradient = fill_.GradientPercent;
         return image + gradient == 100 && gradient >= 1 && gradient <= 99 &&
                tables_.ValidMask(fill_.Texture) &&
-               tables_.Masks[std::size_t(fill_.Texture)].DrawMode == 0 &&
-               !fill_.Gradient.empty() && fill_.Gradient.front().Mode <= 1;
+               tables_.Masks[std::size_t(fill_.Texture)].DrawMode == 0 && !fill_.Gradient.empty() &&
+               fill_.Gradient.front().Mode <= 1;
     }
 
     // The texture or pattern; what it leaves gets the colour. Whether one was painted.
@@ -73,16 +72,14 @@ private:
             const TsMaskData& m = tables_.Masks[std::size_t(fill_.Texture)];
             if (m.MaskType != 0) {
                 PaintMaskedTexture(target, r, back_, m.DrawMode, tables_, fill_.Texture);
-                if (m.DrawMode == 0 || m.DrawMode == 10)
-                    left = CoveredRect;
+                if (m.DrawMode == 0 || m.DrawMode == 10) left = CoveredRect;
             } else {
-                PaintTexture(target, left, MaskImage(tables_, m), TextureSource(tables_, fill_.Texture),
-                             m.DrawMode);
+                PaintTexture(target, left, MaskImage(tables_, m),
+                             TextureSource(tables_, fill_.Texture), m.DrawMode);
             }
             painted = true;
         }
-        if (left != CoveredRect)
-            FillRect32(target, left, fill_.Color, 255);
+        if (left != CoveredRect) FillRect32(target, left, fill_.Color, 255);
         return painted;
     }
 
@@ -106,8 +103,7 @@ private:
     ColorRef PlainColour() const {
         int t = fill_.Transparency;
         // Without a colour behind, there is nothing to mix in: the colour stays as it is.
-        if (back_.Ready || t == 0 || t == 100 || back_.FillColor == KeyColor)
-            return fill_.Color;
+        if (back_.Ready || t == 0 || t == 100 || back_.FillColor == KeyColor) return fill_.Color;
         return MixColors(fill_.Color, back_.FillColor, t / 100.0);
     }
 
@@ -127,8 +123,7 @@ bool MaskedTile10(const SkinTables& tables, int mask) {
 SectionFill ChooseSectionFill(const SkinTables& tables, int sectionIndex, ColorRef customColour,
                               int hotTexture, int texture, int state) {
     SectionFill f;
-    if (!tables.ValidSection(sectionIndex))
-        return f;
+    if (!tables.ValidSection(sectionIndex)) return f;
     const TsGeneralData& section = tables.Sections[std::size_t(sectionIndex)];
     state = ClampState(section, state);
     if (customColour != KeyColor) {
@@ -138,15 +133,15 @@ SectionFill ChooseSectionFill(const SkinTables& tables, int sectionIndex, ColorR
     const TsGenState& v = section.Props[state > 0 ? 1 : 0];
     f.Color = v.Color;
     f.Transparency = v.Transparency;
-    if (f.Transparency == 100)
-        return f;
+    if (f.Transparency == 100) return f;
     f.ImagePercent = v.ImagePercent;
     f.GradientPercent = v.GradientPercent;
     f.Gradient = v.GradientArray;
     f.HasGradientText = !v.GradientArray.empty();
-    if (f.ImagePercent <= 0)
-        return f;
-    auto plain = [&](int m) { return tables.ValidMask(m) && tables.Masks[std::size_t(m)].MaskType == 0; };
+    if (f.ImagePercent <= 0) return f;
+    auto plain = [&](int m) {
+        return tables.ValidMask(m) && tables.Masks[std::size_t(m)].MaskType == 0;
+    };
     const char* key = state == 0 ? "PATTERN" : "HOTPATTERN";
     if (state == 0)
         f.Texture = plain(texture)         ? texture
@@ -163,11 +158,10 @@ SectionFill ChooseSectionFill(const SkinTables& tables, int sectionIndex, ColorR
 }
 
 void PaintSectionBackground(const SkinTables& tables, int sectionIndex,
-                            const BackgroundInfo& background, ColorRef customColour,
-                            int hotTexture, int texture, Bitmap32& bitmap, Point point,
-                            const Rect& rect, int state, const TriangleFill& triangleFill) {
-    if (!tables.ValidSection(sectionIndex) || rect.IsEmpty() || bitmap.Empty())
-        return;
+                            const BackgroundInfo& background, ColorRef customColour, int hotTexture,
+                            int texture, Bitmap32& bitmap, Point point, const Rect& rect, int state,
+                            const TriangleFill& triangleFill) {
+    if (!tables.ValidSection(sectionIndex) || rect.IsEmpty() || bitmap.Empty()) return;
     state = ClampState(tables.Sections[std::size_t(sectionIndex)], state);
     SectionFill fill =
         ChooseSectionFill(tables, sectionIndex, customColour, hotTexture, texture, state);
@@ -204,19 +198,17 @@ void PaintSectionBackground(const SkinTables& tables, int sectionIndex,
 void PaintSection(const SkinTables& tables, int sectionIndex, const BackgroundInfo& background,
                   int hotTexture, int texture, Bitmap32& bitmap, Point point, const Rect& rect,
                   int state) {
-    if (bitmap.Empty() || rect.IsEmpty() || !tables.ValidSection(sectionIndex) ||
-        rect.Left < 0 || rect.Top < 0 || rect.Right > bitmap.Width() ||
-        rect.Bottom > bitmap.Height())
+    if (bitmap.Empty() || rect.IsEmpty() || !tables.ValidSection(sectionIndex) || rect.Left < 0 ||
+        rect.Top < 0 || rect.Right > bitmap.Width() || rect.Bottom > bitmap.Height())
         return;
     const TsGeneralData& section = tables.Sections[std::size_t(sectionIndex)];
     state = ClampState(section, state);
-    PaintSectionBackground(tables, sectionIndex, background, KeyColor, hotTexture, texture,
-                           bitmap, point, rect, state);
+    PaintSectionBackground(tables, sectionIndex, background, KeyColor, hotTexture, texture, bitmap,
+                           point, rect, state);
     BackgroundInfo own = BackgroundOf(bitmap);
     for (int corner = 1; corner <= 4; ++corner) {
         int m = section.BorderMasks[std::size_t(corner)];
-        if (!tables.ValidMask(m))
-            continue;
+        if (!tables.ValidMask(m)) continue;
         int w = tables.MaskStateWidth(m), h = tables.MaskStateHeight(m);
         bool right = corner == 2 || corner == 4, bottom = corner >= 3;
         Point at{right ? rect.Right - w : rect.Left, bottom ? rect.Bottom - h : rect.Top};
@@ -228,10 +220,9 @@ void PaintSection(const SkinTables& tables, int sectionIndex, const BackgroundIn
     PaintBorderMask(bitmap, rect, state, tables, section.BorderMasks[0], shifted);
 }
 
-void PaintControlBackground(const ControlSkin& control, const BackgroundInfo& background,
-                            int state, Bitmap32& bitmap, Point point, const Rect& rect) {
-    if (!control.Tables)
-        return;
+void PaintControlBackground(const ControlSkin& control, const BackgroundInfo& background, int state,
+                            Bitmap32& bitmap, Point point, const Rect& rect) {
+    if (!control.Tables) return;
     ColorRef custom = control.CustomColor ? control.OwnColor : KeyColor;
     PaintSectionBackground(*control.Tables, control.SectionIndex, background, custom,
                            control.HotTextureMask, control.NormalTexture, bitmap, point, rect,
@@ -240,20 +231,17 @@ void PaintControlBackground(const ControlSkin& control, const BackgroundInfo& ba
 
 void RestoreCorners(const ControlSkin& control, int state, int corners,
                     const BackgroundInfo& parentBackground, Bitmap32& cache) {
-    if (!control.Tables || cache.Empty() || !control.Tables->ValidMask(control.BorderMask))
-        return;
+    if (!control.Tables || cache.Empty() || !control.Tables->ValidMask(control.BorderMask)) return;
     const SkinTables& tables = *control.Tables;
     const TsMaskData& mask = tables.Masks[std::size_t(control.BorderMask)];
-    if (mask.CornerType <= 0)
-        return;
+    if (mask.CornerType <= 0) return;
     state = std::clamp(state, 0, std::max(0, mask.ImageCount - 1));
     int wl = mask.WL, wt = mask.WT, wr = mask.WR, wb = mask.WB;
     FitBorderWidths(wl, wr, cache.Width());
     FitBorderWidths(wt, wb, cache.Height());
     int sw = tables.MaskStateWidth(control.BorderMask);
     int sh = tables.MaskStateHeight(control.BorderMask);
-    if (sw <= 0 || sh <= 0)
-        return;
+    if (sw <= 0 || sh <= 0) return;
     const Bitmap32& image = MaskImage(tables, mask);
     int x0 = mask.R.Left + sw * state, y0 = mask.R.Top;
     int w = cache.Width(), h = cache.Height();
@@ -270,8 +258,7 @@ void RestoreCorners(const ControlSkin& control, int state, int corners,
          Rect::FromSize(x0 + sw - wr, y0 + sh - wb, wr, wb)},
     };
     for (const Corner& c : all) {
-        if ((corners & c.Bit) == 0 || c.Dest.IsEmpty())
-            continue;
+        if ((corners & c.Bit) == 0 || c.Dest.IsEmpty()) continue;
         if (mask.MaskType != 0)
             CopyWithMask(c.Dest, c.Source, cache, mask, true, parentBackground, image);
         else

@@ -53,13 +53,17 @@ struct ControlSkin {
 };
 
 // The control's section background, in its own colour when it asks for a custom colour.
-void PaintControlBackground(const ControlSkin& control, const BackgroundInfo& background,
-                            int state, platform::Bitmap32& bitmap, platform::Point point,
+void PaintControlBackground(const ControlSkin& control, const BackgroundInfo& background, int state,
+                            platform::Bitmap32& bitmap, platform::Point point,
                             const platform::Rect& rect);
 
 // Corner bits of RestoreCorners.
-enum CornerBits : int { CornerTopLeft = 1, CornerBottomLeft = 2, CornerTopRight = 4,
-                        CornerBottomRight = 8 };
+enum CornerBits : int {
+    CornerTopLeft = 1,
+    CornerBottomLeft = 2,
+    CornerTopRight = 4,
+    CornerBottomRight = 8
+};
 
 // Lays the requested corners of the control's border mask again over its cache, so that
 // transparent corner pixels show the parent's current background (parentBackground, as the

@@ -14,8 +14,7 @@ using platform::Pixel;
 using platform::Rect;
 
 std::vector<double> GlowKernel(int glowSize) {
-    if (glowSize <= 0)
-        return {1.0};
+    if (glowSize <= 0) return {1.0};
     std::vector<double> w(201);
     double sum = 0;
     for (std::size_t k = 0; k < w.size(); ++k) {
@@ -23,8 +22,7 @@ std::vector<double> GlowKernel(int glowSize) {
         w[k] = std::exp(-v * v / 2);
         sum += w[k];
     }
-    for (double& v : w)
-        v /= sum;
+    for (double& v : w) v /= sum;
     int radius = 100;
     double tail = 0;
     while (radius > 0 && tail + w[100 + std::size_t(radius)] < 1.0 / 510) {
@@ -33,10 +31,8 @@ std::vector<double> GlowKernel(int glowSize) {
     }
     std::vector<double> cut(w.begin() + (100 - radius), w.begin() + (101 + radius));
     double cutSum = 0;
-    for (double v : cut)
-        cutSum += v;
-    for (double& v : cut)
-        v /= cutSum;
+    for (double v : cut) cutSum += v;
+    for (double& v : cut) v /= cutSum;
     return cut;
 }
 
@@ -47,12 +43,12 @@ void BlurGrey(std::vector<std::uint8_t>& grey, int width, int height,
     auto pass = [&](int count, int length, auto at) {
         line.resize(std::size_t(length));
         for (int n = 0; n < count; ++n) {
-            for (int i = 0; i < length; ++i)
-                line[std::size_t(i)] = at(n, i);
+            for (int i = 0; i < length; ++i) line[std::size_t(i)] = at(n, i);
             for (int i = 0; i < length; ++i) {
                 double v = 0;
                 for (std::size_t k = 0; k < kernel.size(); ++k)
-                    v += kernel[k] * line[std::size_t(std::clamp(i + int(k) - radius, 0, length - 1))];
+                    v += kernel[k] *
+                         line[std::size_t(std::clamp(i + int(k) - radius, 0, length - 1))];
                 at(n, i) = std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
             }
         }
@@ -65,8 +61,8 @@ void BlurGrey(std::vector<std::uint8_t>& grey, int width, int height,
     });
 }
 
-void LayGlow(Bitmap32& cache, const Rect& rect, int glowSize,
-             const std::vector<std::uint8_t>& grey, ColorRef glowColour) {
+void LayGlow(Bitmap32& cache, const Rect& rect, int glowSize, const std::vector<std::uint8_t>& grey,
+             ColorRef glowColour) {
     int grow = glowSize + 4;
     Rect area = rect.Inflate(grow, grow).Offset(1, 1);
     if (area.IsEmpty() || grey.size() != std::size_t(area.Width()) * std::size_t(area.Height()))
@@ -78,8 +74,7 @@ void LayGlow(Bitmap32& cache, const Rect& rect, int glowSize,
         const std::uint8_t* v = grey.data() + std::size_t(y - area.Top) * std::size_t(area.Width());
         for (int x = clipped.Left; x < clipped.Right; ++x) {
             int value = v[x - area.Left];
-            if (value >= 255)
-                continue;
+            if (value >= 255) continue;
             Pixel out = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
                 int gc = int((g >> shift) & 0xFF), c = int((row[x] >> shift) & 0xFF);
@@ -163,11 +158,10 @@ void DrawSkinText(platform::Canvas& canvas, std::string_view text, bool enabled,
         return;
     }
     const TsGenState& state = section->Props[hot && section->States > 1 ? 1 : 0];
-    if (skin.Cache && state.GlowSize != 0)
-        PaintGlow(skin, canvas, text, format, rect, state);
+    if (skin.Cache && state.GlowSize != 0) PaintGlow(skin, canvas, text, format, rect, state);
     if (!enabled) {
-        canvas.SetTextColor(Recoloured(
-            MixColors(state.FontColor[0], skin.Tables->GlobalColor(), 0.4), skin));
+        canvas.SetTextColor(
+            Recoloured(MixColors(state.FontColor[0], skin.Tables->GlobalColor(), 0.4), skin));
         TextAt(canvas, text, rect, 0, 0, format);
         canvas.Restore();
         return;
@@ -175,8 +169,7 @@ void DrawSkinText(platform::Canvas& canvas, std::string_view text, bool enabled,
     const int offsets[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
     for (std::size_t i = 0; i < 4; ++i) {
         ColorRef c = state.FontColor[i + 1];
-        if (c == NoOutline)
-            continue;
+        if (c == NoOutline) continue;
         canvas.SetTextColor(Recoloured(c, skin));
         TextAt(canvas, text, rect, offsets[i][0], offsets[i][1], format);
     }

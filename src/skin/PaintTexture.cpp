@@ -14,8 +14,7 @@ void Tile(Bitmap32& target, const Rect& area, const Rect& clip, const Bitmap32& 
           const Rect& source, bool columnsFirst) {
     int tw = source.Width(), th = source.Height();
     Rect bounds = area.Intersect(clip);
-    if (tw <= 0 || th <= 0 || bounds.IsEmpty())
-        return;
+    if (tw <= 0 || th <= 0 || bounds.IsEmpty()) return;
     auto one = [&](int x, int y) {
         Rect cell = Rect::FromSize(x, y, tw, th).Intersect(bounds);
         if (!cell.IsEmpty())
@@ -25,12 +24,10 @@ void Tile(Bitmap32& target, const Rect& area, const Rect& clip, const Bitmap32& 
     };
     if (columnsFirst) {
         for (int x = area.Left; x < bounds.Right; x += tw)
-            for (int y = area.Top; y < bounds.Bottom; y += th)
-                one(x, y);
+            for (int y = area.Top; y < bounds.Bottom; y += th) one(x, y);
     } else {
         for (int y = area.Top; y < bounds.Bottom; y += th)
-            for (int x = area.Left; x < bounds.Right; x += tw)
-                one(x, y);
+            for (int x = area.Left; x < bounds.Right; x += tw) one(x, y);
     }
 }
 
@@ -41,56 +38,54 @@ Rect LeftOver(const Rect& r) { return r.IsEmpty() ? CoveredRect : r; }
 void PaintTexture(Bitmap32& target, Rect& rect, const Bitmap32& image, const Rect& sourceRect,
                   int fillType) {
     Rect src = sourceRect.Intersect(image.Bounds());
-    if (rect.IsEmpty() || src.IsEmpty() || src != sourceRect)
-        return;
+    if (rect.IsEmpty() || src.IsEmpty() || src != sourceRect) return;
     const Rect r = rect;
     int tw = src.Width(), th = src.Height();
     switch (fillType) {
-    case 0:
-    case 10:
-        Tile(target, r, r, image, src, fillType == 10);
-        rect = CoveredRect;
-        return;
-    case 1:
-        StretchPixels(target, r, image, src);
-        rect = CoveredRect;
-        return;
-    case 2:
-        Tile(target, r, Rect{r.Left, r.Top, r.Right, r.Top + th}, image, src, false);
-        rect = LeftOver(Rect{r.Left, std::min(r.Top + th, r.Bottom), r.Right, r.Bottom});
-        return;
-    case 3:
-        Tile(target, r, Rect{r.Left, r.Top, r.Left + tw, r.Bottom}, image, src, false);
-        rect = LeftOver(Rect{std::min(r.Left + tw, r.Right), r.Top, r.Right, r.Bottom});
-        return;
-    case 4:
-        StretchPixels(target, Rect{r.Left, r.Top, r.Right, r.Top + th}, image, src, &r);
-        rect = LeftOver(Rect{r.Left, std::min(r.Top + th, r.Bottom), r.Right, r.Bottom});
-        return;
-    case 5:
-        StretchPixels(target, Rect{r.Left, r.Top, r.Left + tw, r.Bottom}, image, src, &r);
-        rect = LeftOver(Rect{std::min(r.Left + tw, r.Right), r.Top, r.Right, r.Bottom});
-        return;
-    case 6: {
-        // The row of tiles is aligned to the bottom edge.
-        Rect band{r.Left, r.Bottom - th, r.Right, r.Bottom};
-        Tile(target, band, r, image, src, false);
-        rect = LeftOver(Rect{r.Left, r.Top, r.Right, std::max(r.Bottom - th, r.Top)});
-        return;
-    }
-    default: {
-        Rect band{r.Right - tw, r.Top, r.Right, r.Bottom};
-        Tile(target, band, r, image, src, false);
-        if (fillType == 7)
-            rect = LeftOver(Rect{r.Left, r.Top, std::max(r.Right - tw, r.Left), r.Bottom});
-        return;
-    }
+        case 0:
+        case 10:
+            Tile(target, r, r, image, src, fillType == 10);
+            rect = CoveredRect;
+            return;
+        case 1:
+            StretchPixels(target, r, image, src);
+            rect = CoveredRect;
+            return;
+        case 2:
+            Tile(target, r, Rect{r.Left, r.Top, r.Right, r.Top + th}, image, src, false);
+            rect = LeftOver(Rect{r.Left, std::min(r.Top + th, r.Bottom), r.Right, r.Bottom});
+            return;
+        case 3:
+            Tile(target, r, Rect{r.Left, r.Top, r.Left + tw, r.Bottom}, image, src, false);
+            rect = LeftOver(Rect{std::min(r.Left + tw, r.Right), r.Top, r.Right, r.Bottom});
+            return;
+        case 4:
+            StretchPixels(target, Rect{r.Left, r.Top, r.Right, r.Top + th}, image, src, &r);
+            rect = LeftOver(Rect{r.Left, std::min(r.Top + th, r.Bottom), r.Right, r.Bottom});
+            return;
+        case 5:
+            StretchPixels(target, Rect{r.Left, r.Top, r.Left + tw, r.Bottom}, image, src, &r);
+            rect = LeftOver(Rect{std::min(r.Left + tw, r.Right), r.Top, r.Right, r.Bottom});
+            return;
+        case 6: {
+            // The row of tiles is aligned to the bottom edge.
+            Rect band{r.Left, r.Bottom - th, r.Right, r.Bottom};
+            Tile(target, band, r, image, src, false);
+            rect = LeftOver(Rect{r.Left, r.Top, r.Right, std::max(r.Bottom - th, r.Top)});
+            return;
+        }
+        default: {
+            Rect band{r.Right - tw, r.Top, r.Right, r.Bottom};
+            Tile(target, band, r, image, src, false);
+            if (fillType == 7)
+                rect = LeftOver(Rect{r.Left, r.Top, std::max(r.Right - tw, r.Left), r.Bottom});
+            return;
+        }
     }
 }
 
 void PaintPattern(Bitmap32& target, Rect& rect, const Bitmap32& picture) {
-    if (rect.IsEmpty() || picture.Empty())
-        return;
+    if (rect.IsEmpty() || picture.Empty()) return;
     Tile(target, rect, rect, picture, picture.Bounds(), false);
     rect = CoveredRect;
 }
@@ -101,14 +96,12 @@ const Bitmap32& MaskImage(const SkinTables& tables, const TsMaskData& mask) {
 
 void PaintMaskedTexture(Bitmap32& target, const Rect& rect, const BackgroundInfo& background,
                         int fillType, const SkinTables& tables, int maskIndex) {
-    if (!tables.ValidMask(maskIndex) || rect.IsEmpty() || (fillType != 0 && fillType != 10))
-        return;
+    if (!tables.ValidMask(maskIndex) || rect.IsEmpty() || (fillType != 0 && fillType != 10)) return;
     const TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];
     const Bitmap32& image = MaskImage(tables, mask);
     int tw = mask.ImageCount > 0 ? mask.R.Width() / mask.ImageCount : 0;
     int th = mask.R.Height() / 2;
-    if (tw <= 0 || th <= 0)
-        return;
+    if (tw <= 0 || th <= 0) return;
     Rect tile = Rect::FromSize(mask.R.Left, mask.R.Top, tw, th);
     bool wholeOnly = fillType == 10;
     int right = wholeOnly ? rect.Left + rect.Width() / tw * tw : rect.Right;

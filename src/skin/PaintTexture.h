@@ -14,9 +14,8 @@ constexpr platform::Rect CoveredRect{-1, -1, -1, -1};
 // 0 tiles, 1 one stretched copy, 2/6 a row of tiles along the top/bottom, 3/7 a column along
 // the left/right, 4/5 one copy stretched across the top/down the left, 10 tiles column by
 // column; other types paint as 7 and leave the whole rect. rect becomes what is left.
-void PaintTexture(platform::Bitmap32& target, platform::Rect& rect,
-                  const platform::Bitmap32& image, const platform::Rect& sourceRect,
-                  int fillType);
+void PaintTexture(platform::Bitmap32& target, platform::Rect& rect, const platform::Bitmap32& image,
+                  const platform::Rect& sourceRect, int fillType);
 
 // A pattern picture is tiled whole over rect, which then counts as covered.
 void PaintPattern(platform::Bitmap32& target, platform::Rect& rect,

@@ -18,15 +18,12 @@ struct Rgb {
     int R, G, B;
 };
 
-std::uint8_t ClampChannel(double v) {
-    return std::uint8_t(std::clamp(std::lround(v), 0L, 255L));
-}
+std::uint8_t ClampChannel(double v) { return std::uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
 
 Rgb HueShift(Rgb c, int degrees) {
     int maxC = std::max({c.R, c.G, c.B});
     int minC = std::min({c.R, c.G, c.B});
-    if (maxC == 0 || maxC == minC)
-        return c;
+    if (maxC == 0 || maxC == minC) return c;
     double v = maxC;
     double s = double(maxC - minC) / maxC;
     double delta = maxC - minC;
@@ -37,20 +34,19 @@ Rgb HueShift(Rgb c, int degrees) {
         hue = 120.0 + 60.0 * (c.B - c.R) / delta;
     else
         hue = 240.0 + 60.0 * (c.R - c.G) / delta;
-    if (hue < 0)
-        hue += 360;
+    if (hue < 0) hue += 360;
     long h = (std::lround(hue + degrees) % 360 + 360) % 360;
     int sector = int(h / 60);
     double f = double(h - 60L * sector) / 60.0;
     double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     double r = v, g = v, b = v;
     switch (sector) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    default: r = v, g = p, b = q; break;
+        case 0: r = v, g = t, b = p; break;
+        case 1: r = q, g = v, b = p; break;
+        case 2: r = p, g = v, b = t; break;
+        case 3: r = p, g = q, b = v; break;
+        case 4: r = t, g = p, b = v; break;
+        default: r = v, g = p, b = q; break;
     }
     return Rgb{ClampChannel(r), ClampChannel(g), ClampChannel(b)};
 }
@@ -83,8 +79,7 @@ void ChangeBitmap(platform::Bitmap32& bitmap, Change change) {
         for (int x = 0; x < bitmap.Width(); ++x) {
             platform::Pixel p = row[x];
             Rgb c = FromPixel(p);
-            if (p == 0xFF00FF || (c.R == c.G && c.G == c.B))
-                continue;
+            if (p == 0xFF00FF || (c.R == c.G && c.G == c.B)) continue;
             row[x] = change(p);
         }
     }
@@ -101,8 +96,7 @@ void ChangeSectionColors(TsGeneralData& s, Change change) {
     for (TsGenState& state : s.Props) {
         state.Color = change(state.Color);
         state.GlowColor = change(state.GlowColor);
-        for (platform::ColorRef& c : state.FontColor)
-            c = change(c);
+        for (platform::ColorRef& c : state.FontColor) c = change(c);
         for (TsGradPie& pie : state.GradientArray)
             pie.Color1 = change(pie.Color1), pie.Color2 = change(pie.Color2);
     }
@@ -115,24 +109,21 @@ void ChangeSectionColors(TsGeneralData& s, Change change) {
 std::vector<int> SparedMasks(const SkinTables& tables) {
     std::vector<int> spared;
     int keep = tables.SkinData.BIKeepHUE;
-    if (keep == 0)
-        return spared;
+    if (keep == 0) return spared;
     std::vector<std::string> names = {"BICONCLOSE", "SICONCLOSE"};
     if (keep == 1)
         names.insert(names.end(), {"BICONMAX", "BICONMIN", "BICONNORM", "BICONHELP", "SICONMAX",
                                    "SICONMIN", "SICONNORM"});
     for (const std::string& name : names)
         for (const std::string& key : {name, name + "GLOW", name + "0"})
-            if (int i = tables.FindMaskExact("GLOBALINFO", key); i >= 0)
-                spared.push_back(i);
+            if (int i = tables.FindMaskExact("GLOBALINFO", key); i >= 0) spared.push_back(i);
     return spared;
 }
 
 platform::Bitmap32 CopyOut(const platform::Bitmap32& from, platform::Rect r) {
     r.Left = std::max(r.Left, 0), r.Top = std::max(r.Top, 0);
     r.Right = std::min(r.Right, from.Width()), r.Bottom = std::min(r.Bottom, from.Height());
-    if (r.IsEmpty())
-        return {};
+    if (r.IsEmpty()) return {};
     platform::Bitmap32 part(r.Width(), r.Height());
     for (int y = 0; y < r.Height(); ++y)
         std::copy_n(from.ScanLine(r.Top + y) + r.Left, r.Width(), part.ScanLine(y));
@@ -219,8 +210,7 @@ void RecolorSkin(SkinTables& tables, int hueOffset, int saturation) {
         ForEachOwnImage(tables, spared,
                         [&](platform::Bitmap32& image) { HueShiftBitmap(image, hueOffset); });
         auto shift = [&](platform::ColorRef c) { return HueShiftColor(c, hueOffset); };
-        for (TsGeneralData& s : tables.Sections)
-            ChangeSectionColors(s, shift);
+        for (TsGeneralData& s : tables.Sections) ChangeSectionColors(s, shift);
         tables.SkinData.Shadow1Color = shift(tables.SkinData.Shadow1Color);
         tables.SkinData.BorderColor = shift(tables.SkinData.BorderColor);
     }
@@ -229,8 +219,7 @@ void RecolorSkin(SkinTables& tables, int hueOffset, int saturation) {
         ForEachOwnImage(tables, {},
                         [&](platform::Bitmap32& image) { SaturateBitmap(image, saturation); });
         auto change = [&](platform::ColorRef c) { return SaturateColor(c, saturation); };
-        for (TsGeneralData& s : tables.Sections)
-            ChangeSectionColors(s, change);
+        for (TsGeneralData& s : tables.Sections) ChangeSectionColors(s, change);
         tables.SkinData.Shadow1Color = change(tables.SkinData.Shadow1Color);
         tables.SkinData.BorderColor = change(tables.SkinData.BorderColor);
     }

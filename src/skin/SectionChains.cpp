@@ -13,9 +13,7 @@ std::optional<int> UsableInteger(const std::string* text) {
     return value;
 }
 
-int Converted(int value) {
-    return int(platform::ResolveColor(platform::ColorRef(value)));
-}
+int Converted(int value) { return int(platform::ResolveColor(platform::ColorRef(value))); }
 
 // Resolves the circle at the end of the path, which starts at the section `at`: from any of its
 // sections the walk goes once round it. Each takes the first section with a value in walking
@@ -24,8 +22,7 @@ int Converted(int value) {
 std::size_t ResolveCircle(const std::vector<std::size_t>& path, std::size_t at,
                           const std::function<int(std::size_t)>& own, std::vector<int>& provider) {
     std::size_t first = path.size();
-    while (path[first - 1] != at)
-        --first;
+    while (path[first - 1] != at) --first;
     --first;
     const std::size_t length = path.size() - first;
     std::size_t anchor = length;
@@ -63,8 +60,7 @@ std::vector<int> FirstAlongChains(const std::vector<int>& parents,
         std::size_t tailEnd = path.size();
         if (at >= 0 && state[std::size_t(at)] == OnPath) {
             const std::size_t first = ResolveCircle(path, std::size_t(at), own, provider);
-            for (std::size_t k = first; k < tailEnd; ++k)
-                state[path[k]] = Done;
+            for (std::size_t k = first; k < tailEnd; ++k) state[path[k]] = Done;
             tailEnd = first;
         }
         // The sections before the circle or the resolved section: each walk is the section

@@ -8,11 +8,9 @@ namespace skin {
 namespace {
 
 std::optional<int> UsableInteger(const std::string* text) {
-    if (!text)
-        return std::nullopt;
+    if (!text) return std::nullopt;
     auto value = ParseInteger(*text);
-    if (!value || *value == -1)
-        return std::nullopt;
+    if (!value || *value == -1) return std::nullopt;
     return value;
 }
 
@@ -28,13 +26,10 @@ SectionLookup ChainLookup(const SkinDescription& description, const std::string&
         std::string name = section;
         for (bool own = true;; own = false) {
             const SkinDescription::Section* s = description.FindSection(name);
-            if (!s || !seen.insert(name).second)
-                return;
-            if (visit(*s, own))
-                return;
+            if (!s || !seen.insert(name).second) return;
+            if (visit(*s, own)) return;
             const std::string* parent = s->Find("PARENTCLASS");
-            if (!parent || *parent == name)
-                return;
+            if (!parent || *parent == name) return;
             name = *parent;
         }
     };
@@ -43,8 +38,7 @@ SectionLookup ChainLookup(const SkinDescription& description, const std::string&
         std::optional<int> result;
         walk([&](const SkinDescription::Section& s, bool own) {
             result = UsableInteger(s.Find(key));
-            if (result && (!own || alwaysConvert))
-                result = Converted(*result);
+            if (result && (!own || alwaysConvert)) result = Converted(*result);
             return result.has_value();
         });
         return result;
@@ -52,8 +46,7 @@ SectionLookup ChainLookup(const SkinDescription& description, const std::string&
     lookup.Text = [walk](const std::string& key) {
         std::optional<std::string> result;
         walk([&](const SkinDescription::Section& s, bool) {
-            if (const std::string* v = s.Find(key))
-                result = *v;
+            if (const std::string* v = s.Find(key)) result = *v;
             return result.has_value();
         });
         return result;
@@ -65,13 +58,11 @@ SectionLookup OwnLookup(const SkinDescription::Section& section) {
     SectionLookup lookup;
     lookup.Int = [&section](const std::string& key, bool alwaysConvert) {
         auto value = UsableInteger(section.Find(key));
-        if (value && alwaysConvert)
-            value = Converted(*value);
+        if (value && alwaysConvert) value = Converted(*value);
         return value;
     };
     lookup.Text = [&section](const std::string& key) -> std::optional<std::string> {
-        if (const std::string* v = section.Find(key))
-            return *v;
+        if (const std::string* v = section.Find(key)) return *v;
         return std::nullopt;
     };
     return lookup;
@@ -98,22 +89,18 @@ struct Reader {
     }
     FontColors Fonts(const char* const (&keys)[5], const FontColors& fallback) const {
         FontColors colors;
-        for (std::size_t i = 0; i < 5; ++i)
-            colors[i] = Color(keys[i], fallback[i]);
+        for (std::size_t i = 0; i < 5; ++i) colors[i] = Color(keys[i], fallback[i]);
         return colors;
     }
 };
 
 // Shares and transparencies are percentages; a value outside 0..100 behaves like the
 // nearest end, so that sums and products of them cannot overflow.
-int Percent(int value) {
-    return std::clamp(value, 0, 100);
-}
+int Percent(int value) { return std::clamp(value, 0, 100); }
 
 void ReadGradient(const std::string& data, TsGradArray& array, int& percent) {
     array = ParseGradient(data);
-    if (IsNoGradient(data))
-        percent = 0;
+    if (IsNoGradient(data)) percent = 0;
 }
 
 }  // namespace
@@ -122,8 +109,8 @@ TsGeneralData BuildSection(const std::string& name, const SectionLookup& lookup,
                            const TsGeneralData& base) {
     static const char* const NormalFonts[5] = {"FONTCOLOR", "TCLEFT", "TCTOP", "TCRIGHT",
                                                "TCBOTTOM"};
-    static const char* const HotFonts[5] = {"HOTFONTCOLOR", "HOTTCLEFT", "HOTTCTOP",
-                                            "HOTTCRIGHT", "HOTTCBOTTOM"};
+    static const char* const HotFonts[5] = {"HOTFONTCOLOR", "HOTTCLEFT", "HOTTCTOP", "HOTTCRIGHT",
+                                            "HOTTCBOTTOM"};
     Reader r{lookup};
     TsGeneralData s = base;
     s.Name = name;

@@ -31,7 +31,8 @@ void SendToForm(TCustomForm& form, platform::WPARAM wp, platform::LPARAM lp) {
 platform::LRESULT SendSkinCommand(TControl& control, platform::WPARAM wp, platform::LPARAM lp) {
     if (HasWindow(control)) {
         auto& windowed = static_cast<TWinControl&>(control);
-        return platform::WindowSystem::Current().SendMessage(windowed.Handle(), SkinCommand, wp, lp);
+        return platform::WindowSystem::Current().SendMessage(windowed.Handle(), SkinCommand, wp,
+                                                             lp);
     }
     return control.Perform(SkinCommand, wp, lp);
 }

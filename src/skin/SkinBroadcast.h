@@ -5,7 +5,7 @@
 namespace framework {
 class TControl;
 class TWinControl;
-}
+}  // namespace framework
 
 namespace skin {
 

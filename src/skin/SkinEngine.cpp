@@ -11,7 +11,8 @@ namespace skin {
 void StartSkinEngine(const std::vector<std::string>& arguments,
                      const std::function<void(const std::string&)>& showInfo) {
     SkinGlobals::CommandLine = arguments;
-    if (SkinGlobals::ProgramDirectory.empty()) SkinGlobals::ProgramDirectory = ExecutableDirectory();
+    if (SkinGlobals::ProgramDirectory.empty())
+        SkinGlobals::ProgramDirectory = ExecutableDirectory();
     ShadowTemplates::Active = DecodeShadowTemplate(FindEmbeddedResource("vlSHDA"));
     ShadowTemplates::Inactive = DecodeShadowTemplate(FindEmbeddedResource("vlSHDI"));
     if (HasCommandLineSwitch("/vlver") && showInfo)

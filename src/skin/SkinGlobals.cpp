@@ -17,14 +17,15 @@ void ResetSkinGlobals() {
 }
 
 bool HasCommandLineSwitch(std::string_view lowerSwitch) {
-    return std::any_of(SkinGlobals::CommandLine.begin(), SkinGlobals::CommandLine.end(),
-                       [lowerSwitch](const std::string& arg) {
-                           std::string lower = arg;
-                           std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-                               return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                           });
-                           return lower == lowerSwitch;
-                       });
+    return std::any_of(
+        SkinGlobals::CommandLine.begin(), SkinGlobals::CommandLine.end(),
+        [lowerSwitch](const std::string& arg) {
+            std::string lower = arg;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+                return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            });
+            return lower == lowerSwitch;
+        });
 }
 
 }  // namespace skin

@@ -48,7 +48,8 @@ bool HasCommandLineSwitch(std::string_view lowerSwitch);
 
 // The wParam of a skin command: the command in the high word, a flag in the low word.
 constexpr platform::WPARAM SkinCommandWParam(int command, int flag = 0) {
-    return (static_cast<platform::WPARAM>(command) << 16) | static_cast<platform::WPARAM>(flag & 0xFFFF);
+    return (static_cast<platform::WPARAM>(command) << 16) |
+           static_cast<platform::WPARAM>(flag & 0xFFFF);
 }
 constexpr int SkinCommandOf(platform::WPARAM wp) { return static_cast<int>((wp >> 16) & 0xFFFF); }
 constexpr int SkinCommandFlag(platform::WPARAM wp) { return static_cast<int>(wp & 0xFFFF); }

@@ -40,9 +40,7 @@ void PreparePng(Bitmap32& image, double version) {
     }
 }
 
-bool NoPixels(std::int64_t width, std::int64_t height) {
-    return width == 0 || height == 0;
-}
+bool NoPixels(std::int64_t width, std::int64_t height) { return width == 0 || height == 0; }
 
 }  // namespace
 
@@ -149,29 +147,29 @@ std::shared_ptr<Bitmap32> SkinImageCache::Decode(std::string_view name,
     };
     try {
         switch (kind) {
-        case Kind::Bmp: {
-            auto size = framework::PeekBmpSize(bytes);
-            if (size && NoPixels(size->Width, size->Height)) return nullptr;
-            if (size) charge(size->Width, size->Height);
-            framework::BmpImage image = framework::DecodeBmp(bytes);
-            if (image.Pixels.Empty()) return nullptr;
-            if (image.BitsPerPixel != 32) KeyMagenta(image.Pixels);
-            return std::make_shared<Bitmap32>(std::move(image.Pixels));
-        }
-        case Kind::Png: {
-            auto size = PeekPngSize(bytes);
-            if (size && NoPixels(size->Width, size->Height)) return nullptr;
-            Bitmap32 image = DecodePng(bytes, charge);
-            if (image.Empty()) return nullptr;
-            PreparePng(image, version_);
-            return std::make_shared<Bitmap32>(std::move(image));
-        }
-        case Kind::Jpeg: {
-            if (bytes.empty()) return nullptr;
-            auto picture = DecodeJpegUnlessEmpty(bytes, charge);
-            if (!picture) return nullptr;
-            return std::make_shared<Bitmap32>(std::move(*picture));
-        }
+            case Kind::Bmp: {
+                auto size = framework::PeekBmpSize(bytes);
+                if (size && NoPixels(size->Width, size->Height)) return nullptr;
+                if (size) charge(size->Width, size->Height);
+                framework::BmpImage image = framework::DecodeBmp(bytes);
+                if (image.Pixels.Empty()) return nullptr;
+                if (image.BitsPerPixel != 32) KeyMagenta(image.Pixels);
+                return std::make_shared<Bitmap32>(std::move(image.Pixels));
+            }
+            case Kind::Png: {
+                auto size = PeekPngSize(bytes);
+                if (size && NoPixels(size->Width, size->Height)) return nullptr;
+                Bitmap32 image = DecodePng(bytes, charge);
+                if (image.Empty()) return nullptr;
+                PreparePng(image, version_);
+                return std::make_shared<Bitmap32>(std::move(image));
+            }
+            case Kind::Jpeg: {
+                if (bytes.empty()) return nullptr;
+                auto picture = DecodeJpegUnlessEmpty(bytes, charge);
+                if (!picture) return nullptr;
+                return std::make_shared<Bitmap32>(std::move(*picture));
+            }
         }
     } catch (const framework::EInvalidGraphic& e) {
         throw framework::EInvalidGraphic("Skin image \"" + std::string(name) + "\": " + e.what());

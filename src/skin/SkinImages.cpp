@@ -1,9 +1,9 @@
 #include "skin/SkinImages.h"
 
-#include <cstdio>  // jpeglib.h needs FILE
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
+#include <cstdio>  // jpeglib.h needs FILE
 
 #include <cctype>
 #include <csetjmp>
@@ -34,8 +34,7 @@ struct PngContext {
 
 void PngRead(png_structp png, png_bytep out, png_size_t count) {
     auto* ctx = static_cast<PngContext*>(png_get_io_ptr(png));
-    if (count > ctx->Size - ctx->Pos)
-        png_error(png, "Unexpected end of PNG data");
+    if (count > ctx->Size - ctx->Pos) png_error(png, "Unexpected end of PNG data");
     std::memcpy(out, ctx->Data + ctx->Pos, count);
     ctx->Pos += count;
 }
@@ -57,10 +56,8 @@ std::string HeaderFailure(std::string_view warning) {
     auto has = [&](const char* word) { return warning.find(word) != std::string_view::npos; };
     if (has("Invalid bit depth in IHDR"))
         return "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
-    if (has("bit depth"))
-        return "Cannot load image. Bit depth not supported for PNG files.";
-    if (has("color type"))
-        return "Invalid color format in PNG file.";
+    if (has("bit depth")) return "Cannot load image. Bit depth not supported for PNG files.";
+    if (has("color type")) return "Invalid color format in PNG file.";
     if (has("interlace method"))
         return "Cannot load image. Interlace method not supported for PNG files.";
     if (has("compression method"))
@@ -75,20 +72,16 @@ std::string HeaderFailure(std::string_view warning) {
 // The picture format's own texts for libpng's reasons.
 std::string PngFailure(std::string_view reason, std::string_view warning = {}) {
     auto has = [&](const char* word) { return reason.find(word) != std::string_view::npos; };
-    if (has("CRC"))
-        return "Cannot load image. CRC error found in PNG file.";
-    if (has("Invalid IHDR data"))
-        return HeaderFailure(warning);
+    if (has("CRC")) return "Cannot load image. CRC error found in PNG file.";
+    if (has("Invalid IHDR data")) return HeaderFailure(warning);
     if (has("Extra compressed data") || has("Too much image data"))
         return "Cannot load image. Extra compressed data found in PNG file.";
     if (has("unknown critical chunk") || has("unhandled critical chunk"))
         return "Cannot load PNG image. Unexpected but critical chunk detected.";
     if (has("exceeds user limit") || has("Image width") || has("Image height"))
         return "Cannot load image. Image size not supported for PNG files.";
-    if (has("palette") || has("PLTE"))
-        return "Cannot load image. Palette in PNG file is invalid.";
-    if (has("Invalid color format"))
-        return "Invalid color format in PNG file.";
+    if (has("palette") || has("PLTE")) return "Cannot load image. Palette in PNG file is invalid.";
+    if (has("Invalid color format")) return "Invalid color format in PNG file.";
     // Broken deflate blocks inside a sound zlib stream are the LZ77 decoder's to report;
     // a broken stream header, checksum or a stream that ends early are compression errors.
     if (has("distance") || has("block type") || has("code lengths") || has("stored block") ||
@@ -110,8 +103,7 @@ struct PngReadDeleter {
 // The size check may throw; it runs between libpng's calls, never inside one.
 bool DecodePngRows(png_structp png, png_infop info, Bitmap32& out, std::vector<png_bytep>& rows,
                    const ImageSizeCheck& check) {
-    if (setjmp(png_jmpbuf(png)))
-        return false;
+    if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
@@ -157,8 +149,7 @@ struct JpegDestroy {
 bool DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegError* error,
                     std::span<const std::uint8_t> data, Bitmap32& out,
                     const ImageSizeCheck& check) {
-    if (setjmp(error->Jump))
-        return false;
+    if (setjmp(error->Jump)) return false;
     jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(cinfo, TRUE);
     check(cinfo->image_width, cinfo->image_height);
@@ -203,13 +194,11 @@ Bitmap32 DecodePng(std::span<const std::uint8_t> data, const ImageSizeCheck& che
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
         throw framework::EInvalidGraphic(PngFailure("not a PNG file"));
     png_structp raw = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, PngError, PngWarning);
-    if (!raw)
-        throw framework::EInvalidGraphic(PngFailure("out of memory"));
+    if (!raw) throw framework::EInvalidGraphic(PngFailure("out of memory"));
     PngReadDeleter deleter;
     deleter.Info = png_create_info_struct(raw);
     std::unique_ptr<png_struct, PngReadDeleter&> png(raw, deleter);
-    if (!deleter.Info)
-        throw framework::EInvalidGraphic(PngFailure("out of memory"));
+    if (!deleter.Info) throw framework::EInvalidGraphic(PngFailure("out of memory"));
     png_set_read_fn(raw, &ctx, PngRead);
     // Any side the format allows; the size check counts the pixels instead.
     png_set_user_limits(raw, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -219,7 +208,8 @@ Bitmap32 DecodePng(std::span<const std::uint8_t> data, const ImageSizeCheck& che
         throw framework::EInvalidGraphic(PngFailure(ctx.Message, ctx.Warning));
     // libpng lets a file with more compressed data than its rows need pass with a warning;
     // such a file is not what it claims to be, and the picture format refuses it.
-    if (std::strstr(ctx.Warning, "Extra compressed data") || std::strstr(ctx.Warning, "Too much image data"))
+    if (std::strstr(ctx.Warning, "Extra compressed data") ||
+        std::strstr(ctx.Warning, "Too much image data"))
         throw framework::EInvalidGraphic(PngFailure("Extra compressed data"));
     return out;
 }
@@ -262,16 +252,13 @@ const PictureFormat* FindPictureFormat(std::string_view extension) {
     static constexpr PictureFormat formats[] = {
         {"png", "Portable network graphics (Vellum)", &DecodePng},
     };
-    if (!extension.empty() && extension.front() == '.')
-        extension.remove_prefix(1);
+    if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
     for (const PictureFormat& format : formats) {
-        if (format.Extension.size() != extension.size())
-            continue;
+        if (format.Extension.size() != extension.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < extension.size() && same; ++i)
             same = std::tolower(static_cast<unsigned char>(extension[i])) == format.Extension[i];
-        if (same)
-            return &format;
+        if (same) return &format;
     }
     return nullptr;
 }
@@ -281,8 +268,7 @@ Bitmap32 DecodeShadowTemplate(std::span<const std::uint8_t> data) {
     for (int y = 0; y < image.Height(); ++y) {
         Pixel* row = image.ScanLine(y);
         for (int x = 0; x < image.Width(); ++x)
-            if (row[x] == 0x00FFFFFF)
-                row[x] = 0;
+            if (row[x] == 0x00FFFFFF) row[x] = 0;
     }
     return image;
 }

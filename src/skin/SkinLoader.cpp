@@ -31,10 +31,8 @@ const Bitmap32& SearchImage(const SkinTables& tables, const TsMaskData& mask) {
 // thousands of keys with wide corners over a large master image would otherwise keep the
 // start busy for hours.
 std::uint8_t CornerType(const SkinTables& tables, const TsMaskData& m, LoadBudget& budget) {
-    if (m.ClassName == "BUTTON_HUGE" && m.PropertyName == "BORDERSMASK")
-        return 2;
-    if (m.R.Height() <= 0)
-        return 0;
+    if (m.ClassName == "BUTTON_HUGE" && m.PropertyName == "BORDERSMASK") return 2;
+    if (m.R.Height() <= 0) return 0;
     const Bitmap32& image = SearchImage(tables, m);
     int w = m.R.Width() / std::max<int>(m.ImageCount, 1);
     int h = m.R.Height() / std::max(m.MaskType + 1, 1);
@@ -57,8 +55,7 @@ std::uint8_t CornerType(const SkinTables& tables, const TsMaskData& m, LoadBudge
         int x0 = area.Left, x1 = area.Right, y0 = area.Top, y1 = area.Bottom;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (image.GetPixel(x, y) == 0x00FF00FF)
-                    return 1;
+                if (image.GetPixel(x, y) == 0x00FF00FF) return 1;
     }
     return 0;
 }
@@ -97,11 +94,9 @@ std::optional<TsMaskData> MaskFromFile(const SkinTables& tables, SkinImageCache&
                                        const std::string& section, const std::string& property,
                                        ImageKey key) {
     auto image = images.Image(key.FileName);
-    if (!image)
-        return std::nullopt;
+    if (!image) return std::nullopt;
     key.Source = image->Bounds();
-    if (!key.HasBorderWidths)
-        DefaultBorders(key, image->Width(), image->Height());
+    if (!key.HasBorderWidths) DefaultBorders(key, image->Width(), image->Height());
     TsMaskData m = MakeMask(key, section, property, std::move(image));
     if (m.ImgType == 0) m.CornerType = CornerType(tables, m, images.Budget());
     return m;
@@ -114,8 +109,7 @@ TsMaskData MaskFromBorder(const SkinTables& tables, SkinImageCache& images,
         key.DrawMode = CentreIsOnePixel(key) ? (key.DrawMode | 1) : (key.DrawMode & ~1);
     if (key.BorderLeft + key.BorderTop + key.BorderRight + key.BorderBottom == 0) {
         if (key.CommonBorder != 0)
-            key.BorderLeft = key.BorderTop = key.BorderRight = key.BorderBottom =
-                key.CommonBorder;
+            key.BorderLeft = key.BorderTop = key.BorderRight = key.BorderBottom = key.CommonBorder;
         else
             DefaultBorders(key, key.Source.Width(), key.Source.Height());
     }
@@ -134,47 +128,42 @@ std::optional<TsMaskData> MaskFromKey(const SkinTables& tables, SkinImageCache& 
     if (commonOnly && key.Form != ImageKeyForm::Bitmap && key.Form != ImageKeyForm::Older)
         return std::nullopt;
     switch (key.Form) {
-    case ImageKeyForm::File: return MaskFromFile(tables, images, section, property, key);
-    case ImageKeyForm::Border: return MaskFromBorder(tables, images, section, property, key);
-    case ImageKeyForm::Glyph:
-        return MakeMask(key, section, property, nullptr);
-    case ImageKeyForm::Texture:
-        if (version < 7.4 && key.MaskType > 0)
-            key.DrawMode &= ~1;
-        return MakeMask(key, section, property, nullptr);
-    case ImageKeyForm::Bitmap: {
-        auto image = images.Bitmap(key.FileName);
-        if (!image)
-            return std::nullopt;
-        key.Source = image->Bounds();
-        DefaultBorders(key, image->Width(), image->Height());
-        TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), std::move(image));
-        m.CornerType = CornerType(tables, m, images.Budget());
-        return m;
-    }
-    case ImageKeyForm::Older: {
-        if (key.CommonBorder != 0)
-            key.BorderLeft = key.BorderTop = key.BorderRight = key.BorderBottom =
-                key.CommonBorder;
-        else
-            DefaultBorders(key, key.Source.Width(), key.Source.Height());
-        TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), nullptr);
-        m.CornerType = CornerType(tables, m, images.Budget());
-        return m;
-    }
-    case ImageKeyForm::Jpeg:
-    case ImageKeyForm::None: break;
+        case ImageKeyForm::File: return MaskFromFile(tables, images, section, property, key);
+        case ImageKeyForm::Border: return MaskFromBorder(tables, images, section, property, key);
+        case ImageKeyForm::Glyph: return MakeMask(key, section, property, nullptr);
+        case ImageKeyForm::Texture:
+            if (version < 7.4 && key.MaskType > 0) key.DrawMode &= ~1;
+            return MakeMask(key, section, property, nullptr);
+        case ImageKeyForm::Bitmap: {
+            auto image = images.Bitmap(key.FileName);
+            if (!image) return std::nullopt;
+            key.Source = image->Bounds();
+            DefaultBorders(key, image->Width(), image->Height());
+            TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), std::move(image));
+            m.CornerType = CornerType(tables, m, images.Budget());
+            return m;
+        }
+        case ImageKeyForm::Older: {
+            if (key.CommonBorder != 0)
+                key.BorderLeft = key.BorderTop = key.BorderRight = key.BorderBottom =
+                    key.CommonBorder;
+            else
+                DefaultBorders(key, key.Source.Width(), key.Source.Height());
+            TsMaskData m = MakeMask(key, UpperCase(section), UpperCase(property), nullptr);
+            m.CornerType = CornerType(tables, m, images.Budget());
+            return m;
+        }
+        case ImageKeyForm::Jpeg:
+        case ImageKeyForm::None: break;
     }
     return std::nullopt;
 }
 
 void ReadMasks(SkinTables& tables, const SkinDescription& d, SkinImageCache& images, bool common) {
     for (const auto& section : d.Sections()) {
-        if (common && section.Name == "GLOBALINFO")
-            continue;
+        if (common && section.Name == "GLOBALINFO") continue;
         for (const auto& [key, value] : section.Keys) {
-            if (section.Name == "GLOBALINFO" && key == "MASTERBITMAP")
-                continue;
+            if (section.Name == "GLOBALINFO" && key == "MASTERBITMAP") continue;
             if (auto mask = MaskFromKey(tables, images, section.Name, key, value, common))
                 tables.Masks.push_back(std::move(*mask));
         }
@@ -185,11 +174,9 @@ void ReadMasks(SkinTables& tables, const SkinDescription& d, SkinImageCache& ima
 void ReadPatterns(SkinTables& tables, const SkinDescription& d, SkinImageCache& images) {
     for (const auto& section : d.Sections()) {
         for (const auto& [key, value] : section.Keys) {
-            if (!NamesJpeg(value))
-                continue;
+            if (!NamesJpeg(value)) continue;
             auto picture = images.Jpeg(value);
-            if (!picture)
-                continue;
+            if (!picture) continue;
             if (std::int64_t(picture->Width()) * picture->Height() >= PatternMinPixels) {
                 tables.Patterns.push_back(
                     TsPatternData{picture, UpperCase(section.Name), UpperCase(key)});
@@ -207,8 +194,7 @@ void ReadPatterns(SkinTables& tables, const SkinDescription& d, SkinImageCache& 
 void ReadMasterBitmap(SkinTables& tables, const SkinDescription& d, SkinImageCache& images) {
     tables.MasterBitmap = Bitmap32();
     auto name = d.Read("GLOBALINFO", "MASTERBITMAP");
-    if (!name || name->empty())
-        return;
+    if (!name || name->empty()) return;
     if (auto bitmap = images.Bitmap(*name)) {
         // The master is recoloured on its own, so it takes a copy of its own, paid for too.
         images.Budget().ChargePixels(*name, bitmap->Width(), bitmap->Height());
@@ -265,8 +251,7 @@ void ResolveSectionMasks(SkinTables& tables) {
             return texture ? tables.FindTextureExact(name, key) : tables.FindMaskExact(name, key);
         });
     };
-    const char* keys[] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
-                          "IMGBTMRIGHT"};
+    const char* keys[] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT", "IMGBTMRIGHT"};
     for (std::size_t k = 0; k < 5; ++k) {
         std::vector<int> masks = along(keys[k], false);
         for (std::size_t i = 0; i < tables.Sections.size(); ++i)
@@ -299,8 +284,7 @@ void MergeCommonSections(SkinTables& tables, const SkinDescription& common) {
         if (existing >= 0) {
             base = tables.Sections[std::size_t(existing)];
         } else if (const std::string* parent = section.Find("PARENTCLASS")) {
-            if (int p = tables.FindSection(*parent); p >= 0)
-                base = tables.Sections[std::size_t(p)];
+            if (int p = tables.FindSection(*parent); p >= 0) base = tables.Sections[std::size_t(p)];
         }
         TsGeneralData merged = BuildSection(section.Name, OwnLookup(section), base);
         if (existing >= 0)
@@ -321,8 +305,7 @@ std::vector<std::string> NormalizeCommonSections(const std::vector<std::string>&
         }
         std::string packed;
         for (char c : line)
-            if (c != ' ' && c != '\t')
-                packed += c;
+            if (c != ' ' && c != '\t') packed += c;
         out.push_back(std::move(packed));
     }
     return out;
@@ -369,8 +352,7 @@ SkinTables LoadPackedSkin(std::span<const std::uint8_t> bytes, const std::string
                           const SkinLoadOptions& options) {
     LoadBudget budget(options.Limits);
     PackedSkin packed = UnpackSkin(bytes, budget);
-    if (!packed.Description)
-        throw EPackedSkinError("Packed skin has no description (Options.dat)");
+    if (!packed.Description) throw EPackedSkinError("Packed skin has no description (Options.dat)");
     SkinTables tables = LoadSkinTables(ParseDescription(*packed.Description),
                                        SkinImageSource::Packed(&packed.Items), options, budget);
     tables.SkinData.ImageFolder = imageFolder;

@@ -12,9 +12,9 @@
 #include "framework/Forms.h"
 #include "platform/WindowSystem.h"
 #include "skin/CommonData.h"
-#include "skin/SkinCommandPayload.h"
 #include "skin/PackedSkin.h"
 #include "skin/SkinBroadcast.h"
+#include "skin/SkinCommandPayload.h"
 #include "skin/SkinDescription.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinGlobals.h"
@@ -26,11 +26,11 @@
 namespace skin {
 
 const std::array<const char*, ThirdPartyListCount> ThirdPartyNames = {
-    "ThirdEdits",      "ThirdButtons",      "ThirdBitBtns",       "ThirdCheckBoxes",
-    "ThirdComboBoxes", "ThirdGrids",        "ThirdGroupBoxes",    "ThirdListViews",
-    "ThirdPanels",     "ThirdTreeViews",    "ThirdWWEdits",       "ThirdGridEh",
-    "ThirdVirtualTrees", "ThirdPageControl", "ThirdTabControl",   "ThirdToolBar",
-    "ThirdStatusBar",  "ThirdSpeedButton",  "ThirdScrollControl", "ThirdUpDown",
+    "ThirdEdits",        "ThirdButtons",     "ThirdBitBtns",       "ThirdCheckBoxes",
+    "ThirdComboBoxes",   "ThirdGrids",       "ThirdGroupBoxes",    "ThirdListViews",
+    "ThirdPanels",       "ThirdTreeViews",   "ThirdWWEdits",       "ThirdGridEh",
+    "ThirdVirtualTrees", "ThirdPageControl", "ThirdTabControl",    "ThirdToolBar",
+    "ThirdStatusBar",    "ThirdSpeedButton", "ThirdScrollControl", "ThirdUpDown",
     "ThirdScrollBar"};
 
 namespace {
@@ -60,7 +60,6 @@ std::string FormatVersion(double version) {
     std::replace(s.begin(), s.end(), ',', '.');
     return s;
 }
-
 
 }  // namespace
 
@@ -109,7 +108,8 @@ const framework::PropertyTable& TsSkinManager::ClassProperties() {
         t.String("SkinDirectory", &M::SkinDirectory, &M::SetSkinDirectory, DefaultSkinDirectory);
         t.String("SkinName", &M::SkinName, &M::SetSkinName);
         t.String("SkinInfo", &M::SkinInfo, &M::SetSkinInfo, std::nullopt);
-        const auto rules = framework::IdentMap::Sequence({"srStdForms", "srStdDialogs", "srThirdParty"});
+        const auto rules =
+            framework::IdentMap::Sequence({"srStdForms", "srStdDialogs", "srThirdParty"});
         t.Set("SkinningRules", &M::SkinningRules, &M::SetSkinningRules, AllSkinningRules, rules);
         t.Object("ThirdParty", &M::ThirdParty);
         t.Event("OnActivate", &M::OnActivate);
@@ -141,8 +141,8 @@ std::string TsSkinManager::ThirdPartyText(int index) const {
 void TsSkinManager::SetThirdPartyText(int index, const std::string& text) {
     if (index < 0 || index >= ThirdPartyListCount)
         throw framework::EListError("List index out of bounds (" + std::to_string(index) + ")");
-    thirdParty_[index] = text.empty() ? std::vector<std::string>{ThirdPartyDefault(index)}
-                                      : SplitLines(text);
+    thirdParty_[index] =
+        text.empty() ? std::vector<std::string>{ThirdPartyDefault(index)} : SplitLines(text);
 }
 
 const std::vector<std::string>& TsSkinManager::ThirdPartyList(int index) const {
@@ -225,8 +225,8 @@ void TsSkinManager::SelectSkin(const std::string& oldName) {
     const std::string packedPath = SkinDirectoryPrefix(FullSkinDirectory()) + skinName_ + ".tsr";
     bool packed = std::filesystem::exists(packedPath);
     if (previewLines_) {
-        const bool folder = std::filesystem::is_directory(
-            SkinDirectoryPrefix(FullSkinDirectory()) + requested);
+        const bool folder =
+            std::filesystem::is_directory(SkinDirectoryPrefix(FullSkinDirectory()) + requested);
         packed = !folder && packed;
     }
     try {
@@ -256,8 +256,7 @@ void TsSkinManager::LoadPackedSkin(const std::string& path) {
     const std::vector<std::uint8_t> bytes = ReadSkinFile(path, MaxSkinFileSize);
     LoadBudget budget;
     PackedSkin skin = UnpackSkin(bytes, budget);
-    if (!skin.Description)
-        throw EPackedSkinError("Packed skin has no description (Options.dat)");
+    if (!skin.Description) throw EPackedSkinError("Packed skin has no description (Options.dat)");
     packed_ = true;
     LoadSkinTables(ParseDescription(*skin.Description), SkinImageSource::Packed(&skin.Items),
                    budget);
@@ -301,8 +300,7 @@ void TsSkinManager::LoadFolderSkin() {
         throw EPackedSkinError("Stored skin \"" + stored->Name() + "\" holds no data");
     LoadBudget budget;
     PackedSkin skin = UnpackSkin(stored->Data(), budget);
-    if (!skin.Description)
-        throw EPackedSkinError("Packed skin has no description (Options.dat)");
+    if (!skin.Description) throw EPackedSkinError("Packed skin has no description (Options.dat)");
     packed_ = true;
     LoadSkinTables(ParseDescription(*skin.Description), SkinImageSource::Packed(&skin.Items),
                    budget);
@@ -468,8 +466,9 @@ std::string SkinNameOf(const std::filesystem::directory_entry& entry, TsSkinKind
     const std::string name = entry.path().filename().string();
     if (name.empty() || name.front() == '.') return {};
     if (entry.is_directory(error))
-        return kind != TsSkinKind::packedSkins && fs::exists(entry.path() / "Options.dat", error) ? name
-                                                                                                  : std::string();
+        return kind != TsSkinKind::packedSkins && fs::exists(entry.path() / "Options.dat", error)
+                   ? name
+                   : std::string();
     if (kind != TsSkinKind::folderSkins && entry.path().extension() == ".tsr")
         return entry.path().stem().string();
     return {};
@@ -528,13 +527,16 @@ void TsSkinManager::TrackHotControl(framework::TControl* control) {
     if (control == activeControl_) return;
     framework::TControl* previous = activeControl_;
     activeControl_ = control;
-    if (previous) SendSkinCommand(*previous, SkinCommandWParam(cmdMouseLeaveActive),
-                                  SkinCommandLParam<cmdMouseLeaveActive>(this));
-    if (control) SendSkinCommand(*control, SkinCommandWParam(cmdMouseEnterActive),
-                                 SkinCommandLParam<cmdMouseEnterActive>(this));
+    if (previous)
+        SendSkinCommand(*previous, SkinCommandWParam(cmdMouseLeaveActive),
+                        SkinCommandLParam<cmdMouseLeaveActive>(this));
+    if (control)
+        SendSkinCommand(*control, SkinCommandWParam(cmdMouseEnterActive),
+                        SkinCommandLParam<cmdMouseEnterActive>(this));
 }
 
-void TsSkinManager::Notification(framework::TComponent* component, framework::TOperation operation) {
+void TsSkinManager::Notification(framework::TComponent* component,
+                                 framework::TOperation operation) {
     TComponent::Notification(component, operation);
     if (operation == framework::TOperation::opRemove && component == activeControl_)
         activeControl_ = nullptr;

@@ -40,7 +40,8 @@ std::string BuildPreviewBlock(const PreviewRequest& request) {
     block[1] = static_cast<char>(PreviewMarker >> 8);
     PutField(block, 2, PreviewNameSize, request.SkinName);
     PutField(block, 2 + PreviewNameSize, PreviewDirectorySize, request.SkinDirectory);
-    PutField(block, 2 + PreviewNameSize + PreviewDirectorySize, PreviewTextSize, request.Description);
+    PutField(block, 2 + PreviewNameSize + PreviewDirectorySize, PreviewTextSize,
+             request.Description);
     return block;
 }
 

@@ -21,7 +21,8 @@ constexpr std::uint16_t PreviewMarker = 0xA400;
 constexpr std::size_t PreviewNameSize = 128;
 constexpr std::size_t PreviewDirectorySize = 513;
 constexpr std::size_t PreviewTextSize = 30001;
-constexpr std::size_t PreviewBlockSize = 2 + PreviewNameSize + PreviewDirectorySize + PreviewTextSize + 2;
+constexpr std::size_t PreviewBlockSize =
+    2 + PreviewNameSize + PreviewDirectorySize + PreviewTextSize + 2;
 
 struct PreviewRequest {
     std::string SkinName;

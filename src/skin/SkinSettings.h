@@ -106,7 +106,8 @@ private:
     std::unique_ptr<Moded> dialogHide_ = std::make_unique<Moded>(true, 0, TvlAnimType::atAero);
     std::unique_ptr<TvlFormAnimation> minimizing_ = std::make_unique<TvlFormAnimation>(true, 200);
     std::unique_ptr<TvlFormAnimation> pageChange_ = std::make_unique<TvlFormAnimation>(true, 0);
-    std::unique_ptr<Moded> skinChanging_ = std::make_unique<Moded>(true, 100, TvlAnimType::atFading);
+    std::unique_ptr<Moded> skinChanging_ =
+        std::make_unique<Moded>(true, 100, TvlAnimType::atFading);
 };
 
 // Popup menus as the skin paints them.

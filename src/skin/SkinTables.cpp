@@ -37,20 +37,17 @@ void Fill(Rows& rows, Name name, std::unordered_map<std::string, int>& first) {
 }  // namespace
 
 int SkinTables::FindSection(std::string_view name) const {
-    if (name.empty())
-        return -1;
+    if (name.empty()) return -1;
     if (auto i = Indexed(sectionIndex_, Sections.size(), std::string(name))) return *i;
     for (std::size_t i = 0; i < Sections.size(); ++i)
-        if (Sections[i].Name == name)
-            return int(i);
+        if (Sections[i].Name == name) return int(i);
     return -1;
 }
 
 int SkinTables::FindMaskExact(std::string_view section, std::string_view key) const {
     if (auto i = Indexed(maskIndex_, Masks.size(), PairName(section, key))) return *i;
     for (std::size_t i = 0; i < Masks.size(); ++i)
-        if (Masks[i].ClassName == section && Masks[i].PropertyName == key)
-            return int(i);
+        if (Masks[i].ClassName == section && Masks[i].PropertyName == key) return int(i);
     return -1;
 }
 
@@ -107,17 +104,14 @@ namespace {
 template <typename Find>
 int FindAlongChain(const SkinTables& tables, int sectionIndex, std::string_view section,
                    Find find) {
-    if (sectionIndex < 0 || section.empty())
-        return -1;
+    if (sectionIndex < 0 || section.empty()) return -1;
     std::string name(section);
     for (std::size_t step = 0; step <= tables.Sections.size(); ++step) {
         int found = find(name);
-        if (found >= 0 || !tables.ValidSection(sectionIndex))
-            return found;
+        if (found >= 0 || !tables.ValidSection(sectionIndex)) return found;
         const std::string& parent = tables.Sections[std::size_t(sectionIndex)].ParentClass;
         int parentIndex = tables.FindSection(parent);
-        if (parent == name || parentIndex < 0)
-            return -1;
+        if (parent == name || parentIndex < 0) return -1;
         name = parent;
         sectionIndex = parentIndex;
     }
@@ -142,8 +136,7 @@ int SkinTables::FindPattern(int sectionIndex, std::string_view section,
     return FindAlongChain(*this, sectionIndex, section, [&](const std::string& name) {
         if (auto i = Indexed(patternIndex_, Patterns.size(), PairName(name, key))) return *i;
         for (std::size_t i = 0; i < Patterns.size(); ++i)
-            if (Patterns[i].ClassName == name && Patterns[i].PropertyName == key)
-                return int(i);
+            if (Patterns[i].ClassName == name && Patterns[i].PropertyName == key) return int(i);
         return -1;
     });
 }
@@ -161,7 +154,8 @@ ColorRef SkinTables::GlobalFontColor() const {
 
 ColorRef SkinTables::GlobalHotColor() const {
     int i = FindSection("GLOBALINFO");
-    return i < 0 ? platform::GetSysColor(platform::COLOR_WINDOW) : Sections[std::size_t(i)].HotColor;
+    return i < 0 ? platform::GetSysColor(platform::COLOR_WINDOW)
+                 : Sections[std::size_t(i)].HotColor;
 }
 
 ColorRef SkinTables::EditFontColor() const {
@@ -175,14 +169,12 @@ ColorRef SkinTables::HighlightColor(bool hot) const {
     if (selection >= 0) {
         const TsGeneralData& s = Sections[std::size_t(selection)];
         ColorRef c = s.Props[hot && s.States >= 2 ? 1 : 0].Color;
-        if (!IsNoColor(c))
-            return c;
+        if (!IsNoColor(c)) return c;
     }
     int menu = FindSection("MENUITEM");
     if (menu >= 0) {
         ColorRef c = Sections[std::size_t(menu)].HotColor;
-        if (!IsNoColor(c) && c != 0xFFFFFF)
-            return c;
+        if (!IsNoColor(c) && c != 0xFFFFFF) return c;
     }
     return platform::GetSysColor(platform::COLOR_HIGHLIGHT);
 }
@@ -192,31 +184,26 @@ ColorRef SkinTables::HighlightFontColor(bool hot) const {
     if (selection >= 0) {
         const TsGeneralData& s = Sections[std::size_t(selection)];
         ColorRef c = s.Props[hot && s.States >= 2 ? 1 : 0].FontColor[0];
-        if (!IsNoColor(c))
-            return c;
+        if (!IsNoColor(c)) return c;
     }
     int menu = FindSection("MENUITEM");
     if (menu >= 0) {
         ColorRef c = Sections[std::size_t(menu)].HotFontColor[0];
-        if (!IsNoColor(c))
-            return c;
+        if (!IsNoColor(c)) return c;
     }
     return platform::GetSysColor(platform::COLOR_HIGHLIGHTTEXT);
 }
 
 int SkinTables::MaskStateWidth(int index) const {
-    if (!ValidMask(index))
-        return 0;
+    if (!ValidMask(index)) return 0;
     const TsMaskData& m = Masks[std::size_t(index)];
     return m.ImageCount <= 0 ? 0 : m.R.Width() / m.ImageCount;
 }
 
 int SkinTables::MaskStateHeight(int index) const {
-    if (!ValidMask(index))
-        return 0;
+    if (!ValidMask(index)) return 0;
     const TsMaskData& m = Masks[std::size_t(index)];
-    if (m.MaskType < 0)
-        return 0;
+    if (m.MaskType < 0) return 0;
     return m.R.Height() / (m.MaskType + 1);
 }
 
@@ -227,8 +214,7 @@ int BorderOr(int stored, int common, int whole) {
 }  // namespace
 
 int SkinTables::MaskBorderLeft(int index) const {
-    if (!ValidMask(index))
-        return 0;
+    if (!ValidMask(index)) return 0;
     const TsMaskData& m = Masks[std::size_t(index)];
     // A mask without a state count is one image wide.
     int stateWidth = m.ImageCount == 0 ? m.R.Width() : MaskStateWidth(index);
@@ -236,22 +222,19 @@ int SkinTables::MaskBorderLeft(int index) const {
 }
 
 int SkinTables::MaskBorderTop(int index) const {
-    if (!ValidMask(index))
-        return 0;
+    if (!ValidMask(index)) return 0;
     const TsMaskData& m = Masks[std::size_t(index)];
     return BorderOr(m.WT, m.BorderWidth, MaskStateHeight(index));
 }
 
 int SkinTables::MaskBorderRight(int index) const {
-    if (!ValidMask(index))
-        return 0;
+    if (!ValidMask(index)) return 0;
     const TsMaskData& m = Masks[std::size_t(index)];
     return BorderOr(m.WR, m.BorderWidth, MaskStateWidth(index));
 }
 
 int SkinTables::MaskBorderBottom(int index) const {
-    if (!ValidMask(index))
-        return 0;
+    if (!ValidMask(index)) return 0;
     const TsMaskData& m = Masks[std::size_t(index)];
     return BorderOr(m.WB, m.BorderWidth, MaskStateHeight(index));
 }
@@ -260,15 +243,13 @@ void SkinTables::ResolveIndexes() {
     ResolvedIndexes r;
     r.GlobalInfo = FindSection("GLOBALINFO");
     auto global = [&](const char* key) { return FindMask(r.GlobalInfo, "GLOBALINFO", key); };
-    const char* boxes[] = {"BOXCHECKED",     "BOXUNCHECKED",   "BOXGRAYED",
-                           "RADIOCHECKED",   "RADIOUNCHECKED", "RADIOGRAYED",
-                           "SMALLCHECKED",   "SMALLUNCHECKED", "SMALLGRAYED"};
-    for (std::size_t i = 0; i < r.CheckBoxes.size(); ++i)
-        r.CheckBoxes[i] = global(boxes[i]);
+    const char* boxes[] = {"BOXCHECKED",   "BOXUNCHECKED",   "BOXGRAYED",
+                           "RADIOCHECKED", "RADIOUNCHECKED", "RADIOGRAYED",
+                           "SMALLCHECKED", "SMALLUNCHECKED", "SMALLGRAYED"};
+    for (std::size_t i = 0; i < r.CheckBoxes.size(); ++i) r.CheckBoxes[i] = global(boxes[i]);
     r.ExBorder = global("EXBORDER");
     const char* grips[] = {"GRIPIMAGE", "GRIPHORZ", "GRIPVERT"};
-    for (std::size_t i = 0; i < r.Grips.size(); ++i)
-        r.Grips[i] = global(grips[i]);
+    for (std::size_t i = 0; i < r.Grips.size(); ++i) r.Grips[i] = global(grips[i]);
 
     r.ComboBtn = FindSection("COMBOBTN");
     if (r.ComboBtn >= 0) {
@@ -283,8 +264,8 @@ void SkinTables::ResolveIndexes() {
         r.Tabs[i].Section = FindSection(tabs[i]);
         r.Tabs[i].BorderMask = FindMask(r.Tabs[i].Section, tabs[i], "BORDERSMASK");
     }
-    const char* buttons[] = {"SCROLLBTNTOP",  "SCROLLBTNBOTTOM", "SCROLLBTNLEFT",
-                             "SCROLLBTNRIGHT", "SCROLLSLIDERV",  "SCROLLSLIDERH"};
+    const char* buttons[] = {"SCROLLBTNTOP",   "SCROLLBTNBOTTOM", "SCROLLBTNLEFT",
+                             "SCROLLBTNRIGHT", "SCROLLSLIDERV",   "SCROLLSLIDERH"};
     for (std::size_t i = 0; i < r.ScrollButtons.size(); ++i) {
         auto& b = r.ScrollButtons[i];
         b.Section = FindSection(buttons[i]);
@@ -293,11 +274,10 @@ void SkinTables::ResolveIndexes() {
         b.Texture = FindTexture(b.Section, buttons[i], "PATTERN");
         b.HotTexture = FindTexture(b.Section, buttons[i], "HOTPATTERN");
     }
-    const char* titles[] = {"BICONCLOSE", "BICLOSEALONE", "BICONMAX",  "BICONNORM",
+    const char* titles[] = {"BICONCLOSE", "BICLOSEALONE", "BICONMAX",   "BICONNORM",
                             "BICONMIN",   "BICONHELP",    "SICONCLOSE", "SICONMAX",
                             "SICONNORM",  "SICONMIN",     "SICONHELP"};
-    for (std::size_t i = 0; i < r.TitleButtons.size(); ++i)
-        r.TitleButtons[i] = global(titles[i]);
+    for (std::size_t i = 0; i < r.TitleButtons.size(); ++i) r.TitleButtons[i] = global(titles[i]);
     const char* bars[] = {"SCROLLBAR1H", "SCROLLBAR1V", "SCROLLBAR2H", "SCROLLBAR2V"};
     for (std::size_t i = 0; i < r.ScrollBars.size(); ++i) {
         auto& b = r.ScrollBars[i];

@@ -16,25 +16,55 @@ public:
     const framework::PropertyTable& Properties() const override;
 
     const std::string& Name() const { return name_; }
-    void SetName(const std::string& v) { name_ = v; Changed(); }
+    void SetName(const std::string& v) {
+        name_ = v;
+        Changed();
+    }
     double Version() const { return version_; }
-    void SetVersion(double v) { version_ = v; Changed(); }
+    void SetVersion(double v) {
+        version_ = v;
+        Changed();
+    }
     const std::string& Author() const { return author_; }
-    void SetAuthor(const std::string& v) { author_ = v; Changed(); }
+    void SetAuthor(const std::string& v) {
+        author_ = v;
+        Changed();
+    }
     const std::string& Description() const { return description_; }
-    void SetDescription(const std::string& v) { description_ = v; Changed(); }
+    void SetDescription(const std::string& v) {
+        description_ = v;
+        Changed();
+    }
     int Shadow1Color() const { return shadow1Color_; }
-    void SetShadow1Color(int v) { shadow1Color_ = v; Changed(); }
+    void SetShadow1Color(int v) {
+        shadow1Color_ = v;
+        Changed();
+    }
     int Shadow1Offset() const { return shadow1Offset_; }
-    void SetShadow1Offset(int v) { shadow1Offset_ = v; Changed(); }
+    void SetShadow1Offset(int v) {
+        shadow1Offset_ = v;
+        Changed();
+    }
     int Shadow1Blur() const { return shadow1Blur_; }
-    void SetShadow1Blur(int v) { shadow1Blur_ = v; Changed(); }
+    void SetShadow1Blur(int v) {
+        shadow1Blur_ = v;
+        Changed();
+    }
     int Shadow1Transparency() const { return shadow1Transparency_; }
-    void SetShadow1Transparency(int v) { shadow1Transparency_ = v; Changed(); }
+    void SetShadow1Transparency(int v) {
+        shadow1Transparency_ = v;
+        Changed();
+    }
     int BorderColor() const { return borderColor_; }
-    void SetBorderColor(int v) { borderColor_ = v; Changed(); }
+    void SetBorderColor(int v) {
+        borderColor_ = v;
+        Changed();
+    }
     const framework::ByteList& Data() const { return data_; }
-    void SetData(const framework::ByteList& v) { data_ = v; Changed(); }
+    void SetData(const framework::ByteList& v) {
+        data_ = v;
+        Changed();
+    }
 
 private:
     void Changed();

@@ -1,7 +1,7 @@
 #include "skinctl/ButtonAdapter.h"
 
-#include "framework/Forms.h"
 #include "framework/CurrentWindowSystem.h"
+#include "framework/Forms.h"
 #include "platform/Canvas.h"
 #include "platform/MessagePayload.h"
 #include "platform/WindowSystem.h"
@@ -94,9 +94,7 @@ bool TvlBtnWnd::Handle(TMessage& m) {
             }
         case platform::WM_PAINT: Paint(); return true;
         case platform::WM_ERASEBKGND:
-        case platform::WM_NCPAINT:
-            m.Result = 1;
-            return true;
+        case platform::WM_NCPAINT: m.Result = 1; return true;
         case platform::WM_SETFOCUS:
         case platform::WM_KILLFOCUS:
         case platform::WM_ENABLE:
@@ -173,8 +171,7 @@ bool TvlBtnWnd::ComposeFace() {
     if (button_->Enabled() && (button_->ButtonState() & platform::BST_FOCUS) && !text.empty() &&
         section && section->ShowFocus)
         canvas.DrawFocusRect(rect.Inflate(1, 1));
-    if (!button_->Enabled())
-        DimDisabledFace(face_, dkBlended, background, ParentColorOf(*button_));
+    if (!button_->Enabled()) DimDisabledFace(face_, dkBlended, background, ParentColorOf(*button_));
     skinData_->PaintCacheStale = false;
     return true;
 }

@@ -20,9 +20,9 @@ namespace {
 
 unsigned AlignmentFlag(framework::TAlignment a) {
     switch (a) {
-    case framework::TAlignment::taLeftJustify: return platform::DT_LEFT;
-    case framework::TAlignment::taRightJustify: return platform::DT_RIGHT;
-    default: return platform::DT_CENTER;
+        case framework::TAlignment::taLeftJustify: return platform::DT_LEFT;
+        case framework::TAlignment::taRightJustify: return platform::DT_RIGHT;
+        default: return platform::DT_CENTER;
     }
 }
 
@@ -44,8 +44,8 @@ platform::Size GlyphSize(const TsBitBtn& button) {
 
 platform::Size MeasureCaption(const TsBitBtn& button, platform::Canvas& canvas, int width) {
     if (!button.ShowCaption() || button.Caption().empty()) return {};
-    unsigned flags = platform::DT_CALCRECT | platform::DT_EXPANDTABS |
-                     AlignmentFlag(button.TextAlignment());
+    unsigned flags =
+        platform::DT_CALCRECT | platform::DT_EXPANDTABS | AlignmentFlag(button.TextAlignment());
     if (button.WordWrap()) flags |= platform::DT_WORDBREAK;
     Rect r{0, 0, std::max(width, 0), 0};
     canvas.DrawText(button.Caption(), r, flags);
@@ -142,8 +142,8 @@ void ButtonFace::PaintGlyph(TsBitBtn& button, Bitmap32& face, Point at, int visu
     const framework::TBitmap& glyph = button.Glyph();
     const int frameWidth = glyph.Width() / std::max(button.NumGlyphs(), 1);
     const bool fourBit = glyph.PixelFormat() == framework::TPixelFormat::pf4bit;
-    const int frame = GlyphFrame(button.NumGlyphs(), visualState, button.Down(), button.Enabled(),
-                                 fourBit);
+    const int frame =
+        GlyphFrame(button.NumGlyphs(), visualState, button.Down(), button.Enabled(), fourBit);
     GlyphState state;
     // A 32-bit glyph whose alpha bytes are all 0 has no alpha to speak of: it is keyed.
     state.HasAlpha = glyph.PixelFormat() == framework::TPixelFormat::pf32bit && glyph.HasAlpha();

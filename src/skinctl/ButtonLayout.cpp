@@ -42,34 +42,34 @@ void PlaceHorizontally(const ButtonLayoutInput& in, TButtonLayout layout, int m,
     int glyphX = 0, textX = 0;
     if (layout == TButtonLayout::blGlyphLeft) {
         switch (in.Alignment) {
-        case TAlignment::taLeftJustify:
-            glyphX = m;
-            textX = m + gw + s;
-            textWidth = std::min(textWidth, w - m - textX);
-            break;
-        case TAlignment::taRightJustify:
-            textX = w - m - tw;
-            glyphX = textX - s - gw;
-            break;
-        case TAlignment::taCenter:
-            glyphX = std::max((w - tw - s - gw) / 2, m);
-            textX = glyphX + gw + s;
-            break;
+            case TAlignment::taLeftJustify:
+                glyphX = m;
+                textX = m + gw + s;
+                textWidth = std::min(textWidth, w - m - textX);
+                break;
+            case TAlignment::taRightJustify:
+                textX = w - m - tw;
+                glyphX = textX - s - gw;
+                break;
+            case TAlignment::taCenter:
+                glyphX = std::max((w - tw - s - gw) / 2, m);
+                textX = glyphX + gw + s;
+                break;
         }
     } else {
         switch (in.Alignment) {
-        case TAlignment::taLeftJustify:
-            textX = m;
-            glyphX = m + tw + s;
-            break;
-        case TAlignment::taRightJustify:
-            glyphX = w - m - gw;
-            textX = glyphX - s - tw;
-            break;
-        case TAlignment::taCenter:
-            textX = (w - tw - s - gw) / 2;
-            glyphX = textX + tw + s;
-            break;
+            case TAlignment::taLeftJustify:
+                textX = m;
+                glyphX = m + tw + s;
+                break;
+            case TAlignment::taRightJustify:
+                glyphX = w - m - gw;
+                textX = glyphX - s - tw;
+                break;
+            case TAlignment::taCenter:
+                textX = (w - tw - s - gw) / 2;
+                glyphX = textX + tw + s;
+                break;
         }
     }
     out.Glyph.X = glyphX;

@@ -62,7 +62,8 @@ CaptionLayout LayOutCaption(const CaptionFacts& f, CaptionButtons& buttons,
                       l.TitleBar.Right - f.TitleBarRightWidth - 8, l.Bottom};
     } else {
         const int iconWidth = f.ShowIcon ? l.Icon.Width() : 0;
-        const int left = f.Border + iconWidth + f.IconLeftMargin + 4 + (f.HasCaptionSection ? 2 : 0);
+        const int left =
+            f.Border + iconWidth + f.IconLeftMargin + 4 + (f.HasCaptionSection ? 2 : 0);
         const int buttonsWidth = l.ButtonsRight - l.ButtonsLeft;
         l.Text = Rect{left, f.Border, f.Window.Width - buttonsWidth - 12, l.Bottom};
     }

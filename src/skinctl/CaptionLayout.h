@@ -13,8 +13,8 @@ enum CaptionButtonKind : int { cbClose, cbMaximize, cbMinimize, cbHelp, CaptionB
 
 // A button of the caption bar.
 struct CaptionButton {
-    int Hit = 0;          // the hit code it answers (close 20, maximise 9, minimise 8, help 21)
-    int Mask = -1;        // the skin image with the normal, hot and pressed frames; -1: none
+    int Hit = 0;    // the hit code it answers (close 20, maximise 9, minimise 8, help 21)
+    int Mask = -1;  // the skin image with the normal, hot and pressed frames; -1: none
     bool Big = true;
     bool Visible = false;
     bool Enabled = true;
@@ -33,11 +33,11 @@ struct CaptionFacts {
     int CaptionHeight = 0;  // the caption bar, its bottom line included
     bool Maximized = false;
     bool ShowIcon = false;
-    int IconSize = 0;       // 0: chosen from the caption height
+    int IconSize = 0;  // 0: chosen from the caption height
     // The skin's GLOBALINFO placement of the buttons.
-    int IconLeftMargin = 0;   // BILEFT
-    int RightMargin = 0;      // BIRIGHT
-    int Spacing = 0;          // BISPACE, between big buttons
+    int IconLeftMargin = 0;        // BILEFT
+    int RightMargin = 0;           // BIRIGHT
+    int Spacing = 0;               // BISPACE, between big buttons
     bool AlignButtonsTop = false;  // BIVALIGN = 1
     bool HasCaptionSection = false;
     // The caption items, when the form has a title bar: widths of its left- and right-aligned
@@ -48,13 +48,13 @@ struct CaptionFacts {
 };
 
 struct CaptionLayout {
-    int Centre = 0;          // vertical centre of the caption
-    int Bottom = 0;          // the caption's bottom edge (the client area's top)
-    platform::Rect Icon;     // empty without an icon
-    int ButtonsRight = 0;    // where the button block starts, from the right
-    int ButtonsLeft = 0;     // the leftmost visible button's left edge
-    platform::Rect TitleBar; // the caption items' room; empty without a title bar
-    platform::Rect Text;     // the caption text
+    int Centre = 0;           // vertical centre of the caption
+    int Bottom = 0;           // the caption's bottom edge (the client area's top)
+    platform::Rect Icon;      // empty without an icon
+    int ButtonsRight = 0;     // where the button block starts, from the right
+    int ButtonsLeft = 0;      // the leftmost visible button's left edge
+    platform::Rect TitleBar;  // the caption items' room; empty without a title bar
+    platform::Rect Text;      // the caption text
 };
 
 // The icon's side for a caption of height h: 1 up to 8, 8 up to 16, 16 above.

@@ -9,8 +9,8 @@ namespace skinctl {
 
 namespace {
 // Single line, tabs expanded, no clipping, no prefix characters.
-constexpr unsigned ItemTextFlags = platform::DT_SINGLELINE | platform::DT_EXPANDTABS |
-                                   platform::DT_NOCLIP | platform::DT_NOPREFIX;
+constexpr unsigned ItemTextFlags =
+    platform::DT_SINGLELINE | platform::DT_EXPANDTABS | platform::DT_NOCLIP | platform::DT_NOPREFIX;
 }  // namespace
 
 void PaintComboItem(platform::Bitmap32& item, const ComboItem& entry,
@@ -37,7 +37,7 @@ void PaintComboItem(platform::Bitmap32& item, const ComboItem& entry,
         style.SectionIndex = selection;
         skin::DrawSkinText(canvas, entry.Text, true, true, style, flags, text);
     } else {
-        canvas.SetTextColor(entry.Selected  ? tables.HighlightFontColor(true)
+        canvas.SetTextColor(entry.Selected ? tables.HighlightFontColor(true)
                             : entry.InList ? tables.EditFontColor()
                                            : entry.EditTextColor);
         canvas.DrawText(entry.Text, text, flags);

@@ -20,7 +20,8 @@ bool CutCorner(platform::Region& region, const platform::Bitmap32& image, const 
         for (int x = source.Left; x < source.Right; ++x) {
             if (x < 0 || x >= image.Width()) continue;
             if ((image.GetPixel(x, y) & 0xFFFFFFu) != skin::KeyPixel) continue;
-            region.Subtract(Rect::FromSize(destLeft + x - source.Left, destTop + y - source.Top, 1, 1));
+            region.Subtract(
+                Rect::FromSize(destLeft + x - source.Left, destTop + y - source.Top, 1, 1));
             cut = true;
         }
     }
@@ -37,7 +38,7 @@ std::optional<platform::Region> CornerRegion(const skin::SkinTables& tables, int
 }
 
 std::optional<platform::Region> KeyedCornerRegion(const skin::SkinTables& tables, int maskIndex,
-                                                 platform::Size size) {
+                                                  platform::Size size) {
     if (!tables.ValidMask(maskIndex) || size.Width <= 0 || size.Height <= 0) return std::nullopt;
     const skin::TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];
     const int sw = tables.MaskStateWidth(maskIndex), sh = tables.MaskStateHeight(maskIndex);

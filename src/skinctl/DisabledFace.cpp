@@ -56,7 +56,8 @@ void DimDisabledFace(platform::Bitmap32& face, int disabledKind,
                      platform::ColorRef parentOwnColour) {
     if (disabledKind & dkGrayed)
         for (int y = 0; y < face.Height(); ++y)
-            for (int x = 0; x < face.Width(); ++x) face.SetPixel(x, y, GreyPixel(face.GetPixel(x, y)));
+            for (int x = 0; x < face.Width(); ++x)
+                face.SetPixel(x, y, GreyPixel(face.GetPixel(x, y)));
     if ((disabledKind & dkBlended) == 0) return;
     if (parentBackground.Ready && parentBackground.Bitmap) {
         MixWithParentImage(face, parentBackground);

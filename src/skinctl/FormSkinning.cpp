@@ -36,7 +36,8 @@ bool FormQualifiesForSkinning(framework::TCustomForm& form) {
     if ((tag & HelperTagBits) == HelperTagBits) return false;
     if (form.Loading() || form.Destroying()) return false;
     const std::string className = form.ClassName();
-    if (std::find(ExcludedClasses.begin(), ExcludedClasses.end(), className) != ExcludedClasses.end())
+    if (std::find(ExcludedClasses.begin(), ExcludedClasses.end(), className) !=
+        ExcludedClasses.end())
         return false;
     if (form.HandleAllocated() &&
         platform::WindowSystem::Current().GetClassName(form.Handle()) == SystemDialogClass)

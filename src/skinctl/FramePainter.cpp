@@ -57,7 +57,8 @@ void PaintIcon(const FrameScene& s, Bitmap32& cache) {
 int ButtonBlockWidth(const FrameScene& s) { return s.Layout.ButtonsRight - s.Layout.ButtonsLeft; }
 
 bool AnyButtonVisible(const CaptionButtons& buttons) {
-    return std::any_of(buttons.begin(), buttons.end(), [](const CaptionButton& b) { return b.Visible; });
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [](const CaptionButton& b) { return b.Visible; });
 }
 
 // The form section's strip behind the button block.
@@ -75,7 +76,9 @@ Rect AlignedTextRect(const FrameScene& s, platform::Canvas& canvas) {
     Rect r = s.Layout.Text;
     const int textWidth = canvas.TextExtent(s.Caption).Width;
     switch (s.CaptionAlignment) {
-        case framework::TAlignment::taRightJustify: r.Left = std::max(r.Left, r.Right - textWidth); break;
+        case framework::TAlignment::taRightJustify:
+            r.Left = std::max(r.Left, r.Right - textWidth);
+            break;
         case framework::TAlignment::taCenter:
             r.Left = std::max(r.Left, r.Left + (r.Width() - textWidth - 4) / 2);
             break;
@@ -123,7 +126,8 @@ void PaintButton(const FrameScene& s, const CaptionButton& b, Bitmap32& cache) {
 
 void ComposeFrame(const FrameScene& s, Bitmap32& cache, Bitmap32& cleanCaption) {
     const platform::Size size = s.Facts.Window;
-    if (cache.Width() != size.Width || cache.Height() != size.Height) cache = Bitmap32(size.Width, size.Height);
+    if (cache.Width() != size.Width || cache.Height() != size.Height)
+        cache = Bitmap32(size.Width, size.Height);
     PaintFormSection(s, cache);
     PaintTitleStrip(s, cache);
     PaintIcon(s, cache);

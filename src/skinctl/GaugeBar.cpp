@@ -10,8 +10,7 @@ namespace skinctl {
 using platform::Bitmap32;
 using platform::Pixel;
 
-Bitmap32 PaintBarFill(const skin::SkinTables& tables, int sectionIndex, int length,
-                      int thickness) {
+Bitmap32 PaintBarFill(const skin::SkinTables& tables, int sectionIndex, int length, int thickness) {
     Bitmap32 fill = skin::NewBitmap32(length, thickness);
     if (fill.Empty() || !tables.ValidSection(sectionIndex)) return fill;
     const skin::TsGeneralData& section = tables.Sections[std::size_t(sectionIndex)];
@@ -49,7 +48,8 @@ void MaskLight(Bitmap32& light, const Bitmap32& picture, const platform::Rect& p
 
 void LayLight(Bitmap32& fill, const Bitmap32& light, int position) {
     for (int y = 0; y < std::min(fill.Height(), light.Height()); ++y)
-        for (int x = std::max(0, position); x < std::min(fill.Width(), position + light.Width()); ++x) {
+        for (int x = std::max(0, position); x < std::min(fill.Width(), position + light.Width());
+             ++x) {
             const Pixel l = light.GetPixel(x - position, y);
             const unsigned a = l >> 24;
             if (a == 0) continue;

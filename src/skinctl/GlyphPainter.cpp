@@ -24,17 +24,14 @@ GlyphLook ChooseGlyphLook(const GlyphState& s) {
 int GlyphFrame(int numGlyphs, int visualState, bool down, bool enabled, bool fourBit) {
     if (numGlyphs <= 1 || !enabled) return 0;
     switch (visualState) {
-    case 1:
-        return fourBit ? 0 : 1;
-    case 2: {
-        const int wanted = down ? 3 : 2;
-        if (wanted < numGlyphs) return wanted;
-        return fourBit ? 0 : std::min(1, numGlyphs - 1);
-    }
-    case 3:
-        return numGlyphs >= 3 ? 3 % numGlyphs : 0;
-    default:
-        return 0;
+        case 1: return fourBit ? 0 : 1;
+        case 2: {
+            const int wanted = down ? 3 : 2;
+            if (wanted < numGlyphs) return wanted;
+            return fourBit ? 0 : std::min(1, numGlyphs - 1);
+        }
+        case 3: return numGlyphs >= 3 ? 3 % numGlyphs : 0;
+        default: return 0;
     }
 }
 

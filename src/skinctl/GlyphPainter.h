@@ -15,11 +15,11 @@ struct GlyphLook {
 };
 
 struct GlyphState {
-    bool HasAlpha = false;      // the glyph is 32-bit and some alpha byte is not 0
+    bool HasAlpha = false;  // the glyph is 32-bit and some alpha byte is not 0
     bool Enabled = true;
-    bool NormalState = true;    // the button shows its normal face (not hot, pressed, default)
-    int Blend = 0;              // the button's Blend, 0..100
-    bool Grayed = false;        // the button's Grayed
+    bool NormalState = true;  // the button shows its normal face (not hot, pressed, default)
+    int Blend = 0;            // the button's Blend, 0..100
+    bool Grayed = false;      // the button's Grayed
     int DisabledGlyphKind = dgBlended;
 };
 

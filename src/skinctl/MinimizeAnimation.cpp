@@ -32,7 +32,8 @@ Rect MinimizeAnimation::FrameRect(const Rect& form, platform::Size screen, Direc
     const Rect& from = direction == Direction::Shrink ? form : bottom;
     const Rect& to = direction == Direction::Shrink ? bottom : form;
     if (timeMs == 0) return to;
-    return Rect{Between(from.Left, to.Left, elapsed, timeMs), Between(from.Top, to.Top, elapsed, timeMs),
+    return Rect{Between(from.Left, to.Left, elapsed, timeMs),
+                Between(from.Top, to.Top, elapsed, timeMs),
                 Between(from.Right, to.Right, elapsed, timeMs),
                 Between(from.Bottom, to.Bottom, elapsed, timeMs)};
 }
@@ -83,13 +84,15 @@ void MinimizeAnimation::Stop() {
 
 void MinimizeAnimation::EndPopup() {
     const WindowHandle popup = std::exchange(popup_, WindowHandle{});
-    if (!platform::IsNull(popup) && WindowSystem::HasCurrent() && WindowSystem::Current().IsWindow(popup))
+    if (!platform::IsNull(popup) && WindowSystem::HasCurrent() &&
+        WindowSystem::Current().IsWindow(popup))
         WindowSystem::Current().DestroyWindow(popup);
 }
 
 void MinimizeAnimation::ShowHidden() {
     const WindowHandle hidden = std::exchange(hidden_, WindowHandle{});
-    if (!platform::IsNull(hidden) && WindowSystem::HasCurrent() && WindowSystem::Current().IsWindow(hidden))
+    if (!platform::IsNull(hidden) && WindowSystem::HasCurrent() &&
+        WindowSystem::Current().IsWindow(hidden))
         WindowSystem::Current().SetWindowRegion(hidden, std::exchange(hiddenRegion_, std::nullopt));
 }
 
@@ -114,7 +117,8 @@ void MinimizeAnimation::Tick() {
         ShowHidden();
         return;
     }
-    ws.MoveWindow(popup_, FrameRect(form_, ws.GetBackend().ScreenSize(), direction_, elapsed, timeMs_));
+    ws.MoveWindow(popup_,
+                  FrameRect(form_, ws.GetBackend().ScreenSize(), direction_, elapsed, timeMs_));
     ws.UpdateWindow(popup_);
 }
 
@@ -134,8 +138,8 @@ bool AnimateMinimizing(MinimizeAnimation& animation, WindowHandle form,
     const auto direction = kind == platform::SC_MINIMIZE ? MinimizeAnimation::Direction::Shrink
                                                          : MinimizeAnimation::Direction::Grow;
     const WindowHandle hidden = kind == platform::SC_MINIMIZE ? form : WindowHandle{};
-    return animation.Start(*picture, ws.GetWindowRect(form), direction, settings.Time, std::move(passOn),
-                           hidden);
+    return animation.Start(*picture, ws.GetWindowRect(form), direction, settings.Time,
+                           std::move(passOn), hidden);
 }
 
 }  // namespace skinctl

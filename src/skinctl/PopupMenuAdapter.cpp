@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "framework/PopupMenuWindow.h"
 #include "framework/CurrentWindowSystem.h"
+#include "framework/PopupMenuWindow.h"
 #include "platform/MessagePayload.h"
 #include "platform/WindowSystem.h"
 #include "skin/CommonData.h"
@@ -58,27 +58,24 @@ LRESULT AdapterProc(const platform::WndProcRef& previous, WindowHandle h, UINT m
     // The skin went while the menu was open: the plain menu carries on.
     if (!manager) return pass();
     switch (msg) {
-    case platform::WM_NCCALCSIZE: {
-        Rect* r = platform::LParamPayload<platform::WM_NCCALCSIZE>(lp);
-        *r = r->Inflate(-PopupFrameWidth, -PopupFrameWidth);
-        return 0;
-    }
-    case platform::WM_NCPAINT:
-        PaintFrame(h);
-        return 0;
-    case platform::WM_ERASEBKGND:
-        EraseClient(h, *platform::WParamPayload<platform::WM_ERASEBKGND>(wp));
-        return 1;
-    case platform::WM_SIZE: {
-        const LRESULT result = pass();
-        Shape(h, *manager);
-        return result;
-    }
-    case skin::SkinCommand:
-        if (skin::SkinCommandOf(wp) == skin::cmdIsHandled) return 1;
-        break;
-    default:
-        break;
+        case platform::WM_NCCALCSIZE: {
+            Rect* r = platform::LParamPayload<platform::WM_NCCALCSIZE>(lp);
+            *r = r->Inflate(-PopupFrameWidth, -PopupFrameWidth);
+            return 0;
+        }
+        case platform::WM_NCPAINT: PaintFrame(h); return 0;
+        case platform::WM_ERASEBKGND:
+            EraseClient(h, *platform::WParamPayload<platform::WM_ERASEBKGND>(wp));
+            return 1;
+        case platform::WM_SIZE: {
+            const LRESULT result = pass();
+            Shape(h, *manager);
+            return result;
+        }
+        case skin::SkinCommand:
+            if (skin::SkinCommandOf(wp) == skin::cmdIsHandled) return 1;
+            break;
+        default: break;
     }
     return pass();
 }

@@ -43,49 +43,40 @@ bool IsSkinsMeasure(const TMenuItem& item) {
 void GiveHandlers(TMenuItem& item) {
     if (!item.OnDrawItem) item.OnDrawItem = DrawHandler(&DrawEntry);
     if (!item.OnMeasureItem) item.OnMeasureItem = MeasureHandler(&MeasureEntry);
-    for (TMenuItem* child : item.Items())
-        GiveHandlers(*child);
+    for (TMenuItem* child : item.Items()) GiveHandlers(*child);
 }
 
 void TakeHandlers(TMenuItem& item) {
     if (IsSkinsDraw(item)) item.OnDrawItem.Clear();
     if (IsSkinsMeasure(item)) item.OnMeasureItem.Clear();
-    for (TMenuItem* child : item.Items())
-        TakeHandlers(*child);
+    for (TMenuItem* child : item.Items()) TakeHandlers(*child);
 }
 
-template <typename Action> void ForEachMenu(framework::TComponent& form, Action action) {
+template <typename Action>
+void ForEachMenu(framework::TComponent& form, Action action) {
     for (framework::TComponent* c : form.Components())
         if (auto* menu = dynamic_cast<framework::TPopupMenu*>(c)) action(*menu);
 }
 
 }  // namespace
 
-void EnableSkinnedPopupWindows() {
-    skin::SkinGlobals::PopupMenuHook = HandlePopupMenuWindowHook;
-}
+void EnableSkinnedPopupWindows() { skin::SkinGlobals::PopupMenuHook = HandlePopupMenuWindowHook; }
 
 void SkinPopupMenu(framework::TPopupMenu& menu) {
     const skin::TsSkinManager* manager = TsSkinableMenus::Manager();
     if (!manager || !manager->SkinnedPopups()) return;
     EnableSkinnedPopupWindows();
     menu.SetOwnerDraw(true);
-    for (TMenuItem* item : menu.Items().Items())
-        GiveHandlers(*item);
+    for (TMenuItem* item : menu.Items().Items()) GiveHandlers(*item);
 }
 
 void UnskinPopupMenu(framework::TPopupMenu& menu) {
     // The menu stays owner-drawn: items without a handler are drawn the plain way anyway.
-    for (TMenuItem* item : menu.Items().Items())
-        TakeHandlers(*item);
+    for (TMenuItem* item : menu.Items().Items()) TakeHandlers(*item);
 }
 
-void SkinFormMenus(framework::TComponent& form) {
-    ForEachMenu(form, SkinPopupMenu);
-}
+void SkinFormMenus(framework::TComponent& form) { ForEachMenu(form, SkinPopupMenu); }
 
-void UnskinFormMenus(framework::TComponent& form) {
-    ForEachMenu(form, UnskinPopupMenu);
-}
+void UnskinFormMenus(framework::TComponent& form) { ForEachMenu(form, UnskinPopupMenu); }
 
 }  // namespace skinctl

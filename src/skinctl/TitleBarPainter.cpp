@@ -21,8 +21,8 @@ using platform::Rect;
 namespace {
 
 constexpr const char* ArrowGlyph = "u";  // the down arrow in the symbol font
-constexpr unsigned CaptionFlags =
-    platform::DT_END_ELLIPSIS | platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_NOPREFIX;
+constexpr unsigned CaptionFlags = platform::DT_END_ELLIPSIS | platform::DT_SINGLELINE |
+                                  platform::DT_VCENTER | platform::DT_NOPREFIX;
 // The built-in menu button: its fixed edges and the look of its text.
 constexpr int EdgeLeft = 8, EdgeTop = 2, EdgeRight = 8, EdgeBottom = 4;
 constexpr platform::ColorRef BuiltInTextColour = 0xFFFFFF;
@@ -91,21 +91,23 @@ ItemText TextLook(const TitleBarScene& scene, const TvlTitleBarItem& item, int s
     int colours = section;
     int look = state;
     if (!tables.ValidSection(colours)) {
-        if (item.Style() == TvlBtnStyle::bsMenu) return {BuiltInTextColour, BuiltInGlowSize, BuiltInGlowColour};
+        if (item.Style() == TvlBtnStyle::bsMenu)
+            return {BuiltInTextColour, BuiltInGlowSize, BuiltInGlowColour};
         colours = scene.TitleSection;
         look = scene.Active ? 0 : 1;
     }
     if (!tables.ValidSection(colours)) return t;
     const skin::TsGeneralData& s = tables.Sections[std::size_t(colours)];
-    const skin::TsGenState& st = s.Props[std::size_t(std::clamp(look, 0, std::min(s.States - 1, 1)))];
+    const skin::TsGenState& st =
+        s.Props[std::size_t(std::clamp(look, 0, std::min(s.States - 1, 1)))];
     t.Colour = st.FontColor[0];
     t.GlowSize = st.GlowSize;
     t.GlowColour = st.GlowColor;
     return t;
 }
 
-void PaintContent(const TvlTitleBarItem& item, const ItemText& look, const Rect& bounds,
-                  int margin, Bitmap32& target) {
+void PaintContent(const TvlTitleBarItem& item, const ItemText& look, const Rect& bounds, int margin,
+                  Bitmap32& target) {
     platform::Canvas canvas(target);
     const platform::FontSpec font = TitleBarItemFont();
     canvas.SetFont(font);
@@ -115,7 +117,8 @@ void PaintContent(const TvlTitleBarItem& item, const ItemText& look, const Rect&
         const int width = canvas.TextExtent(item.Caption()).Width;
         const Rect text{x, bounds.Top, std::min(bounds.Right, x + width), bounds.Bottom};
         if (look.GlowSize > 0)
-            skin::LayTextGlow(target, canvas, item.Caption(), CaptionFlags, text, look.GlowSize, look.GlowColour);
+            skin::LayTextGlow(target, canvas, item.Caption(), CaptionFlags, text, look.GlowSize,
+                              look.GlowColour);
         canvas.SetTextColor(look.Colour);
         Rect r = text;
         canvas.DrawText(item.Caption(), r, CaptionFlags);
@@ -145,8 +148,9 @@ void PaintItem(const TsTitleBar& bar, const TitleBarScene& scene, const TvlTitle
         bounds.Bottom = std::min(bounds.Bottom, bounds.Top + scene.Area.Height() - 2);
         const Bitmap32& image = BuiltInMenuButton();
         const int frameWidth = image.Width() / 3;
-        DrawNinePart(target, bounds, image, Rect::FromSize(frameWidth * std::clamp(state, 0, 2), 0, frameWidth,
-                                                            image.Height()));
+        DrawNinePart(
+            target, bounds, image,
+            Rect::FromSize(frameWidth * std::clamp(state, 0, 2), 0, frameWidth, image.Height()));
     }
     PaintContent(item, TextLook(scene, item, section, state), bounds, bar.ItemsMargin(), target);
 }
@@ -154,8 +158,9 @@ void PaintItem(const TsTitleBar& bar, const TitleBarScene& scene, const TvlTitle
 }  // namespace
 
 platform::FontSpec TitleBarItemFont() {
-    return platform::WindowSystem::HasCurrent() ? platform::WindowSystem::Current().Metrics().CaptionFont
-                                                : platform::SystemMetrics{}.CaptionFont;
+    return platform::WindowSystem::HasCurrent()
+               ? platform::WindowSystem::Current().Metrics().CaptionFont
+               : platform::SystemMetrics{}.CaptionFont;
 }
 
 platform::Size MeasureTitleBarItem(const TvlTitleBarItem& item, platform::Canvas& canvas,
@@ -175,7 +180,8 @@ platform::Size MeasureTitleBarItem(const TvlTitleBarItem& item, platform::Canvas
     }
     if (HasArrow(item)) {
         canvas.SetFont(ArrowFont(font));
-        width += (item.Style() == TvlBtnStyle::bsMenu ? 4 : 1) + canvas.TextExtent(ArrowGlyph).Width;
+        width +=
+            (item.Style() == TvlBtnStyle::bsMenu ? 4 : 1) + canvas.TextExtent(ArrowGlyph).Width;
     }
     if (item.Style() == TvlBtnStyle::bsMenu || item.Style() == TvlBtnStyle::bsTab) height += 1;
     return {width, height};
@@ -195,7 +201,9 @@ const Bitmap32& BuiltInMenuButton() {
                     continue;
                 }
                 const unsigned alpha = 255 - (p >> 24);
-                auto channel = [&](int shift) { return (((p >> shift) & 0xFF) * alpha / 256) << shift; };
+                auto channel = [&](int shift) {
+                    return (((p >> shift) & 0xFF) * alpha / 256) << shift;
+                };
                 pixels.SetPixel(x, y, (alpha << 24) | channel(16) | channel(8) | channel(0));
             }
         return pixels;

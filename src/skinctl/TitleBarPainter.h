@@ -25,9 +25,9 @@ const platform::Bitmap32& BuiltInMenuButton();
 
 struct TitleBarScene {
     const skin::SkinTables* Tables = nullptr;
-    int TitleSection = -1;     // the caption strip's section
-    bool Active = true;        // the form is active
-    platform::Rect Area;       // the caption items' room (window coordinates)
+    int TitleSection = -1;  // the caption strip's section
+    bool Active = true;     // the form is active
+    platform::Rect Area;    // the caption items' room (window coordinates)
 };
 
 // Paints every visible item of the bar in its state.

@@ -118,7 +118,8 @@ void TsBitBtn::SetDown(bool v) {
     regionChanged_ = true;
     StopFade();
     FaceChanged();
-    if (HandleAllocated() && WindowSystem::HasCurrent()) WindowSystem::Current().UpdateWindow(Handle());
+    if (HandleAllocated() && WindowSystem::HasCurrent())
+        WindowSystem::Current().UpdateWindow(Handle());
 }
 
 void TsBitBtn::SetBlend(int v) { Changed(blend_, std::clamp(v, 0, 100)); }
@@ -171,7 +172,8 @@ void TsBitBtn::ShowNewFace(int animEvent) {
         return;
     }
     const bool fades = FadesOn(animEvent);
-    platform::Bitmap32 shown = fade_.Running() ? fade_.Frame() : (Face() ? *Face() : platform::Bitmap32{});
+    platform::Bitmap32 shown =
+        fade_.Running() ? fade_.Frame() : (Face() ? *Face() : platform::Bitmap32{});
     StopFade();
     if (!ComposeFace()) {
         Invalidate();
@@ -214,8 +216,8 @@ void TsBitBtn::UpdateRegion() {
     // A button that shrank leaves its old corners on the parent: let the parent paint them.
     if (Parent() && Parent()->HandleAllocated() &&
         (regionSize_.Width > Width() || regionSize_.Height > Height())) {
-        const platform::Rect old = platform::Rect::FromSize(Left(), Top(), regionSize_.Width,
-                                                            regionSize_.Height);
+        const platform::Rect old =
+            platform::Rect::FromSize(Left(), Top(), regionSize_.Width, regionSize_.Height);
         ws.InvalidateRect(Parent()->Handle(), &old, true);
     }
     regionSize_ = {Width(), Height()};
@@ -232,32 +234,26 @@ void TsBitBtn::DropRegion() {
 
 void TsBitBtn::HandleSkinMessage(TMessage& m) {
     switch (skin::SkinCommandOf(m.WParam)) {
-    case skin::cmdNewSkin:
-    case skin::cmdRefresh:
-        StopFade();
-        skinData_->CommonMessage(m);
-        regionChanged_ = true;
-        FaceChanged();
-        return;
-    case skin::cmdRemoveSkin:
-        StopFade();
-        skinData_->CommonMessage(m);
-        DropRegion();
-        Invalidate();
-        return;
-    case skin::cmdPrepareRefresh:
-        StopFade();
-        Invalidate();
-        return;
-    case skin::cmdComposeFace:
-        ComposeFace();
-        return;
-    case skin::cmdDropRegion:
-        DropRegion();
-        return;
-    default:
-        skinData_->CommonMessage(m);
-        return;
+        case skin::cmdNewSkin:
+        case skin::cmdRefresh:
+            StopFade();
+            skinData_->CommonMessage(m);
+            regionChanged_ = true;
+            FaceChanged();
+            return;
+        case skin::cmdRemoveSkin:
+            StopFade();
+            skinData_->CommonMessage(m);
+            DropRegion();
+            Invalidate();
+            return;
+        case skin::cmdPrepareRefresh:
+            StopFade();
+            Invalidate();
+            return;
+        case skin::cmdComposeFace: ComposeFace(); return;
+        case skin::cmdDropRegion: DropRegion(); return;
+        default: skinData_->CommonMessage(m); return;
     }
 }
 
@@ -307,70 +303,60 @@ void TsBitBtn::LeftButtonUp(TMessage& m) {
 
 void TsBitBtn::WndProc(TMessage& m) {
     switch (m.Msg) {
-    case skin::SkinCommand:
-        HandleSkinMessage(m);
-        return;
-    case platform::WM_ERASEBKGND:
-        if (IsSkinned()) {
-            m.Result = 1;  // the face covers every pixel
+        case skin::SkinCommand: HandleSkinMessage(m); return;
+        case platform::WM_ERASEBKGND:
+            if (IsSkinned()) {
+                m.Result = 1;  // the face covers every pixel
+                return;
+            }
+            break;
+        case framework::CM_MOUSEENTER:
+            skinData_->CommonMessage(m);
+            MouseEntered();
             return;
-        }
-        break;
-    case framework::CM_MOUSEENTER:
-        skinData_->CommonMessage(m);
-        MouseEntered();
-        return;
-    case framework::CM_MOUSELEAVE:
-        skinData_->CommonMessage(m);
-        MouseLeft();
-        return;
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK:
-        LeftButtonDown(m);
-        return;
-    case platform::WM_LBUTTONUP:
-        LeftButtonUp(m);
-        return;
-    case platform::WM_KEYDOWN:
-        if (m.WParam == platform::VK_SPACE && Enabled()) keyboardPush_ = true;
-        break;
-    case platform::WM_KEYUP:
-        if (m.WParam == platform::VK_SPACE) keyboardPush_ = false;
-        break;
-    case framework::CM_DIALOGCHAR:
-        if (m.WParam == ' ' && Enabled() && Focused()) StopFade();
-        break;
-    case platform::WM_KILLFOCUS:
-        keyboardPush_ = false;
-        break;
-    case platform::WM_UPDATEUISTATE:
-        if (IsSkinned() && Visible()) return;
-        break;
-    default:
-        break;
+        case framework::CM_MOUSELEAVE:
+            skinData_->CommonMessage(m);
+            MouseLeft();
+            return;
+        case platform::WM_LBUTTONDOWN:
+        case platform::WM_LBUTTONDBLCLK: LeftButtonDown(m); return;
+        case platform::WM_LBUTTONUP: LeftButtonUp(m); return;
+        case platform::WM_KEYDOWN:
+            if (m.WParam == platform::VK_SPACE && Enabled()) keyboardPush_ = true;
+            break;
+        case platform::WM_KEYUP:
+            if (m.WParam == platform::VK_SPACE) keyboardPush_ = false;
+            break;
+        case framework::CM_DIALOGCHAR:
+            if (m.WParam == ' ' && Enabled() && Focused()) StopFade();
+            break;
+        case platform::WM_KILLFOCUS: keyboardPush_ = false; break;
+        case platform::WM_UPDATEUISTATE:
+            if (IsSkinned() && Visible()) return;
+            break;
+        default: break;
     }
     skinData_->CommonMessage(m);
     TBitBtn::WndProc(m);
     switch (m.Msg) {
-    case platform::WM_SETFOCUS:
-    case platform::WM_KILLFOCUS:
-    case platform::WM_SETTEXT:
-    case platform::WM_SIZE:
-    case platform::WM_KEYDOWN:
-    case platform::WM_KEYUP:
-    case platform::BM_SETSTATE:
-    case framework::CM_ENABLEDCHANGED:
-    case framework::CM_TEXTCHANGED:
-    case framework::CM_FONTCHANGED:
-    case framework::CM_FOCUSCHANGED:
-        if (m.Msg == platform::WM_SIZE) regionChanged_ = true;
-        if (IsSkinned()) {
-            StopFade();
-            FaceChanged();
-        }
-        break;
-    default:
-        break;
+        case platform::WM_SETFOCUS:
+        case platform::WM_KILLFOCUS:
+        case platform::WM_SETTEXT:
+        case platform::WM_SIZE:
+        case platform::WM_KEYDOWN:
+        case platform::WM_KEYUP:
+        case platform::BM_SETSTATE:
+        case framework::CM_ENABLEDCHANGED:
+        case framework::CM_TEXTCHANGED:
+        case framework::CM_FONTCHANGED:
+        case framework::CM_FOCUSCHANGED:
+            if (m.Msg == platform::WM_SIZE) regionChanged_ = true;
+            if (IsSkinned()) {
+                StopFade();
+                FaceChanged();
+            }
+            break;
+        default: break;
     }
 }
 

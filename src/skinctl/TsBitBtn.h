@@ -137,8 +137,8 @@ private:
     bool forcedPress_ = false;   // the pressed face flashes once for a click quicker than a fade
     bool hintsOff_ = false;      // the application's hints are off while the button is held
     bool hintsWereOn_ = true;
-    int composedState_ = -1;     // the visual state the cache shows
-    int fadeEvent_ = 0;          // the transition the running fade shows
+    int composedState_ = -1;  // the visual state the cache shows
+    int fadeEvent_ = 0;       // the transition the running fade shows
     bool regionChanged_ = true;
     platform::Rect glyphRect_{}, captionRect_{};
     platform::Size regionSize_{};

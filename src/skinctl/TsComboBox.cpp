@@ -120,7 +120,8 @@ Bitmap32 TsComboBox::ComposeFace(const skin::BackgroundInfo& background) {
     skin::PaintControlBackground(ControlSkinOf(*skinData_), background, state, face,
                                  platform::Point{0, 0}, face.Bounds());
     if (tables.ValidMask(skinData_->BorderMask))
-        skin::PaintBorderMask(face, face.Bounds(), state, tables, skinData_->BorderMask, background);
+        skin::PaintBorderMask(face, face.Bounds(), state, tables, skinData_->BorderMask,
+                              background);
     const Rect edit = EditRect();
     if (ItemIndex() >= 0 && !edit.IsEmpty()) {
         Bitmap32 item = skin::NewBitmap32(edit.Width(), edit.Height());
@@ -209,44 +210,41 @@ bool TsComboBox::PointerStillOver() {
 void TsComboBox::WndProc(framework::TMessage& m) {
     if (SwallowedWhileReadOnly(m)) return;
     switch (m.Msg) {
-    case skin::SkinCommand: {
-        const int command = skin::SkinCommandOf(m.WParam);
-        skinData_->CommonMessage(m);
-        if (command == skin::cmdNewSkin || command == skin::cmdRefresh ||
-            command == skin::cmdRemoveSkin)
-            Invalidate();
-        return;
-    }
-    case platform::WM_ERASEBKGND:
-        if (IsSkinned()) {
-            m.Result = 1;
+        case skin::SkinCommand: {
+            const int command = skin::SkinCommandOf(m.WParam);
+            skinData_->CommonMessage(m);
+            if (command == skin::cmdNewSkin || command == skin::cmdRefresh ||
+                command == skin::cmdRemoveSkin)
+                Invalidate();
             return;
         }
-        break;
-    case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONDBLCLK:
-        if (readOnly_) {
-            // Read-only: a press only takes the focus.
-            if (CanFocus()) SetFocus();
-            if (m.Msg == platform::WM_LBUTTONDBLCLK) OnDblClick(this);
-            return;
-        }
-        break;
-    case framework::CM_MOUSEENTER: SetMouseAbove(true); break;
-    case framework::CM_MOUSELEAVE:
-        // Moving onto the drop-down button is no leave: the pointer is still over us.
-        if (PointerStillOver()) return;
-        SetMouseAbove(false);
-        break;
-    case platform::WM_SETFOCUS:
-    case platform::WM_KILLFOCUS:
-        Invalidate();
-        break;
-    case framework::CM_FONTCHANGED:
-        if (!Loading()) FitItemHeight();
-        break;
-    default:
-        break;
+        case platform::WM_ERASEBKGND:
+            if (IsSkinned()) {
+                m.Result = 1;
+                return;
+            }
+            break;
+        case platform::WM_LBUTTONDOWN:
+        case platform::WM_LBUTTONDBLCLK:
+            if (readOnly_) {
+                // Read-only: a press only takes the focus.
+                if (CanFocus()) SetFocus();
+                if (m.Msg == platform::WM_LBUTTONDBLCLK) OnDblClick(this);
+                return;
+            }
+            break;
+        case framework::CM_MOUSEENTER: SetMouseAbove(true); break;
+        case framework::CM_MOUSELEAVE:
+            // Moving onto the drop-down button is no leave: the pointer is still over us.
+            if (PointerStillOver()) return;
+            SetMouseAbove(false);
+            break;
+        case platform::WM_SETFOCUS:
+        case platform::WM_KILLFOCUS: Invalidate(); break;
+        case framework::CM_FONTCHANGED:
+            if (!Loading()) FitItemHeight();
+            break;
+        default: break;
     }
     skinData_->CommonMessage(m);
     TComboBox::WndProc(m);

@@ -42,7 +42,8 @@ void TsComboDropDown::PaintScrollBar(platform::Canvas& canvas, const platform::R
     const int cx = rect.Left + rect.Width() / 2;
     for (int i = 0; i < 4; ++i) {
         canvas.FillRect(platform::Rect{cx - i, up.Top + 6 + i, cx + i + 1, up.Top + 7 + i}, ink);
-        canvas.FillRect(platform::Rect{cx - i, down.Bottom - 7 - i, cx + i + 1, down.Bottom - 6 - i}, ink);
+        canvas.FillRect(
+            platform::Rect{cx - i, down.Bottom - 7 - i, cx + i + 1, down.Bottom - 6 - i}, ink);
     }
 }
 

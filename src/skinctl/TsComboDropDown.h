@@ -14,7 +14,8 @@ public:
     std::string ClassName() const override { return "TsComboDropDown"; }
 
 protected:
-    void PaintItem(platform::Canvas& canvas, int index, const platform::Rect& rect, bool hot) override;
+    void PaintItem(platform::Canvas& canvas, int index, const platform::Rect& rect,
+                   bool hot) override;
     void PaintScrollBar(platform::Canvas& canvas, const platform::Rect& rect) override;
 
 private:

@@ -63,9 +63,7 @@ void TsGauge::Loaded() {
 
 bool TsGauge::IsSkinned() const { return skinData_->IsSkinned(); }
 
-void TsGauge::UpdateTimer() {
-    timer_->SetEnabled(loaded_ && animated_ && IsSkinned());
-}
+void TsGauge::UpdateTimer() { timer_->SetEnabled(loaded_ && animated_ && IsSkinned()); }
 
 void TsGauge::SetAnimated(bool v) {
     animated_ = v;
@@ -95,7 +93,8 @@ void TsGauge::Refresh() {
 const PropertyTable& TsGauge::ClassProperties() {
     static const PropertyTable table = [] {
         PropertyTable t(framework::TGraphicControl::ClassProperties());
-        t.Enum("Kind", &TsGauge::Kind, &TsGauge::SetKind, TsGaugeKind::gkHorizontalBar, KindIdents());
+        t.Enum("Kind", &TsGauge::Kind, &TsGauge::SetKind, TsGaugeKind::gkHorizontalBar,
+               KindIdents());
         t.Int("MinValue", &TsGauge::MinValue, &TsGauge::SetMinValue, 0);
         t.Int("MaxValue", &TsGauge::MaxValue, &TsGauge::SetMaxValue, 100);
         t.Int("Progress", &TsGauge::Progress, &TsGauge::SetProgress, 47);
@@ -103,13 +102,13 @@ const PropertyTable& TsGauge::ClassProperties() {
         t.Bool("ShowText", &TsGauge::ShowText, &TsGauge::SetShowText, true);
         t.String("Suffix", &TsGauge::Suffix, &TsGauge::SetSuffix, std::string("%"));
         t.Bool("Animated", &TsGauge::Animated, &TsGauge::SetAnimated, true);
-        t.Enum("BorderStyle", &TsGauge::BorderStyle, &TsGauge::SetBorderStyle, TsGaugeBorder::bsSingle,
-               BorderIdents());
+        t.Enum("BorderStyle", &TsGauge::BorderStyle, &TsGauge::SetBorderStyle,
+               TsGaugeBorder::bsSingle, BorderIdents());
         // Stored always: the constructor sets it, so a description must say it.
         t.Int("ForeColor", &TsGauge::ForeColor, &TsGauge::SetForeColor, std::nullopt,
               framework::ColorIdents());
-        t.Int("BackColor", &TsGauge::BackColor, &TsGauge::SetBackColor, std::int64_t(framework::clWhite),
-              framework::ColorIdents());
+        t.Int("BackColor", &TsGauge::BackColor, &TsGauge::SetBackColor,
+              std::int64_t(framework::clWhite), framework::ColorIdents());
         t.String("ProgressSkin", &TsGauge::ProgressSkin, &TsGauge::SetProgressSkin);
         t.Event("OnChange", &TsGauge::OnChange);
         t.Event("OnPaintText", &TsGauge::OnPaintText);
@@ -179,7 +178,8 @@ void TsGauge::SetBackColor(framework::ColorRef c) {
 
 int TsGauge::Percent() const {
     if (max_ <= min_) return 0;  // an empty range, or a reversed one read from a description
-    return int((static_cast<long long>(progress_) - min_) * 100 / (static_cast<long long>(max_) - min_));
+    return int((static_cast<long long>(progress_) - min_) * 100 /
+               (static_cast<long long>(max_) - min_));
 }
 
 int TsGauge::FillLength(int length) const {
@@ -217,7 +217,8 @@ bool TsGauge::ComposeSkinned() {
                                      face.Bounds(), 0);
         PaintSkinnedBar(face);
         if (tables.ValidMask(skinData_->BorderMask))
-            skin::PaintBorderMask(face, face.Bounds(), 0, tables, skinData_->BorderMask, *background);
+            skin::PaintBorderMask(face, face.Bounds(), 0, tables, skinData_->BorderMask,
+                                  *background);
     } else {
         skin::PaintControlBackground(ControlSkinOf(*skinData_), *background, 0, face,
                                      platform::Point{0, 0}, face.Bounds());
@@ -253,7 +254,8 @@ void TsGauge::PaintSkinnedBar(platform::Bitmap32& face) {
         if (!light_.Empty()) LayLight(lying, light_, sweep_.Position());
     }
     if (Vertical())
-        skin::CopyPixels(face, 0, Height() - filled, TurnUp(lying), platform::Rect{0, 0, thickness, filled});
+        skin::CopyPixels(face, 0, Height() - filled, TurnUp(lying),
+                         platform::Rect{0, 0, thickness, filled});
     else
         skin::CopyPixels(face, 0, 0, lying, lying.Bounds());
 }
@@ -265,7 +267,8 @@ platform::Bitmap32 TsGauge::SweepLightFor(int barSection, int thickness) const {
     // A bar with a light shape of its own ("LRGN") shapes the light, unless the gauge paints
     // its own look.
     const skin::SkinTables& tables = skinData_->SkinManager()->Tables();
-    const int shape = tables.FindMask(barSection, tables.Sections[std::size_t(barSection)].Name, "LRGN");
+    const int shape =
+        tables.FindMask(barSection, tables.Sections[std::size_t(barSection)].Name, "LRGN");
     if (tables.ValidMask(shape) && !skinData_->Section()->ReservedBoolean) {
         const skin::TsMaskData& mask = tables.Masks[std::size_t(shape)];
         const platform::Rect first = platform::Rect::FromSize(
@@ -281,8 +284,9 @@ void TsGauge::PaintSkinnedText(platform::Bitmap32& face) {
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     canvas.SetTextColor(skinData_->Section()->Props[0].FontColor[0]);
     platform::Rect r = face.Bounds();
-    canvas.DrawText(Text(), r, platform::DT_CENTER | platform::DT_VCENTER |
-                                   platform::DT_SINGLELINE | platform::DT_NOPREFIX);
+    canvas.DrawText(Text(), r,
+                    platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE |
+                        platform::DT_NOPREFIX);
 }
 
 void TsGauge::SweepTick() {
@@ -303,25 +307,22 @@ void TsGauge::WndProc(framework::TMessage& m) {
     const int command = skin::SkinCommandOf(m.WParam);
     skinData_->CommonMessage(m);
     switch (command) {
-    case skin::cmdNewSkin:
-        DropFill();
-        UpdateTimer();
-        break;
-    case skin::cmdRemoveSkin:
-        timer_->SetEnabled(false);
-        DropFill();
-        Invalidate();
-        break;
-    case skin::cmdRefresh:
-        DropFill();
-        Invalidate();
-        UpdateTimer();
-        break;
-    case skin::cmdClearCache:
-        DropFill();
-        break;
-    default:
-        break;
+        case skin::cmdNewSkin:
+            DropFill();
+            UpdateTimer();
+            break;
+        case skin::cmdRemoveSkin:
+            timer_->SetEnabled(false);
+            DropFill();
+            Invalidate();
+            break;
+        case skin::cmdRefresh:
+            DropFill();
+            Invalidate();
+            UpdateTimer();
+            break;
+        case skin::cmdClearCache: DropFill(); break;
+        default: break;
     }
 }
 
@@ -336,10 +337,13 @@ void TsGauge::PaintPlain(platform::Canvas& canvas) {
     canvas.FillRect(r, backColor_);
     switch (kind_) {
         case TsGaugeKind::gkHorizontalBar:
-            canvas.FillRect(platform::Rect{r.Left, r.Top, r.Left + FillLength(r.Width()), r.Bottom}, foreColor_);
+            canvas.FillRect(platform::Rect{r.Left, r.Top, r.Left + FillLength(r.Width()), r.Bottom},
+                            foreColor_);
             break;
         case TsGaugeKind::gkVerticalBar:
-            canvas.FillRect(platform::Rect{r.Left, r.Bottom - FillLength(r.Height()), r.Right, r.Bottom}, foreColor_);
+            canvas.FillRect(
+                platform::Rect{r.Left, r.Bottom - FillLength(r.Height()), r.Right, r.Bottom},
+                foreColor_);
             break;
         case TsGaugeKind::gkPie:
         case TsGaugeKind::gkNeedle: {
@@ -362,8 +366,9 @@ void TsGauge::PaintPlain(platform::Canvas& canvas) {
     text.SetBkMode(platform::BackgroundMode::Transparent);
     text.SetTextColor(framework::clWhite);
     platform::Rect tr = r;
-    text.DrawText(Text(), tr, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE |
-                                  platform::DT_NOPREFIX);
+    text.DrawText(Text(), tr,
+                  platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE |
+                      platform::DT_NOPREFIX);
     for (int y = 0; y < layer.Height(); ++y)
         for (platform::Pixel* p = layer.ScanLine(y); p < layer.ScanLine(y) + layer.Width(); ++p)
             *p &= 0x00FFFFFFu;  // the inversion must not touch the alpha byte

@@ -93,8 +93,8 @@ private:
     std::unique_ptr<skin::TsCommonData> skinData_;
     std::unique_ptr<framework::TTimer> timer_;
     SweepLight sweep_;
-    std::optional<platform::Bitmap32> fill_;   // the bar's fill, lying, kept while its size holds
-    platform::Bitmap32 light_;                 // the sweep light for the bar's thickness
+    std::optional<platform::Bitmap32> fill_;  // the bar's fill, lying, kept while its size holds
+    platform::Bitmap32 light_;                // the sweep light for the bar's thickness
     bool loaded_ = false;
 };
 

@@ -62,7 +62,9 @@ const skin::TsSkinManager* TsLabel::ActiveSkin() {
 
 int TsLabel::OwnSectionIndex() const {
     const skin::TsSkinManager* m = ActiveSkin();
-    return m && !skinSection_.empty() ? m->Tables().FindSection(skin::NormalizeSectionName(skinSection_)) : -1;
+    return m && !skinSection_.empty()
+               ? m->Tables().FindSection(skin::NormalizeSectionName(skinSection_))
+               : -1;
 }
 
 ColorRef TsLabel::SectionTextColor() const {
@@ -156,7 +158,8 @@ const PropertyTable& TsWebLabel::ClassProperties() {
 }
 const PropertyTable& TsWebLabel::Properties() const { return ClassProperties(); }
 
-void TsWebLabel::MouseDown(framework::TMouseButton button, framework::TShiftState shift, int x, int y) {
+void TsWebLabel::MouseDown(framework::TMouseButton button, framework::TShiftState shift, int x,
+                           int y) {
     TsLabel::MouseDown(button, shift, x, y);
     if (button != framework::TMouseButton::mbLeft || url_.empty()) return;
     if (Opener)

@@ -70,7 +70,8 @@ public:
     void WndProc(framework::TMessage& message) override;
 
 protected:
-    void MouseDown(framework::TMouseButton button, framework::TShiftState shift, int x, int y) override;
+    void MouseDown(framework::TMouseButton button, framework::TShiftState shift, int x,
+                   int y) override;
     void DoDrawText(platform::Canvas& canvas, platform::Rect& r, unsigned flags) override;
 
 private:

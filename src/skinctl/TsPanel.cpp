@@ -54,9 +54,8 @@ bool TsPanel::ComposeFace() {
     const skin::SkinTables& tables = manager.Tables();
     platform::Bitmap32 face = skin::NewBitmap32(Width(), Height());
     if (NeedsCachedFace()) {
-        skin::PaintSection(tables, skinData_->SectionIndex, *background,
-                           skinData_->HotTextureMask, skinData_->NormalTexture, face,
-                           platform::Point{0, 0}, face.Bounds(), 0);
+        skin::PaintSection(tables, skinData_->SectionIndex, *background, skinData_->HotTextureMask,
+                           skinData_->NormalTexture, face, platform::Point{0, 0}, face.Bounds(), 0);
     } else {
         // One colour: the section's, the parent's (fully transparent) or a mix of the two.
         if (skinData_->Section()->Props[0].Transparency >= 100)

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "framework/CurrentWindowSystem.h"
 #include "framework/Exceptions.h"
 #include "framework/IdentMap.h"
 #include "framework/PropertyTable.h"
-#include "framework/CurrentWindowSystem.h"
 #include "platform/DefaultIcon.h"
 #include "platform/FrameLayout.h"
 #include "platform/MessagePayload.h"
@@ -20,8 +20,8 @@
 #include "skinctl/CornerRegion.h"
 #include "skinctl/SkinnedFace.h"
 #include "skinctl/SkinnedMenus.h"
-#include "skinctl/TsSystemMenu.h"
 #include "skinctl/TitleBarPainter.h"
+#include "skinctl/TsSystemMenu.h"
 #include "skinctl/TsTitleBar.h"
 
 namespace skinctl {
@@ -131,7 +131,8 @@ void TsSkinProvider::Uninstall() {
     }
 }
 
-void TsSkinProvider::Notification(framework::TComponent* component, framework::TOperation operation) {
+void TsSkinProvider::Notification(framework::TComponent* component,
+                                  framework::TOperation operation) {
     framework::TComponent::Notification(component, operation);
     if (operation != framework::TOperation::opRemove) return;
     if (component == titleBar_) titleBar_ = nullptr;
@@ -258,7 +259,7 @@ bool TsSkinProvider::HandleSkinned(TMessage& m) {
         case platform::WM_LBUTTONUP:
             if (!pressed_) return false;
             PressedRelease(m.Msg == platform::WM_LBUTTONUP ? WindowPointOfClient(m.LParam)
-                                                            : WindowPointOfScreen(m.LParam));
+                                                           : WindowPointOfScreen(m.LParam));
             return true;
         case platform::WM_MOUSEMOVE:
             if (pressed_) {
@@ -271,13 +272,12 @@ bool TsSkinProvider::HandleSkinned(TMessage& m) {
             if (pressed_ && !releasingCapture_) ClearHotAndPressed();
             return false;
         case platform::WM_MOUSELEAVE:
-        case framework::CM_MOUSELEAVE:
-            ClearHotAndPressed();
-            return false;
+        case framework::CM_MOUSELEAVE: ClearHotAndPressed(); return false;
         case platform::WM_SYSCOMMAND:
             return allowAnimation_ &&
-                   AnimateMinimizing(minimizeAnimation_, h, skinData_->SkinManager()->AnimEffects().Minimizing(),
-                                     m.WParam, [this, m]() mutable { PassOn(m); });
+                   AnimateMinimizing(minimizeAnimation_, h,
+                                     skinData_->SkinManager()->AnimEffects().Minimizing(), m.WParam,
+                                     [this, m]() mutable { PassOn(m); });
         case platform::WM_NCRBUTTONDOWN:
             return int(m.WParam) == platform::HTCAPTION || int(m.WParam) == platform::HTSYSMENU;
         case platform::WM_NCRBUTTONUP:
@@ -383,8 +383,8 @@ void TsSkinProvider::UpdateButtonVisibility(std::uint32_t style) {
     const bool minimized = (style & platform::WS_MINIMIZE) != 0;
     const bool big = BigFrame(*form_);
     const bool sys = (icons & framework::biSystemMenu) != 0;
-    const bool isMain = framework::TApplication::HasInstance() &&
-                        framework::Application().MainForm() == form_;
+    const bool isMain =
+        framework::TApplication::HasInstance() && framework::Application().MainForm() == form_;
     CaptionButton& max = buttons_[cbMaximize];
     CaptionButton& min = buttons_[cbMinimize];
     buttons_[cbClose].Visible = sys;
@@ -411,17 +411,18 @@ void TsSkinProvider::UpdateButtonImages(const skin::SkinTables& tables, std::uin
     const char* prefix = small ? "S" : "B";
     auto key = [&](const char* name) { return std::string(prefix) + name; };
     const bool alone = !buttons_[cbMaximize].Visible && !buttons_[cbMinimize].Visible;
-    buttons_[cbClose].Mask = small || !alone ? find(key("ICONCLOSE").c_str())
-                                             : either("BICLOSEALONE", "BICONCLOSE");
+    buttons_[cbClose].Mask =
+        small || !alone ? find(key("ICONCLOSE").c_str()) : either("BICLOSEALONE", "BICONCLOSE");
     buttons_[cbMinimize].Mask = find(key(minimized ? "ICONNORM" : "ICONMIN").c_str());
     buttons_[cbMaximize].Mask = find(key(maximized ? "ICONNORM" : "ICONMAX").c_str());
     buttons_[cbHelp].Mask = either(key("ICONHELP").c_str(), "BICONHELP");
     const CaptionButton& close = buttons_[cbClose];
-    const int height = tables.ValidMask(close.Mask) ? tables.MaskStateHeight(close.Mask) : PlainCaptionButtonSize;
+    const int height =
+        tables.ValidMask(close.Mask) ? tables.MaskStateHeight(close.Mask) : PlainCaptionButtonSize;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         const int mask = buttons_[i].Mask;
-        buttonSizes_[i] = platform::Size{tables.ValidMask(mask) ? tables.MaskStateWidth(mask) : PlainCaptionButtonSize,
-                                         height};
+        buttonSizes_[i] = platform::Size{
+            tables.ValidMask(mask) ? tables.MaskStateWidth(mask) : PlainCaptionButtonSize, height};
     }
 }
 
@@ -445,7 +446,8 @@ void TsSkinProvider::UpdateFacts() {
     facts_.Border = plain.Frame;
     facts_.CaptionHeight = plain.Caption.IsEmpty() ? 0 : metrics.CaptionHeight;
     facts_.Maximized = (style & platform::WS_MAXIMIZE) != 0;
-    facts_.ShowIcon = showAppIcon_ && BigFrame(*form_) && (form_->BorderIcons() & framework::biSystemMenu);
+    facts_.ShowIcon =
+        showAppIcon_ && BigFrame(*form_) && (form_->BorderIcons() & framework::biSystemMenu);
     facts_.IconLeftMargin = globals.BILeftMargin;
     facts_.RightMargin = globals.BIRightMargin;
     facts_.Spacing = globals.BISpacing;
@@ -482,7 +484,9 @@ FrameScene TsSkinProvider::Scene() const {
     if (titleBar_) {
         TitleBarScene items{&tables, titleSection_, active_, layout_.TitleBar};
         const TsTitleBar* bar = titleBar_;
-        s.PaintItems = [bar, items](platform::Bitmap32& cache) { PaintTitleBarItems(*bar, items, cache); };
+        s.PaintItems = [bar, items](platform::Bitmap32& cache) {
+            PaintTitleBarItems(*bar, items, cache);
+        };
     }
     return s;
 }
@@ -522,8 +526,9 @@ void TsSkinProvider::PaintNonClient() {
 void TsSkinProvider::UpdateRegion() {
     if (!PaintsFrame()) return;
     const Rect window = Ws().GetWindowRect(form_->Handle());
-    std::optional<platform::Region> region = KeyedCornerRegion(
-        skinData_->SkinManager()->Tables(), skinData_->BorderMask, platform::Size{window.Width(), window.Height()});
+    std::optional<platform::Region> region =
+        KeyedCornerRegion(skinData_->SkinManager()->Tables(), skinData_->BorderMask,
+                          platform::Size{window.Width(), window.Height()});
     if (!region && !regionSet_) return;
     regionSet_ = region.has_value();
     Ws().SetWindowRegion(form_->Handle(), std::move(region));
@@ -682,7 +687,8 @@ bool TsSkinProvider::NcDoubleClick(TMessage& m) {
     }
     // A quick second click on a caption button is a click like any other.
     if (IsCaptionButtonHit(hit)) return NcButtonDown(m);
-    if (hit == platform::HTCAPTION && buttons_[cbMaximize].Visible && buttons_[cbMaximize].Enabled) {
+    if (hit == platform::HTCAPTION && buttons_[cbMaximize].Visible &&
+        buttons_[cbMaximize].Enabled) {
         RunCaptionCommand(platform::HTMAXBUTTON);
         return true;
     }
@@ -692,8 +698,8 @@ bool TsSkinProvider::NcDoubleClick(TMessage& m) {
 void TsSkinProvider::RunCaptionCommand(int hit) {
     const std::uint32_t style = Ws().GetStyle(form_->Handle());
     const bool minimized = (style & platform::WS_MINIMIZE) != 0;
-    const bool isMain = framework::TApplication::HasInstance() &&
-                        framework::Application().MainForm() == form_;
+    const bool isMain =
+        framework::TApplication::HasInstance() && framework::Application().MainForm() == form_;
     platform::WPARAM command = 0;
     switch (hit) {
         case platform::HTCLOSE: command = platform::SC_CLOSE; break;
@@ -701,7 +707,8 @@ void TsSkinProvider::RunCaptionCommand(int hit) {
             command = minimized && !isMain ? platform::SC_RESTORE : platform::SC_MINIMIZE;
             break;
         case platform::HTMAXBUTTON:
-            command = (style & platform::WS_MAXIMIZE) ? platform::SC_RESTORE : platform::SC_MAXIMIZE;
+            command =
+                (style & platform::WS_MAXIMIZE) ? platform::SC_RESTORE : platform::SC_MAXIMIZE;
             break;
         case platform::HTHELP: command = platform::SC_CONTEXTHELP; break;
         default: return;
@@ -715,8 +722,10 @@ void TsSkinProvider::SetItemHot(int index, bool hot) {
     TvlTitleBarItem& item = titleBar_->Item(index);
     if (item.Hot == int(hot)) return;
     item.Hot = hot ? 1 : 0;
-    if (hot) item.OnMouseEnter(&item);
-    else item.OnMouseLeave(&item);
+    if (hot)
+        item.OnMouseEnter(&item);
+    else
+        item.OnMouseLeave(&item);
     RepaintFrameNow();
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "framework/PopupMenuWindow.h"
 #include "framework/CurrentWindowSystem.h"
+#include "framework/PopupMenuWindow.h"
 #include "platform/WindowSystem.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintPixels.h"
@@ -167,16 +167,11 @@ TMenuEntryKind MenuEntryKindOf(const TMenuItem& item) {
 
 char SystemMenuSymbol(const TMenuItem& item) {
     switch (item.Tag()) {
-    case platform::SC_MINIMIZE:
-        return '0';
-    case platform::SC_MAXIMIZE:
-        return '1';
-    case platform::SC_RESTORE:
-        return '2';
-    case platform::SC_CLOSE:
-        return 'r';
-    default:
-        return 0;
+        case platform::SC_MINIMIZE: return '0';
+        case platform::SC_MAXIMIZE: return '1';
+        case platform::SC_RESTORE: return '2';
+        case platform::SC_CLOSE: return 'r';
+        default: return 0;
     }
 }
 
@@ -231,12 +226,9 @@ platform::Size TsSkinableMenus::MeasureItem(const TMenuItem& item, platform::Can
     const int width = 2 * layout.Glyph.Width + text.Width() + 3 * Margin + Spacing;
     const int padding = 2 * Margin + 2;
     switch (kind) {
-    case TMenuEntryKind::Separator:
-        return platform::Size{width, 2};
-    case TMenuEntryKind::Title:
-        return platform::Size{width, text.Height() + padding};
-    case TMenuEntryKind::Normal:
-        break;
+        case TMenuEntryKind::Separator: return platform::Size{width, 2};
+        case TMenuEntryKind::Title: return platform::Size{width, text.Height() + padding};
+        case TMenuEntryKind::Normal: break;
     }
     return platform::Size{width, std::max(text.Height(), layout.Glyph.Height) + padding};
 }
@@ -291,15 +283,9 @@ void TsSkinableMenus::PaintEntry(platform::Bitmap32& entry, TMenuItem& item, boo
     const EntryPaint p{entry, Manager()->Tables(), layout};
     const TMenuEntryKind kind = MenuEntryKindOf(item);
     switch (kind) {
-    case TMenuEntryKind::Separator:
-        PaintSeparator(p);
-        break;
-    case TMenuEntryKind::Title:
-        PaintTitle(p, item.Caption());
-        break;
-    case TMenuEntryKind::Normal:
-        PaintNormal(p, item, selected, symbol, Alignment);
-        break;
+        case TMenuEntryKind::Separator: PaintSeparator(p); break;
+        case TMenuEntryKind::Title: PaintTitle(p, item.Caption()); break;
+        case TMenuEntryKind::Normal: PaintNormal(p, item, selected, symbol, Alignment); break;
     }
     if (OnDrawItem) {
         platform::Canvas canvas(entry);

@@ -21,7 +21,8 @@ const PropertyTable& TvlFontData::ClassProperties() {
               framework::ColorIdents());
         t.Int("GlowSize", &TvlFontData::GlowSize, &TvlFontData::SetGlowSize, 0);
         t.Bool("UseSysColor", &TvlFontData::UseSysColor, &TvlFontData::SetUseSysColor, true);
-        t.Bool("UseSysFontName", &TvlFontData::UseSysFontName, &TvlFontData::SetUseSysFontName, true);
+        t.Bool("UseSysFontName", &TvlFontData::UseSysFontName, &TvlFontData::SetUseSysFontName,
+               true);
         t.Bool("UseSysGlowing", &TvlFontData::UseSysGlowing, &TvlFontData::SetUseSysGlowing, true);
         t.Bool("UseSysSize", &TvlFontData::UseSysSize, &TvlFontData::SetUseSysSize, true);
         t.Bool("UseSysStyle", &TvlFontData::UseSysStyle, &TvlFontData::SetUseSysStyle, true);
@@ -66,7 +67,8 @@ const PropertyTable& TvlTitleBarItem::Properties() const { return ClassPropertie
 
 TsTitleBar::TsTitleBar(framework::TComponent* owner)
     : TComponent(owner),
-      items_(std::make_unique<framework::TCollection>(framework::TCollection::FactoryOf<TvlTitleBarItem>())) {
+      items_(std::make_unique<framework::TCollection>(
+          framework::TCollection::FactoryOf<TvlTitleBarItem>())) {
     if (!dynamic_cast<framework::TCustomForm*>(owner))
         throw framework::Exception("TsTitleBar component may be used with forms only!");
 }
@@ -144,7 +146,8 @@ int TsTitleBar::ItemAt(platform::Point window) const {
     for (int i = 0; i < items_->Count(); ++i) {
         const TvlTitleBarItem& item = Item(i);
         if (!item.Visible() || !item.Bounds.Contains(window)) continue;
-        if (item.Style() == TvlBtnStyle::bsSpacing || item.Style() == TvlBtnStyle::bsInfo) return NoItemHere;
+        if (item.Style() == TvlBtnStyle::bsSpacing || item.Style() == TvlBtnStyle::bsInfo)
+            return NoItemHere;
         return i;
     }
     return -1;
@@ -166,8 +169,9 @@ void TsTitleBar::MouseDown(int index, const platform::Rect& windowOnScreen,
         return;
     }
     framework::TPopupMenu* menu = item.DropdownMenu();
-    const bool opens = (item.Style() == TvlBtnStyle::bsButton || item.Style() == TvlBtnStyle::bsMenu) &&
-                       menu && menu->Items().Count() > 0;
+    const bool opens =
+        (item.Style() == TvlBtnStyle::bsButton || item.Style() == TvlBtnStyle::bsMenu) && menu &&
+        menu->Items().Count() > 0;
     if (!opens) return;
     item.MenuOpen = true;
     repaint();

@@ -95,10 +95,10 @@ public:
     framework::TNotifyEvent OnMouseLeave;
 
     // --- run time: where the frame placed the item and how it shows -------------------------
-    platform::Rect Bounds;   // window coordinates, from the last layout
-    int Hot = 0;             // 1 while the pointer is over it
-    bool Pressed = false;    // the mouse went down on it
-    bool MenuOpen = false;   // its drop-down menu is open
+    platform::Rect Bounds;  // window coordinates, from the last layout
+    int Hot = 0;            // 1 while the pointer is over it
+    bool Pressed = false;   // the mouse went down on it
+    bool MenuOpen = false;  // its drop-down menu is open
     // 2 (pressed) while its menu is open or it is Down, else its hot state.
     int PaintState() const { return MenuOpen || down_ ? 2 : Hot; }
 

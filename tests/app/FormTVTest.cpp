@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "framework/Memo.h"
+#include "playback/VlcPlayerPanel.h"
+#include "services/FormPlacement.h"
+#include "services/IniFile.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
 #include "skinctl/TsLabel.h"
 #include "skinctl/TsPanel.h"
-#include "playback/VlcPlayerPanel.h"
-#include "services/FormPlacement.h"
-#include "services/IniFile.h"
 #include "support/FormTVFixture.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST_F(FormTVTest, NormalStartShowsTheLayoutWithTheFirstStation) {
 // another).
 TEST_F(FormTVTest, EveryButtonLiesInsideItsPanelAndIsFoundAtItsMiddle) {
     StartProgram();
-    std::vector<framework::TWinControl*> buttons = {form->btnPrev, form->btnPlay, form->btnNext,
+    std::vector<framework::TWinControl*> buttons = {form->btnPrev, form->btnPlay,  form->btnNext,
                                                     form->btnMute, form->btnRatio, form->sBitBtn1};
     for (int k = 1; k <= 20; ++k) buttons.push_back(form->btnPreset[k]);
     for (framework::TWinControl* b : buttons) {
@@ -95,7 +95,8 @@ TEST_F(FormTVTest, VolumeGaugeFillsFromTheBottom) {
     const int fillTop = height - height * 30 / 100;
     int changedInFill = 0, changedAbove = 0;
     for (int y = 0; y < height; ++y)
-        if (filled[std::size_t(y)] != empty[std::size_t(y)]) ++(y >= fillTop ? changedInFill : changedAbove);
+        if (filled[std::size_t(y)] != empty[std::size_t(y)])
+            ++(y >= fillTop ? changedInFill : changedAbove);
     EXPECT_EQ(changedAbove, 0) << "the top rows stay empty";
     EXPECT_GE(changedInFill, height - fillTop - 2) << "the bottom rows are filled";
 }
@@ -108,8 +109,8 @@ TEST_F(FormTVTest, MissingStationListStopsStartUpAtThatStep) {
                                  "\". No such file or directory.");
     EXPECT_EQ(form->comboStats->Items().Count(), 0);
     EXPECT_EQ(form->btnPreset[7]->Caption(), "7");  // presets not loaded
-    EXPECT_EQ(form->gaugeVolume->Progress(), 47);     // the layout position
-    EXPECT_EQ(form->memoInfo->Lines().Count(), 1);    // the layout text
+    EXPECT_EQ(form->gaugeVolume->Progress(), 47);   // the layout position
+    EXPECT_EQ(form->memoInfo->Lines().Count(), 1);  // the layout text
     EXPECT_TRUE(form->Showing());
 }
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "framework/Timer.h"
-#include "skinctl/TsBitBtn.h"
-#include "skinctl/TsComboBox.h"
-#include "skinctl/TsGauge.h"
 #include "playback/PlaybackServices.h"
 #include "playback/VlcLibrary.h"
 #include "services/FormPlacement.h"
+#include "skinctl/TsBitBtn.h"
+#include "skinctl/TsComboBox.h"
+#include "skinctl/TsGauge.h"
 #include "support/FormTVFixture.h"
 
 namespace {
@@ -61,7 +61,9 @@ protected:
         calls.clear();
         playbackServices->Services().CallLog = &calls;
     }
-    int Plays() const { return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play")); }
+    int Plays() const {
+        return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play"));
+    }
     platform::Point Centre(skinctl::TsBitBtn* button) { return button->ClientToScreen({12, 12}); }
 };
 
@@ -177,7 +179,8 @@ TEST_F(PresetsTest, FailedWriteAtCloseIsShownOnceKeepsTheOldFileAndStillCloses) 
     {
         // Files of this process may not grow past a few bytes: the write fails as on a full
         // disk, with the signal for it ignored.
-        struct sigaction ignore {}, previous {};
+        struct sigaction ignore {
+        }, previous{};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGXFSZ, &ignore, &previous);
         rlimit old{};

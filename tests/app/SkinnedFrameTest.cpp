@@ -8,17 +8,17 @@
 #include "../framework/support/LoopScript.h"
 #include "framework/Dialogs.h"
 #include "framework/Label.h"
+#include "framework/PopupMenuWindow.h"
 #include "platform/Messages.h"
+#include "skin/SkinBroadcast.h"
+#include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
 #include "skinctl/ButtonAdapter.h"
 #include "skinctl/ControlAdapter.h"
+#include "skinctl/TitleBarPainter.h"
 #include "skinctl/TsSkinProvider.h"
 #include "skinctl/TsSystemMenu.h"
-#include "skinctl/TitleBarPainter.h"
 #include "skinctl/TsTitleBar.h"
-#include "framework/PopupMenuWindow.h"
-#include "skin/SkinBroadcast.h"
-#include "skin/SkinGlobals.h"
 #include "support/FormTVFixture.h"
 
 namespace {
@@ -40,7 +40,9 @@ protected:
         ASSERT_TRUE(provider->PaintsFrame());
         window = ws->GetWindowRect(form->Handle());
     }
-    Point Screen(Point inWindow) const { return {window.Left + inWindow.X, window.Top + inWindow.Y}; }
+    Point Screen(Point inWindow) const {
+        return {window.Left + inWindow.X, window.Top + inWindow.Y};
+    }
     Point CentreOf(int button) const {
         const Rect r = provider->Buttons()[std::size_t(button)].Rect;
         return Screen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
@@ -52,7 +54,8 @@ protected:
     }
     Pixel OnScreen(Point screen) { return ScreenPixel(screen.X, screen.Y) & 0xFFFFFFu; }
     Pixel InCache(Point screen) const {
-        return provider->FrameCache().GetPixel(screen.X - window.Left, screen.Y - window.Top) & 0xFFFFFFu;
+        return provider->FrameCache().GetPixel(screen.X - window.Left, screen.Y - window.Top) &
+               0xFFFFFFu;
     }
 };
 
@@ -62,7 +65,8 @@ TEST_F(SkinnedFrameTest, TheMainWindowGetsOneProviderWithCloseAndMinimiseOnly) {
     Pump();
     EXPECT_EQ(TsSkinProvider::Of(*form), provider) << "activated again: still the same provider";
     int providers = 0;
-    for (framework::TComponent* c : form->Components()) providers += dynamic_cast<TsSkinProvider*>(c) != nullptr;
+    for (framework::TComponent* c : form->Components())
+        providers += dynamic_cast<TsSkinProvider*>(c) != nullptr;
     EXPECT_EQ(providers, 1);
     const skinctl::CaptionButtons& b = provider->Buttons();
     EXPECT_TRUE(b[skinctl::cbClose].Visible);
@@ -147,7 +151,8 @@ TEST_F(SkinnedFrameTest, ACaptionChangeNeverShowsThePlainCaption) {
     StartSkinned();
     const int y = 5;  // above the text, inside the caption strip
     int frames = 0, plainRows = 0, offCache = 0;
-    backend->OnPresent = [&](platform::SurfaceId, const platform::Bitmap32& pixels, const platform::Region&) {
+    backend->OnPresent = [&](platform::SurfaceId, const platform::Bitmap32& pixels,
+                             const platform::Region&) {
         if (pixels.Width() != window.Width()) return;  // another window
         ++frames;
         const platform::Bitmap32& cache = provider->FrameCache();
@@ -176,7 +181,8 @@ TEST_F(SkinnedFrameTest, ARightClickOnTheCaptionOpensTheSystemMenuAtThePointer) 
     Rect menuRect;
     script.Then([] {}).Then([&] {
         open = provider->SystemMenu() && provider->SystemMenu()->IsShowing();
-        if (auto* w = framework::TPopupMenuWindow::Current()) menuRect = ws->GetWindowRect(w->Handle());
+        if (auto* w = framework::TPopupMenuWindow::Current())
+            menuRect = ws->GetWindowRect(w->Handle());
         backend->PressKey(platform::VK_ESCAPE);
     });
     script.Start();
@@ -209,28 +215,36 @@ TEST_F(SkinnedFrameTest, TheInformationBoxIsSkinnedWithAHotOkButtonAndEnterClose
     platform::ColorRef labelColour = 0;
     Pixel hotPixel = 0, pressedPixel = 0;
     Point okPoint;
-    script.Then([] {}).Then([&] {
-        auto* box = dynamic_cast<framework::TMessageForm*>(framework::FindWinControl(ws->GetActiveWindow()));
-        if (!box || !(boxProvider = TsSkinProvider::Of(*box))) return;
-        for (const skinctl::CaptionButton& b : boxProvider->Buttons()) visibleButtons += b.Visible;
-        iconShown = !boxProvider->Layout().Icon.IsEmpty();
-        labelColour = box->Message().Font().Color();
-        if (boxProvider->ControlAdapter()) ok = boxProvider->ControlAdapter()->AdapterOf(&box->OkButton());
-        if (!ok) return;
-        hotState = ok->VisualState();
-        okPoint = box->OkButton().ClientToScreen({7, 12});
-        hotPixel = OnScreen(okPoint);
-        backend->MoveMouse(box->OkButton().ClientToScreen({10, 10}));
-        backend->PressButton(platform::ButtonLeft);
-    }).Then([] {}).Then([&] {  // one round for the press to show
-        if (ok) pressedState = ok->VisualState();
-        pressedPixel = OnScreen(okPoint);
-        // Let go outside the button, then Enter answers the box.
-        backend->MoveMouse({5, 5});
-        backend->ReleaseButton(platform::ButtonLeft);
-    }).Then([&] { backend->PressKey(platform::VK_RETURN); });
+    script.Then([] {})
+        .Then([&] {
+            auto* box = dynamic_cast<framework::TMessageForm*>(
+                framework::FindWinControl(ws->GetActiveWindow()));
+            if (!box || !(boxProvider = TsSkinProvider::Of(*box))) return;
+            for (const skinctl::CaptionButton& b : boxProvider->Buttons())
+                visibleButtons += b.Visible;
+            iconShown = !boxProvider->Layout().Icon.IsEmpty();
+            labelColour = box->Message().Font().Color();
+            if (boxProvider->ControlAdapter())
+                ok = boxProvider->ControlAdapter()->AdapterOf(&box->OkButton());
+            if (!ok) return;
+            hotState = ok->VisualState();
+            okPoint = box->OkButton().ClientToScreen({7, 12});
+            hotPixel = OnScreen(okPoint);
+            backend->MoveMouse(box->OkButton().ClientToScreen({10, 10}));
+            backend->PressButton(platform::ButtonLeft);
+        })
+        .Then([] {})
+        .Then([&] {  // one round for the press to show
+            if (ok) pressedState = ok->VisualState();
+            pressedPixel = OnScreen(okPoint);
+            // Let go outside the button, then Enter answers the box.
+            backend->MoveMouse({5, 5});
+            backend->ReleaseButton(platform::ButtonLeft);
+        })
+        .Then([&] { backend->PressKey(platform::VK_RETURN); });
     script.Start();
-    const int result = framework::MessageDlgPos("Telvaro 2.0", framework::TMsgDlgType::mtInformation, 100, 100);
+    const int result =
+        framework::MessageDlgPos("Telvaro 2.0", framework::TMsgDlgType::mtInformation, 100, 100);
     EXPECT_FALSE(script.FailsafeUsed());
     EXPECT_EQ(result, framework::mrOk);
     ASSERT_NE(boxProvider, nullptr);
@@ -249,7 +263,8 @@ TEST_F(SkinnedFrameTest, TheErrorBoxKeepsThePlainLook) {
     testsupport::LoopScript script(*ws, *clock, 20);
     bool sawBox = false, skinned = true;
     script.Then([] {}).Then([&] {
-        auto* box = dynamic_cast<framework::TMessageForm*>(framework::FindWinControl(ws->GetActiveWindow()));
+        auto* box = dynamic_cast<framework::TMessageForm*>(
+            framework::FindWinControl(ws->GetActiveWindow()));
         sawBox = box != nullptr;
         if (box) skinned = TsSkinProvider::Of(*box) != nullptr || skin::HandlesSkinCommands(*box);
         backend->PressKey(platform::VK_RETURN);
@@ -322,7 +337,8 @@ TEST_F(CaptionItemsTest, OptionsOpensItsMenuUnderItselfDrawnPressedAndTheChosenE
     const Point edge = Screen({options.Bounds.Left + 2, options.Bounds.Top + 8});
     const Pixel normal = OnScreen(edge);
     script.Then([] {}).Then([&] {
-        if (auto* w = framework::TPopupMenuWindow::Current()) menuRect = ws->GetWindowRect(w->Handle());
+        if (auto* w = framework::TPopupMenuWindow::Current())
+            menuRect = ws->GetWindowRect(w->Handle());
         stateWhileOpen = options.PaintState();
         pressedPixel = OnScreen(edge);
         // "O programu", the fifth entry.

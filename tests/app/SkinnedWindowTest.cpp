@@ -32,7 +32,9 @@ protected:
     // that the glyph's pressed offset shows there.
     static platform::Point GlyphEdge(const framework::TBitmap& glyph) {
         const Pixel key = glyph.TransparentPixel() & 0xFFFFFFu;
-        auto drawn = [&](int x, int y) { return (glyph.Pixels().GetPixel(x, y) & 0xFFFFFFu) != key; };
+        auto drawn = [&](int x, int y) {
+            return (glyph.Pixels().GetPixel(x, y) & 0xFFFFFFu) != key;
+        };
         for (int y = 0; y + 1 < glyph.Height(); ++y)
             for (int x = 0; x + 1 < glyph.Width(); ++x)
                 if (drawn(x, y) && !drawn(x + 1, y + 1)) return {x, y};

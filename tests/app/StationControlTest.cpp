@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -63,7 +63,9 @@ protected:
         for (int i = 0; i < times; ++i) out += text;
         return out;
     }
-    int Plays() const { return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play")); }
+    int Plays() const {
+        return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play"));
+    }
     void Report() { form->PlayerMediaPlayerTimeChanged(form->Player, 0); }
     // Waits (at most ten seconds, pumping) for libvlc to reach a state.
     bool WaitForState(const std::function<bool(playback::PlayerState)>& wanted) {
@@ -121,7 +123,8 @@ TEST_F(StationControlTest, WatchdogGraceIsCountedFromThePressOfPlay) {
     }
 }
 
-TEST_F(StationControlTest, WatchdogRestartsOnTheThirdTickAfterTheLastReportAndNeverWhileReportsCome) {
+TEST_F(StationControlTest,
+       WatchdogRestartsOnTheThirdTickAfterTheLastReportAndNeverWhileReportsCome) {
     form->btnPlayClick(form->btnPlay);
     for (int i = 0; i < 30; ++i) {
         Report();
@@ -198,9 +201,9 @@ TEST_F(StationControlTest, StopWhileOpeningStopsTheStream) {
     server.Set("/live", {200, "", testsupport::HttpTestServer::Mode::Hang});
     form->Stations[1].Address = server.Address("/live");
     form->btnPlayClick(form->btnPlay);
-    ASSERT_TRUE(WaitForState(
-        [](playback::PlayerState s) { return s == playback::PlayerState::Opening; }))
-        << "the stream never started opening";
+    ASSERT_TRUE(WaitForState([](playback::PlayerState s) {
+        return s == playback::PlayerState::Opening;
+    })) << "the stream never started opening";
     calls.clear();
     form->btnPlayClick(form->btnPlay);
     EXPECT_EQ(form->btnPlay->Caption(), ">");

@@ -16,14 +16,12 @@ using app::TStationTable;
 namespace {
 
 struct StationFile : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("telvaro-stations-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("telvaro-stations-" + std::to_string(::getpid()));
     std::string path = (dir / "tvstations.txt").string();
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    void Write(const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void Write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
     std::vector<std::string> Names(const TStationTable& t) {
         std::vector<std::string> names;
         for (std::size_t i = 1; i < t.size(); ++i) names.push_back(t[i].Name);
@@ -78,7 +76,8 @@ TEST_F(StationFile, ShortFilesFailAtTheFirstMissingLineWithTheCompleteRecordsLoa
     };
     for (const Case& c : cases) {
         std::string bytes;
-        for (int i = 0; i < c.lines; ++i) bytes += (i % 3 == 1 ? "n" + std::to_string(i / 3) : "x") + "\r\n";
+        for (int i = 0; i < c.lines; ++i)
+            bytes += (i % 3 == 1 ? "n" + std::to_string(i / 3) : "x") + "\r\n";
         Write(bytes);
         TStationTable stations;
         framework::TStrings list;
@@ -86,7 +85,8 @@ TEST_F(StationFile, ShortFilesFailAtTheFirstMissingLineWithTheCompleteRecordsLoa
             LoadStationFile(path, stations, list);
             FAIL() << c.lines << " lines loaded without an error";
         } catch (const framework::EListError& e) {
-            EXPECT_EQ(std::string(e.what()), "List index out of bounds (" + std::to_string(c.lines) + ")");
+            EXPECT_EQ(std::string(e.what()),
+                      "List index out of bounds (" + std::to_string(c.lines) + ")");
         }
         EXPECT_EQ(stations.size(), c.slots) << c.lines;
         EXPECT_EQ(list.List(), c.listed) << c.lines;
@@ -123,7 +123,8 @@ TEST_F(StationFile, MissingFileEmptiesTheListButKeepsTheTable) {
         LoadStationFile(path, stations, list);
         FAIL() << "a missing file loaded";
     } catch (const framework::EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". No such file or directory");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + path + "\". No such file or directory");
     }
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(Names(stations), (std::vector<std::string>{"1"}));

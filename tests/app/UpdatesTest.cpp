@@ -55,9 +55,7 @@ protected:
         services.MessageBox = [this](const std::string& text, int x, int y) {
             boxes.push_back({text, x, y, form->comboStats->Items().Count()});
         };
-        services.OpenAddress = [this](const std::string& address) {
-            opened.push_back(address);
-        };
+        services.OpenAddress = [this](const std::string& address) { opened.push_back(address); };
         oldMarker = ReadData("update.txt");
         oldStations = ReadData("tvstations.txt");
         oldNews = ReadData("info.txt");
@@ -114,8 +112,7 @@ TEST_F(UpdatesTest, UnchangedMarkerFetchesNothingElse) {
 }
 
 TEST_F(UpdatesTest, UnreachableServerSaysNothingAndKeepsTheFiles) {
-    services.ServerHost =
-        "127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
+    services.ServerHost = "127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
     StartProgram();
     RunCheckByClick();
 

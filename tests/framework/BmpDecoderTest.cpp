@@ -27,7 +27,7 @@ std::vector<std::uint8_t> ReadFixture(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-constexpr Pixel K = 0xFF000000; // black
+constexpr Pixel K = 0xFF000000;  // black
 constexpr Pixel R = 0xFFFF0000;
 constexpr Pixel G = 0xFF00FF00;
 constexpr Pixel B = 0xFF0000FF;
@@ -35,19 +35,19 @@ constexpr Pixel Y = 0xFFFFFF00;
 constexpr Pixel C = 0xFF00FFFF;
 constexpr Pixel M = 0xFFFF00FF;
 constexpr Pixel W = 0xFFFFFFFF;
-constexpr Pixel O = 0x00000000; // left alone by a run-length stream
+constexpr Pixel O = 0x00000000;  // left alone by a run-length stream
 
-using Grid = std::vector<Pixel>; // top row first
+using Grid = std::vector<Pixel>;  // top row first
 
-const Grid Picture = {R, G, B, Y, C, //
-                      M, W, K, R, G, //
+const Grid Picture = {R, G, B, Y, C,  //
+                      M, W, K, R, G,  //
                       B, B, B, Y, Y};
 // The 1-bit files: odd palette indexes yellow, even ones blue.
-const Grid Mono = {Y, B, Y, B, Y, //
-                   B, Y, B, Y, B, //
+const Grid Mono = {Y, B, Y, B, Y,  //
+                   B, Y, B, Y, B,  //
                    Y, Y, Y, B, B};
-const std::array<std::uint8_t, 15> Alpha = {0x00, 0x40, 0x80, 0xC0, 0xFF, //
-                                            0x10, 0x20, 0x30, 0x40, 0x50, //
+const std::array<std::uint8_t, 15> Alpha = {0x00, 0x40, 0x80, 0xC0, 0xFF,  //
+                                            0x10, 0x20, 0x30, 0x40, 0x50,  //
                                             0xFF, 0xFF, 0xFF, 0xFF, 0x01};
 
 Grid WithAlpha(const Grid& grid) {
@@ -79,8 +79,7 @@ std::string Describe(const Grid& grid, int width) {
 Grid PixelsOf(const platform::Bitmap32& bitmap) {
     Grid out;
     for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            out.push_back(bitmap.GetPixel(x, y));
+        for (int x = 0; x < bitmap.Width(); ++x) out.push_back(bitmap.GetPixel(x, y));
     return out;
 }
 
@@ -258,4 +257,4 @@ TEST(BmpDecoder, FilesThatCannotBeReadRaiseTheOpenError) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -31,7 +31,8 @@ protected:
         form->SetBounds(100, 100, 200, 120);
     }
 
-    template <typename T> T* Make(int left, int top, int width, int height) {
+    template <typename T>
+    T* Make(int left, int top, int width, int height) {
         auto* control = new T(form);
         control->SetBounds(left, top, width, height);
         control->SetParent(form);

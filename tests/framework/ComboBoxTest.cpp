@@ -20,7 +20,9 @@ using platform::Rect;
 
 constexpr int ItemHeight = 16;
 
-platform::Pixel Px(platform::ColorRef c) { return platform::ColorToPixel(platform::ResolveColor(c)); }
+platform::Pixel Px(platform::ColorRef c) {
+    return platform::ColorToPixel(platform::ResolveColor(c));
+}
 
 class ComboBoxTest : public testsupport::HeadlessApp {
 protected:
@@ -74,7 +76,8 @@ TEST_F(ComboBoxTest, ClickOpensTheListAsAPopupJustBelowWithTheChoiceHighlighted)
     platform::WindowHandle list = List().Handle();
     Rect comboRect = ComboScreenRect();
     // Eight rows of 16 pixels inside a one-pixel border, as wide as the combo.
-    EXPECT_EQ(ListScreenRect(), Rect::FromSize(comboRect.Left, comboRect.Bottom, 150, 8 * ItemHeight + 2));
+    EXPECT_EQ(ListScreenRect(),
+              Rect::FromSize(comboRect.Left, comboRect.Bottom, 150, 8 * ItemHeight + 2));
     EXPECT_TRUE(ws->IsWindowVisible(list));
     EXPECT_TRUE(platform::IsNull(ws->GetParent(list)));
     EXPECT_NE(ws->GetStyle(list) & platform::WS_POPUP, 0u);
@@ -135,9 +138,9 @@ TEST_F(ComboBoxTest, ClickingOutsideClosesWithoutPicking) {
     MakeCombo();
     combo->SetItemIndex(1);
     const std::vector<Point> outside = {
-        Point{900, 700},                         // the desktop
-        ScreenOf(*form, 250, 30),                // the form beside the combo
-        ScreenOf(*combo, 20, 11),                // the combo itself: a toggle, not a reopen
+        Point{900, 700},           // the desktop
+        ScreenOf(*form, 250, 30),  // the form beside the combo
+        ScreenOf(*combo, 20, 11),  // the combo itself: a toggle, not a reopen
     };
     for (Point p : outside) {
         OpenByClick();

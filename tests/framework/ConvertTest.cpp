@@ -38,7 +38,8 @@ TEST(StrToInt, RefusesWhatIsNoWholeNumberOrDoesNotFit) {
             StrToInt(text);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const framework::EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(text) + "' is not a valid integer value");
         }
     }
 }

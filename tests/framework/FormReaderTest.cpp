@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
-#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,11 +258,12 @@ TEST_F(FormReaderTest, CreatesInDescriptionOrderWithParentBeforeProperties) {
          "  end\n"
          "end\n");
     EXPECT_EQ(form.Name(), "Main");
-    EXPECT_EQ(Log(), (std::vector<std::string>{
-                         "Main.Left in ? (loading)", "Panel.Parent=Main",
-                         "Panel.Left in Main (loading)", "Button.Parent=Panel", "Button.Top",
-                         "Button.Left in Panel (loading)", "Timer.Parent=Main", "Panel.Loaded(loading)",
-                         "Button.Loaded(loading)", "Timer.Loaded(loading)", "root.Loaded"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{
+                  "Main.Left in ? (loading)", "Panel.Parent=Main", "Panel.Left in Main (loading)",
+                  "Button.Parent=Panel", "Button.Top", "Button.Left in Panel (loading)",
+                  "Timer.Parent=Main", "Panel.Loaded(loading)", "Button.Loaded(loading)",
+                  "Timer.Loaded(loading)", "root.Loaded"}));
     // Every component belongs to the root, in creation order, whatever block it sat in.
     ASSERT_EQ(form.ComponentCount(), 3);
     EXPECT_EQ(form.Components()[0]->Name(), "Panel");
@@ -326,7 +327,8 @@ TEST_F(FormReaderTest, ReportsErrorsWithComponentPropertyAndLine) {
          "Error reading Main.Font.Heigth: Property Heigth does not exist (line 2)"},
         {"object Main: TTestForm\n  Left.X = 1\nend\n",
          "Error reading Main.Left.X: Property X does not exist (line 2)"},
-        {"object Main: TTestForm\n\n  object B: TFoo\n  end\nend\n", "Class TFoo not found (line 3)"},
+        {"object Main: TTestForm\n\n  object B: TFoo\n  end\nend\n",
+         "Class TFoo not found (line 3)"},
         {"object Main: TTestForm\n  Left = 'ten'\nend\n",
          "Error reading Main.Left: Invalid property value (line 2)"},
         {"object Main: TTestForm\n  Align = alLeft\nend\n",
@@ -344,7 +346,8 @@ TEST_F(FormReaderTest, ReportsErrorsWithComponentPropertyAndLine) {
         {"object Main: TTestForm\n  OnClick = Missing\nend\n",
          "Error reading Main.OnClick: Handler Missing not found (line 2)"},
         {"object Main: TTestForm\n  OnClick = WrongShape\nend\n",
-         "Error reading Main.OnClick: Handler WrongShape does not match the event OnClick (line 2)"},
+         "Error reading Main.OnClick: Handler WrongShape does not match the event OnClick (line "
+         "2)"},
         {"object Main: TTestForm\n  Buddy = Nobody\nend\n",
          "Error reading Main.Buddy: Component Nobody not found (line 2)"},
         {"object Main: TTestForm\n  Columns = <\n    item\n      Width = x\n    end>\nend\n",
@@ -359,7 +362,8 @@ TEST_F(FormReaderTest, ReportsErrorsWithComponentPropertyAndLine) {
         {"object Main: TTestForm\n  Caption = 'open\nend\n", "Unterminated string (line 2)"},
         {"object Main: TTestForm\n  Caption = 'a' +\nend\n", "String expected (line 3)"},
         {"object Main: TTestForm\n  Data = {0A0}\nend\n", "Invalid binary data (line 2)"},
-        {"object Main: TTestForm\n  Left = 99999999999999999999\nend\n", "Number out of range (line 2)"},
+        {"object Main: TTestForm\n  Left = 99999999999999999999\nend\n",
+         "Number out of range (line 2)"},
         {"object Main: TTestForm\n  Caption = #55296\nend\n", "Invalid character code (line 2)"},
         {"object Main: TTestForm\n  Left = 1\n", "'end' expected (line 3)"},
         {"object Main: TTestForm\nend\nend\n", "End of text expected (line 3)"},
@@ -527,7 +531,8 @@ void ExpectSameForms(const TTestForm& a, const TTestForm& b) {
     EXPECT_EQ(a.Data(), b.Data());
     ASSERT_EQ(a.Columns().Count(), b.Columns().Count());
     for (int i = 0; i < a.Columns().Count(); ++i) {
-        EXPECT_EQ(a.Columns().ItemAs<TTestItem>(i).Caption(), b.Columns().ItemAs<TTestItem>(i).Caption());
+        EXPECT_EQ(a.Columns().ItemAs<TTestItem>(i).Caption(),
+                  b.Columns().ItemAs<TTestItem>(i).Caption());
         const TComponent* ta = a.Columns().ItemAs<TTestItem>(i).Target();
         const TComponent* tb = b.Columns().ItemAs<TTestItem>(i).Target();
         EXPECT_EQ(ta ? ta->Name() : "", tb ? tb->Name() : "");

@@ -38,8 +38,8 @@ protected:
 };
 
 TEST_F(FormsTest, ClientSizeStaysFixedWhateverTheFrame) {
-    for (auto style : {TFormBorderStyle::bsSingle, TFormBorderStyle::bsDialog, TFormBorderStyle::bsNone,
-                       TFormBorderStyle::bsSizeable}) {
+    for (auto style : {TFormBorderStyle::bsSingle, TFormBorderStyle::bsDialog,
+                       TFormBorderStyle::bsNone, TFormBorderStyle::bsSizeable}) {
         TForm* form = MakeForm(style, 461, 389);
         form->Show();
         Pump();

@@ -124,7 +124,8 @@ TEST_F(HintTest, CalcHintRectWrapsAtTheMaximumWidth) {
     framework::THintWindow hint(nullptr);
     Rect one = hint.CalcHintRect(300, "Hlasitost");
     Rect wrapped = hint.CalcHintRect(120, "Přepnout na další stanici v seznamu oblíbených stanic");
-    Rect unwrapped = hint.CalcHintRect(1000, "Přepnout na další stanici v seznamu oblíbených stanic");
+    Rect unwrapped =
+        hint.CalcHintRect(1000, "Přepnout na další stanici v seznamu oblíbených stanic");
     EXPECT_EQ(one.TopLeft(), (Point{0, 0}));
     EXPECT_GT(one.Width(), 20);
     EXPECT_LT(one.Width(), 120);

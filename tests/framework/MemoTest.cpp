@@ -28,7 +28,8 @@ protected:
     framework::TForm* form = nullptr;
     TMemo* memo = nullptr;
 
-    void MakeMemo(int width, int height, framework::TBorderStyle border = framework::TBorderStyle::bsNone) {
+    void MakeMemo(int width, int height,
+                  framework::TBorderStyle border = framework::TBorderStyle::bsNone) {
         form = new framework::TForm(app.get());
         form->SetBorderStyle(framework::TFormBorderStyle::bsNone);
         form->SetBounds(50, 50, 600, 400);
@@ -118,8 +119,8 @@ TEST_F(MemoTest, ScrollsWithWheelAndKeysOnlyWhenTheTextIsTaller) {
         std::uint32_t Key;
         int Top;
     };
-    const Step steps[] = {{platform::VK_DOWN, 4}, {platform::VK_NEXT, 9}, {platform::VK_END, 15},
-                          {platform::VK_DOWN, 15}, {platform::VK_UP, 14}, {platform::VK_HOME, 0},
+    const Step steps[] = {{platform::VK_DOWN, 4},  {platform::VK_NEXT, 9}, {platform::VK_END, 15},
+                          {platform::VK_DOWN, 15}, {platform::VK_UP, 14},  {platform::VK_HOME, 0},
                           {platform::VK_UP, 0}};
     for (const Step& s : steps) {
         backend->PressKey(s.Key);

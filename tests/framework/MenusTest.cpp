@@ -64,8 +64,8 @@ protected:
         item->OnClick = [this, item](framework::TObject* sender) {
             EXPECT_EQ(sender, item);
             clicked.push_back(item->Caption());
-            menuWindowAtClick = AnyMenuWindow() || TPopupMenuWindow::Current() != nullptr ||
-                                menu->IsShowing();
+            menuWindowAtClick =
+                AnyMenuWindow() || TPopupMenuWindow::Current() != nullptr || menu->IsShowing();
         };
         (parent ? parent : &menu->Items())->Add(item);
         return item;
@@ -90,7 +90,8 @@ protected:
     Point InEntry(int index, int dx = -1, int dy = -1) { return InEntryOf(Open(), index, dx, dy); }
     Point InEntryOf(TPopupMenuWindow& w, int index, int dx = -1, int dy = -1) {
         Rect b = w.Entries().at(std::size_t(index)).Bounds;
-        Point client{b.Left + (dx < 0 ? b.Width() / 2 : dx), b.Top + (dy < 0 ? b.Height() / 2 : dy)};
+        Point client{b.Left + (dx < 0 ? b.Width() / 2 : dx),
+                     b.Top + (dy < 0 ? b.Height() / 2 : dy)};
         return ws->ClientToScreen(w.Handle(), client);
     }
     Rect MenuRect() { return ws->GetWindowRect(Open().Handle()); }
@@ -156,12 +157,36 @@ TEST_F(MenuTest, StandsByItsAlignmentAndIsMovedInsideTheScreen) {
         std::function<Point(int w, int h)> Expected;
     };
     const std::vector<Case> cases = {
-        {{400, 300}, framework::TPopupAlignment::paLeft, [](int, int) { return Point{400, 300}; }},
-        {{400, 300}, framework::TPopupAlignment::paRight, [](int w, int) { return Point{400 - w, 300}; }},
-        {{400, 300}, framework::TPopupAlignment::paCenter, [](int w, int) { return Point{400 - w / 2, 300}; }},
-        {{1020, 760}, framework::TPopupAlignment::paLeft, [](int w, int h) { return Point{1024 - w, 768 - h}; }},
-        {{-30, -40}, framework::TPopupAlignment::paLeft, [](int, int) { return Point{0, 0}; }},
-        {{5, 300}, framework::TPopupAlignment::paRight, [](int, int) { return Point{0, 300}; }},
+        {{400, 300},
+         framework::TPopupAlignment::paLeft,
+         [](int, int) {
+             return Point{400, 300};
+         }},
+        {{400, 300},
+         framework::TPopupAlignment::paRight,
+         [](int w, int) {
+             return Point{400 - w, 300};
+         }},
+        {{400, 300},
+         framework::TPopupAlignment::paCenter,
+         [](int w, int) {
+             return Point{400 - w / 2, 300};
+         }},
+        {{1020, 760},
+         framework::TPopupAlignment::paLeft,
+         [](int w, int h) {
+             return Point{1024 - w, 768 - h};
+         }},
+        {{-30, -40},
+         framework::TPopupAlignment::paLeft,
+         [](int, int) {
+             return Point{0, 0};
+         }},
+        {{5, 300},
+         framework::TPopupAlignment::paRight,
+         [](int, int) {
+             return Point{0, 300};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "anchor " << c.Anchor.X << "," << c.Anchor.Y);
@@ -200,9 +225,18 @@ TEST_F(MenuTest, DismissingClicksAndDeadEntriesRunNothing) {
         bool StaysOpen;
     };
     const std::vector<Case> cases = {
-        {"click on the desktop", [&] { backend->Click(Point{20, 20}); }, false},
-        {"click on the form beside the menu", [&] { backend->Click(ScreenOf(*form, 30, 30)); }, false},
-        {"right click outside", [&] { backend->Click(Point{900, 700}, platform::ButtonRight); }, false},
+        {"click on the desktop",
+         [&] {
+             backend->Click(Point{20, 20});
+         },
+         false},
+        {"click on the form beside the menu", [&] { backend->Click(ScreenOf(*form, 30, 30)); },
+         false},
+        {"right click outside",
+         [&] {
+             backend->Click(Point{900, 700}, platform::ButtonRight);
+         },
+         false},
         {"escape", [&] { Key(platform::VK_ESCAPE); }, false},
         {"click on the separator", [&] { backend->Click(InEntry(2)); }, true},
         {"click on the disabled item", [&] { backend->Click(InEntry(3)); }, true},
@@ -228,7 +262,9 @@ TEST_F(MenuTest, DismissingClicksAndDeadEntriesRunNothing) {
 
 TEST_F(MenuTest, KeyboardChoosesWhileTheFormKeepsItsFocus) {
     int formKeys = 0;
-    form->OnKeyDown = [&](framework::TObject*, std::uint16_t&, framework::TShiftState) { ++formKeys; };
+    form->OnKeyDown = [&](framework::TObject*, std::uint16_t&, framework::TShiftState) {
+        ++formKeys;
+    };
     using platform::VK_DOWN;
     using platform::VK_RETURN;
     using platform::VK_UP;
@@ -242,7 +278,12 @@ TEST_F(MenuTest, KeyboardChoosesWhileTheFormKeepsItsFocus) {
         // Up from nothing wraps to the last entry.
         {{{VK_UP, ""}, {VK_RETURN, ""}}, {"Ukončit"}},
         // The separator is stepped over; the disabled entry can be highlighted, not chosen.
-        {{{VK_DOWN, ""}, {VK_DOWN, ""}, {VK_DOWN, ""}, {VK_RETURN, ""}, {VK_DOWN, ""}, {VK_RETURN, ""}},
+        {{{VK_DOWN, ""},
+          {VK_DOWN, ""},
+          {VK_DOWN, ""},
+          {VK_RETURN, ""},
+          {VK_DOWN, ""},
+          {VK_RETURN, ""}},
          {"Ukončit"}},
         // The accelerator letter, in either case.
         {{{'N', "N"}}, {"&Nápověda"}},
@@ -251,7 +292,8 @@ TEST_F(MenuTest, KeyboardChoosesWhileTheFormKeepsItsFocus) {
         SCOPED_TRACE(testing::Message() << "case ending " << c.Expected.front());
         clicked.clear();
         testsupport::LoopScript script(*ws, *clock);
-        for (const auto& [vk, text] : c.Keys) script.Then([&, vk = vk, text = text] { Key(vk, text); });
+        for (const auto& [vk, text] : c.Keys)
+            script.Then([&, vk = vk, text = text] { Key(vk, text); });
         script.Start();
         menu->Popup(200, 150);
         EXPECT_FALSE(script.FailsafeUsed());
@@ -306,14 +348,16 @@ TEST_F(MenuTest, OwnerDrawAsksEachVisibleItemForItsSizeAndPainting) {
     std::map<std::string, int> measured;
     std::map<std::string, Drawn> lastDrawn;
     for (TMenuItem* item : menu->Items().Items()) {
-        item->OnMeasureItem = [&, item](framework::TObject* sender, platform::Canvas&, int& w, int& h) {
+        item->OnMeasureItem = [&, item](framework::TObject* sender, platform::Canvas&, int& w,
+                                        int& h) {
             EXPECT_EQ(sender, item);
             EXPECT_GT(w, 0);  // the plain size comes in
             ++measured[item->Caption()];
             w = 150;
             h = item->IsLine() ? 10 : 30;
         };
-        item->OnDrawItem = [&, item](framework::TObject*, platform::Canvas& canvas, Rect r, bool selected) {
+        item->OnDrawItem = [&, item](framework::TObject*, platform::Canvas& canvas, Rect r,
+                                     bool selected) {
             lastDrawn[item->Caption()] = Drawn{r, selected};
             canvas.FillRect(r, selected ? platform::RGB(200, 0, 0) : platform::RGB(0, 0, 200));
         };
@@ -321,16 +365,14 @@ TEST_F(MenuTest, OwnerDrawAsksEachVisibleItemForItsSizeAndPainting) {
     testsupport::LoopScript script(*ws, *clock);
     platform::Pixel selectedPixel = 0, plainPixel = 0;
     Rect rect;
-    script.Then([&] { backend->MoveMouse(InEntry(1)); })
-        .Then([] {})
-        .Then([&] {
-            rect = MenuRect();
-            Point p = InEntry(1, 5, 5);
-            selectedPixel = Rgb(ScreenPixel(p.X, p.Y));
-            p = InEntry(0, 5, 5);
-            plainPixel = Rgb(ScreenPixel(p.X, p.Y));
-            Key(platform::VK_ESCAPE);
-        });
+    script.Then([&] { backend->MoveMouse(InEntry(1)); }).Then([] {}).Then([&] {
+        rect = MenuRect();
+        Point p = InEntry(1, 5, 5);
+        selectedPixel = Rgb(ScreenPixel(p.X, p.Y));
+        p = InEntry(0, 5, 5);
+        plainPixel = Rgb(ScreenPixel(p.X, p.Y));
+        Key(platform::VK_ESCAPE);
+    });
     script.Start();
     menu->Popup(200, 150);
     EXPECT_FALSE(script.FailsafeUsed());
@@ -438,12 +480,11 @@ TEST_F(MenuTest, ItemsReadFromADescriptionNestAndBindTheirHandlers) {
     // An entry that holds sub-items is no choice of its own; the bound handler runs.
     testsupport::LoopScript script(*ws, *clock);
     bool openAfterParent = false;
-    script.Then([&] { backend->Click(InEntry(2)); })
-        .Then([&] {
-            // Its sub-menu is open now; the click goes to the first menu.
-            openAfterParent = MenuOpen() && Open().ParentMenuWindow() != nullptr;
-            backend->Click(InEntryOf(*Open().ParentMenuWindow(), 0));
-        });
+    script.Then([&] { backend->Click(InEntry(2)); }).Then([&] {
+        // Its sub-menu is open now; the click goes to the first menu.
+        openAfterParent = MenuOpen() && Open().ParentMenuWindow() != nullptr;
+        backend->Click(InEntryOf(*Open().ParentMenuWindow(), 0));
+    });
     script.Start();
     read->Popup(300, 300);
     EXPECT_FALSE(script.FailsafeUsed());
@@ -534,8 +575,10 @@ TEST_F(MenuTest, ChoosingInASubMenuRunsItsItemOnceAndClosesTheWholeChain) {
          {[&] { backend->MoveMouse(InEntry(5)); }, [] {}, [&] { backend->Click(InEntry(1)); }},
          "Pod B"},
         {"keys", {[&] { Key(VK_UP); }, [&] { Key(VK_RIGHT); }, [&] { Key(VK_RETURN); }}, "Pod A"},
-        {"return on the entry", {[&] { Key(VK_UP); }, [&] { Key(VK_RETURN); },
-                                 [&] { Key(VK_DOWN); }, [&] { Key(VK_RETURN); }}, "Pod B"},
+        {"return on the entry",
+         {[&] { Key(VK_UP); }, [&] { Key(VK_RETURN); }, [&] { Key(VK_DOWN); },
+          [&] { Key(VK_RETURN); }},
+         "Pod B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

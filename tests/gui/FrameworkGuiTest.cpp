@@ -61,7 +61,8 @@ TEST_F(FrameworkGuiTest, ComboListOpensAndAPickFiresOnSelect) {
     combo->SetParent(form);
     combo->SetBounds(4, 65, 153, 24);
     combo->SetStyle(TComboBoxStyle::csDropDownList);
-    for (const char* name : {"Testovací obraz", "Stanice dvě", "Stanice tři"}) combo->Items().Add(name);
+    for (const char* name : {"Testovací obraz", "Stanice dvě", "Stanice tři"})
+        combo->Items().Add(name);
     combo->SetItemIndex(0);
     int selects = 0;
     combo->OnSelect = [&](TObject*) { ++selects; };
@@ -91,7 +92,8 @@ TEST_F(FrameworkGuiTest, PopupMenuOpensAtAPointAndRunsTheChosenItem) {
     Point at = form->ClientToScreen(Point{300, 20});
     // The menu runs its own modal loop; the click arrives while it runs.
     int itemTop = TPopupMenuWindow::ItemHeight;  // the second item
-    XdotoolLater(Click(Point{at.X + 30, at.Y + itemTop + TPopupMenuWindow::ItemHeight / 2 + 2}), 700);
+    XdotoolLater(Click(Point{at.X + 30, at.Y + itemTop + TPopupMenuWindow::ItemHeight / 2 + 2}),
+                 700);
     menu->Popup(at.X, at.Y);
     EXPECT_EQ(ran, (std::vector<std::string>{"Aktualizace stanic"}));
 }
@@ -106,7 +108,8 @@ TEST_F(FrameworkGuiTest, MessageBoxIsModalAndTimersKeepTickingBehindIt) {
     });
     XdotoolLater("key Return", 1500);
     auto started = std::chrono::steady_clock::now();
-    int result = MessageDlgPos("Seznam stanic byl aktualizován", TMsgDlgType::mtInformation, 300, 250);
+    int result =
+        MessageDlgPos("Seznam stanic byl aktualizován", TMsgDlgType::mtInformation, 300, 250);
     auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(result, mrOk);
     EXPECT_GE(elapsed, std::chrono::milliseconds(1000));  // it really waited for the key

@@ -26,8 +26,7 @@ struct Geometry {
 // Where the copy's window is on the screen, as X tells it; X = -1 while there is none.
 Geometry CopyWindow() {
     std::string command = std::string("timeout 10 xdotool search --onlyvisible --name '") +
-                          guitest::ProgramCopyTitle +
-                          "' getwindowgeometry --shell 2>/dev/null";
+                          guitest::ProgramCopyTitle + "' getwindowgeometry --shell 2>/dev/null";
     Geometry g;
     std::FILE* out = ::popen(command.c_str(), "r");
     if (out == nullptr) return g;
@@ -51,8 +50,9 @@ protected:
         ns = "/telvaro-guitest-" + std::to_string(::getpid()) + ".";
     }
     void TearDown() override {
-        ::shm_unlink((ns + services::TOneInstance::BlockNameFor(
-                               services::ProgramFileSize().value_or(0))).c_str());
+        ::shm_unlink(
+            (ns + services::TOneInstance::BlockNameFor(services::ProgramFileSize().value_or(0)))
+                .c_str());
     }
     std::unique_ptr<ChildProcess> Start() {
         return std::make_unique<ChildProcess>(

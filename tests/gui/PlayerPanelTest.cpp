@@ -96,7 +96,8 @@ TEST_F(PlayerPanelTest, PlaysTheTestCardIntoThePanelsOwnWindow) {
     std::atomic<int> timeReports{0};
     player->OnMediaPlayerTimeChanged = [&](framework::TObject*, std::int64_t) { ++timeReports; };
     form->Show();
-    ASSERT_TRUE(PumpUntil([&] { return player->HandleAllocated() && ws->IsWindowVisible(player->Handle()); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return player->HandleAllocated() && ws->IsWindowVisible(player->Handle()); }));
     ASSERT_NE(player->VideoWindow(), 0u);
     EXPECT_EQ(player->VideoWindow(), ws->NativeHandle(player->Handle()));
     EXPECT_EQ(player->Caption(), playback::Libvlc().libvlc_get_version());

@@ -60,8 +60,9 @@ protected:
         program = dir / "telvaro";
     }
     std::unique_ptr<ChildProcess> Start() {
-        return std::make_unique<ChildProcess>(program, std::vector<std::string>{program},
-                                              std::vector<std::string>{"XDG_CONFIG_HOME=" + config.Path()});
+        return std::make_unique<ChildProcess>(
+            program, std::vector<std::string>{program},
+            std::vector<std::string>{"XDG_CONFIG_HOME=" + config.Path()});
     }
     // The close box of the main window where it first opens (no position stored yet).
     static std::string CloseBox() {
@@ -78,7 +79,8 @@ protected:
 TEST_F(ProgramTest, SecondStartEndsAtOnceAndClosingWritesThePresets) {
     auto first = Start();
     ASSERT_TRUE(WaitFor([] { return VisibleWindows("^Telvaro 2.0 FREE$") == 1; }, 20000));
-    std::string size = Capture("xdotool search --onlyvisible --name '^Telvaro 2.0 FREE$' getwindowgeometry");
+    std::string size =
+        Capture("xdotool search --onlyvisible --name '^Telvaro 2.0 FREE$' getwindowgeometry");
     EXPECT_NE(size.find("Geometry: 467x417"), std::string::npos) << size;
 
     auto second = Start();
@@ -88,19 +90,18 @@ TEST_F(ProgramTest, SecondStartEndsAtOnceAndClosingWritesThePresets) {
     EXPECT_TRUE(first->Running());
 
     fs::remove(dir / "mems.txt");  // closing writes it anew from the presets read at start
-    {
-        std::ofstream(dir / "mems.txt", std::ios::binary) << "placeholder\n";
-    }
+    { std::ofstream(dir / "mems.txt", std::ios::binary) << "placeholder\n"; }
     ASSERT_EQ(std::system(("timeout 10 xdotool " + CloseBox()).c_str()), 0);
     ASSERT_TRUE(first->Wait(15000));
     EXPECT_EQ(first->ExitCode(), 0);
     std::ifstream in(dir / "mems.txt", std::ios::binary);
     std::string written((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(written, "1\r\n2\r\n3\r\n" + [] {
-        std::string rest;
-        for (int i = 0; i < 17; ++i) rest += "0\r\n";
-        return rest;
-    }());
+    EXPECT_EQ(
+        written, "1\r\n2\r\n3\r\n" + [] {
+            std::string rest;
+            for (int i = 0; i < 17; ++i) rest += "0\r\n";
+            return rest;
+        }());
 }
 
 TEST_F(ProgramTest, MissingStationListShowsOneErrorBoxAndTheWindowStillOpens) {

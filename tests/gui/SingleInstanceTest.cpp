@@ -46,8 +46,7 @@ protected:
         names.push_back(services::TOneInstance::BlockNameFor(fs::file_size(program)));
         return std::make_unique<ChildProcess>(
             program, std::vector<std::string>{"--gtest_filter=ProgramCopy.Run"},
-            std::vector<std::string>{"TELVARO_GUI_PROBE=" + marker,
-                                     "TELVARO_PROBE_NAMESPACE=" + ns,
+            std::vector<std::string>{"TELVARO_GUI_PROBE=" + marker, "TELVARO_PROBE_NAMESPACE=" + ns,
                                      "TELVARO_PROBE_STORE=" + dir / "telvaro.INI"});
     }
     bool Ran(const std::string& marker) { return servicetest::ReadFile(marker) == "running"; }
@@ -68,7 +67,8 @@ TEST_F(SingleInstanceTest, ASecondStartEndsAtOnceWhileTheFirstRuns) {
     auto second = Start(self, dir / "second");
     ASSERT_TRUE(second->Wait(20000)) << "the second copy did not end";
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now() - started).count();
+                  std::chrono::steady_clock::now() - started)
+                  .count();
     std::printf("second copy ended after %lld ms\n", static_cast<long long>(ms));
     EXPECT_TRUE(second->Exited());
     EXPECT_EQ(second->ExitCode(), 0);

@@ -27,7 +27,8 @@ constexpr Point CaptionMiddle{419 + 230, 123 + 12};
 Point Centre(const Rect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
 platform::Pixel PlainCaption() {
-    return platform::ColorToPixel(platform::ResolveColor(platform::SystemColor(platform::COLOR_ACTIVECAPTION))) &
+    return platform::ColorToPixel(
+               platform::ResolveColor(platform::SystemColor(platform::COLOR_ACTIVECAPTION))) &
            0xFFFFFF;
 }
 
@@ -93,13 +94,17 @@ TEST_F(SkinnedFrameGuiTest, MinimiseTakesTheWindowAwayAndMappingItBringsItBackSk
     EXPECT_TRUE(program->Running());
 
     // No window manager runs: mapping the window again is the user bringing it back.
-    ASSERT_TRUE(guitest::RunCommand("xdotool search --name '^" + std::string(Title) + "$' windowmap"));
-    ASSERT_TRUE(guitest::WaitFor([] { return WindowShown(Title); }, 5000)) << "it did not come back";
+    ASSERT_TRUE(
+        guitest::RunCommand("xdotool search --name '^" + std::string(Title) + "$' windowmap"));
+    ASSERT_TRUE(guitest::WaitFor([] { return WindowShown(Title); }, 5000))
+        << "it did not come back";
     PointerAt(CaptionMiddle, {}, 600);
-    EXPECT_NE(GrabScreen(Rect::FromSize(CaptionMiddle.X, CaptionMiddle.Y, 1, 1)).GetPixel(0, 0) & 0xFFFFFF,
+    EXPECT_NE(GrabScreen(Rect::FromSize(CaptionMiddle.X, CaptionMiddle.Y, 1, 1)).GetPixel(0, 0) &
+                  0xFFFFFF,
               PlainCaption())
         << "the restored window shows the plain caption";
-    EXPECT_TRUE(Same(before, GrabScreen(strip))) << "the restored caption differs from the first one";
+    EXPECT_TRUE(Same(before, GrabScreen(strip)))
+        << "the restored caption differs from the first one";
 }
 
 TEST_F(SkinnedFrameGuiTest, ADoubleClickOnTheIconEndsTheProgramAndKeepsThePresets) {
@@ -139,9 +144,11 @@ TEST_F(SkinnedFrameGuiTest, AnUpdateNoticeIsSkinnedAndEnterClosesIt) {
     const Rect box = WindowNamed("Telvaro");
     ASSERT_GT(box.Width(), 0);
     // The frame's caption strip is the skin's, not the plain blue.
-    const Bitmap32 caption = GrabScreen(Rect::FromSize(box.Left + 10, box.Top + 5, box.Width() - 40, 1));
+    const Bitmap32 caption =
+        GrabScreen(Rect::FromSize(box.Left + 10, box.Top + 5, box.Width() - 40, 1));
     int plain = 0;
-    for (int x = 0; x < caption.Width(); ++x) plain += (caption.GetPixel(x, 0) & 0xFFFFFF) == PlainCaption();
+    for (int x = 0; x < caption.Width(); ++x)
+        plain += (caption.GetPixel(x, 0) & 0xFFFFFF) == PlainCaption();
     EXPECT_EQ(plain, 0);
     ASSERT_TRUE(guitest::RunCommand("xdotool key Return"));
     EXPECT_TRUE(guitest::WaitFor([] { return !WindowShown("Telvaro"); }, 5000));
@@ -155,8 +162,9 @@ TEST_F(SkinnedFrameGuiTest, AStartWithoutTheStationListShowsThePlainErrorBox) {
     const Rect box = WindowNamed("Telvaro");
     ASSERT_GT(box.Width(), 0);
     // The plain caption begins with the active-caption colour at its left.
-    EXPECT_EQ(GrabScreen(Rect::FromSize(box.Left + 3, box.Top + 10, 1, 1)).GetPixel(0, 0) & 0xFFFFFF,
-              PlainCaption());
+    EXPECT_EQ(
+        GrabScreen(Rect::FromSize(box.Left + 3, box.Top + 10, 1, 1)).GetPixel(0, 0) & 0xFFFFFF,
+        PlainCaption());
     ASSERT_TRUE(guitest::RunCommand("xdotool key Return"));
 }
 

@@ -69,9 +69,13 @@ protected:
         program = std::make_unique<ChildProcess>(
             dir / "telvaro", std::vector<std::string>{},
             std::vector<std::string>{"XDG_CONFIG_HOME=" + config.Path()});
-        ASSERT_TRUE(WaitFor([] { return std::system("timeout 10 xdotool search --onlyvisible "
-                                                     "--name '^Telvaro 2.0 FREE$' >/dev/null 2>&1") == 0; },
-                            20000));
+        ASSERT_TRUE(WaitFor(
+            [] {
+                return std::system(
+                           "timeout 10 xdotool search --onlyvisible "
+                           "--name '^Telvaro 2.0 FREE$' >/dev/null 2>&1") == 0;
+            },
+            20000));
     }
 
     // Clicks at a point of the window's client area with the given mouse button.
@@ -80,9 +84,9 @@ protected:
         FrameLayout f = ComputeFrameLayout(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_TOPMOST,
                                            Size{461 + 6, 389 + 6 + SystemMetrics{}.CaptionHeight},
                                            SystemMetrics{});
-        std::string command = "timeout 10 xdotool mousemove " + std::to_string(419 + f.Client.Left + x) +
-                              " " + std::to_string(123 + f.Client.Top + y) + " click " +
-                              std::to_string(button);
+        std::string command =
+            "timeout 10 xdotool mousemove " + std::to_string(419 + f.Client.Left + x) + " " +
+            std::to_string(123 + f.Client.Top + y) + " click " + std::to_string(button);
         ASSERT_EQ(std::system(command.c_str()), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
@@ -99,7 +103,8 @@ protected:
         int x = 419 + (f.CloseButton.Left + f.CloseButton.Right) / 2;
         int y = 123 + (f.CloseButton.Top + f.CloseButton.Bottom) / 2;
         ASSERT_EQ(std::system(("timeout 10 xdotool mousemove " + std::to_string(x) + " " +
-                               std::to_string(y) + " click 1").c_str()),
+                               std::to_string(y) + " click 1")
+                                  .c_str()),
                   0);
         ASSERT_TRUE(program->Wait(20000));
         EXPECT_EQ(program->ExitCode(), 0);
@@ -126,8 +131,8 @@ TEST_F(StationControlGuiTest, PresetsTuneWithTheLeftButtonStoreWithTheRightAndCl
     EXPECT_TRUE(WaitFor([&] { return server->Requests("/one") == 1; }, 10000));
     ClickPreset(20, 3);  // stores station 1 in preset 20
     CloseAndWait();
-    EXPECT_EQ(ReadAll(dir / "mems.txt"), Mems({2, 1, 0, 0, 0, 0, 0, 0, 0, 0,
-                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(ReadAll(dir / "mems.txt"),
+              Mems({2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
 }
 
 }  // namespace

@@ -91,9 +91,9 @@ TEST_F(UpdateCloseTest, ClosingDuringAStalledTransferEndsAtOnceAndChangesNoFile)
     // Where the window first opens (no position stored): its frame, the check button on the
     // information panel and the close box.
     using namespace platform;
-    FrameLayout f = ComputeFrameLayout(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_TOPMOST,
-                                       Size{461 + 6, 389 + 6 + SystemMetrics{}.CaptionHeight},
-                                       SystemMetrics{});
+    FrameLayout f =
+        ComputeFrameLayout(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_TOPMOST,
+                           Size{461 + 6, 389 + 6 + SystemMetrics{}.CaptionHeight}, SystemMetrics{});
     int checkX = 419 + f.Client.Left + 232 + 217 / 2, checkY = 123 + f.Client.Top + 32 + 37 / 2;
     int closeX = 419 + (f.CloseButton.Left + f.CloseButton.Right) / 2;
     int closeY = 123 + (f.CloseButton.Top + f.CloseButton.Bottom) / 2;

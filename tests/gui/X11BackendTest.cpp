@@ -49,9 +49,7 @@ struct DisplayCloser {
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
 // Runs a command line, never longer than ten seconds.
-int RunTool(const std::string& command) {
-    return std::system(("timeout 10 " + command).c_str());
-}
+int RunTool(const std::string& command) { return std::system(("timeout 10 " + command).c_str()); }
 
 // A pattern where neighbouring pixels differ, so an offset or a swapped channel shows.
 Bitmap32 Pattern(int width, int height) {
@@ -129,8 +127,7 @@ protected:
                 for (unsigned long i = 0; i < count; ++i)
                     values.push_back(T(reinterpret_cast<long*>(data)[i]));
             else
-                for (unsigned long i = 0; i < count; ++i)
-                    values.push_back(T(data[i]));
+                for (unsigned long i = 0; i < count; ++i) values.push_back(T(data[i]));
         }
         if (data) XFree(data);
         return values;
@@ -308,7 +305,8 @@ TEST_F(X11BackendTest, ModifiersHeldAtAClickReachTheWindowAsKeyFlags) {
         keys.reset();
         ws.GetBackend().CursorPosition();  // the window is on the screen before xdotool looks
         ASSERT_EQ(RunTool(command), 0);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(EVENT_TIMEOUT_MS);
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(EVENT_TIMEOUT_MS);
         while (!keys && std::chrono::steady_clock::now() < deadline) ws.PumpOnce(100);
         ASSERT_TRUE(keys);
         EXPECT_EQ(*keys, c.Keys);

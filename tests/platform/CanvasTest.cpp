@@ -51,8 +51,9 @@ Bitmap32 Pattern(int w, int h) {
     Bitmap32 b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.SetPixel(x, y, (Pixel(0x40 + x * 16 + y) << 24) | (Pixel(x * 20) << 16) |
-                                 (Pixel(y * 30) << 8) | Pixel(x + y));
+            b.SetPixel(x, y,
+                       (Pixel(0x40 + x * 16 + y) << 24) | (Pixel(x * 20) << 16) |
+                           (Pixel(y * 30) << 8) | Pixel(x + y));
     return b;
 }
 
@@ -92,19 +93,40 @@ TEST(CanvasClip, NothingOutsideTheClipAndTheSameInside) {
     };
     const Bitmap32 source = Pattern(10, 8);
     const DrawOp ops[] = {
-        {"FillRect", [](Canvas& c, const Bitmap32&) { c.FillRect({-9, -9, 20, 20}, kRed); }},
+        {"FillRect",
+         [](Canvas& c, const Bitmap32&) {
+             c.FillRect({-9, -9, 20, 20}, kRed);
+         }},
         {"FillRectPixel",
-         [](Canvas& c, const Bitmap32&) { c.FillRectPixel({-1, 2, 5, 40}, 0x12345678); }},
-        {"FrameRect", [](Canvas& c, const Bitmap32&) { c.FrameRect({-1, 0, 7, 6}, kRed); }},
-        {"InvertRect", [](Canvas& c, const Bitmap32&) { c.InvertRect({-4, -4, 12, 12}); }},
-        {"DrawFocusRect", [](Canvas& c, const Bitmap32&) { c.DrawFocusRect({-1, 0, 9, 6}); }},
+         [](Canvas& c, const Bitmap32&) {
+             c.FillRectPixel({-1, 2, 5, 40}, 0x12345678);
+         }},
+        {"FrameRect",
+         [](Canvas& c, const Bitmap32&) {
+             c.FrameRect({-1, 0, 7, 6}, kRed);
+         }},
+        {"InvertRect",
+         [](Canvas& c, const Bitmap32&) {
+             c.InvertRect({-4, -4, 12, 12});
+         }},
+        {"DrawFocusRect",
+         [](Canvas& c, const Bitmap32&) {
+             c.DrawFocusRect({-1, 0, 9, 6});
+         }},
         {"Draw3DFrame",
-         [](Canvas& c, const Bitmap32&) { c.Draw3DFrame({0, -1, 8, 7}, kRed, kBlue); }},
+         [](Canvas& c, const Bitmap32&) {
+             c.Draw3DFrame({0, -1, 8, 7}, kRed, kBlue);
+         }},
         {"Line", [](Canvas& c, const Bitmap32&) { c.Line(-4, -3, 12, 9, kRed); }},
         {"wide Line", [](Canvas& c, const Bitmap32&) { c.Line(12, -2, -3, 7, kRed, 3); }},
-        {"Ellipse", [](Canvas& c, const Bitmap32&) { c.Ellipse({-2, -2, 11, 9}, kRed, kBlue); }},
+        {"Ellipse",
+         [](Canvas& c, const Bitmap32&) {
+             c.Ellipse({-2, -2, 11, 9}, kRed, kBlue);
+         }},
         {"Pie",
-         [](Canvas& c, const Bitmap32&) { c.Pie({-2, -3, 10, 9}, {9, 0}, {0, 9}, kRed, kBlue); }},
+         [](Canvas& c, const Bitmap32&) {
+             c.Pie({-2, -3, 10, 9}, {9, 0}, {0, 9}, kRed, kBlue);
+         }},
         {"Polygon",
          [](Canvas& c, const Bitmap32&) {
              c.Polygon({{-3, -3}, {11, 1}, {2, 9}, {4, 3}}, kRed, kBlue);
@@ -119,13 +141,17 @@ TEST(CanvasClip, NothingOutsideTheClipAndTheSameInside) {
              c.GradientFillRect({-3, -3, 11, 9}, kRed, kBlue, false);
          }},
         {"BitBlt",
-         [](Canvas& c, const Bitmap32& s) { c.BitBlt({-3, -2, 10, 9}, s, {-1, 0}); }},
+         [](Canvas& c, const Bitmap32& s) {
+             c.BitBlt({-3, -2, 10, 9}, s, {-1, 0});
+         }},
         {"BitBlt SrcInvert",
          [](Canvas& c, const Bitmap32& s) {
              c.BitBlt({-3, -2, 10, 9}, s, {0, 0}, RasterOp::SrcInvert);
          }},
         {"StretchBlt",
-         [](Canvas& c, const Bitmap32& s) { c.StretchBlt({11, -3, -2, 9}, s, {0, 0, 10, 8}); }},
+         [](Canvas& c, const Bitmap32& s) {
+             c.StretchBlt({11, -3, -2, 9}, s, {0, 0, 10, 8});
+         }},
         {"AlphaBlend",
          [](Canvas& c, const Bitmap32& s) {
              c.AlphaBlend({-2, -2, 12, 9}, s, {0, 0, 10, 8}, 200);
@@ -165,12 +191,8 @@ TEST(CanvasClip, ClipCallsWorkInLogicalCoordinates) {
     EXPECT_EQ(c.ClipBox(), (Rect{0, 0, 4, 5}));
     c.ExcludeClip({1, 1, 3, 3});
     c.FillRect({-5, -5, 20, 20}, kRed);
-    EXPECT_EQ(Picture(b, kRB), Rows({"........",
-                                     "..RRRR..",
-                                     "..R..R..",
-                                     "..R..R..",
-                                     "..RRRR..",
-                                     "..RRRR.."}));
+    EXPECT_EQ(Picture(b, kRB),
+              Rows({"........", "..RRRR..", "..R..R..", "..R..R..", "..RRRR..", "..RRRR.."}));
     c.IntersectClip({10, 10, 12, 12});
     EXPECT_EQ(c.ClipBox(), Rect{});
 }
@@ -210,18 +232,13 @@ TEST(CanvasState, SaveAndRestoreTheWholeState) {
 TEST(CanvasFill, RectanglesAndFrames) {
     Bitmap32 b(8, 6, kBack);
     Canvas c(b);
-    c.FillRect({1, 1, 4, 3}, kRed);            // right and bottom edges excluded
-    c.FillRect({6, 1, 5, 3}, kBlue);           // inverted: nothing
+    c.FillRect({1, 1, 4, 3}, kRed);   // right and bottom edges excluded
+    c.FillRect({6, 1, 5, 3}, kBlue);  // inverted: nothing
     c.FrameRect({4, 2, 8, 6}, kBlue);
     c.FrameRect({0, 5, 3, 6}, SystemColor(COLOR_WINDOW));  // one row high
-    c.FillRect({0, 0, 8, 1}, ColorNone);       // no colour, no paint
+    c.FillRect({0, 0, 8, 1}, ColorNone);                   // no colour, no paint
     EXPECT_EQ(Picture(b, {{kRedPx, 'R'}, {kBluePx, 'B'}, {0xFFFFFFFF, 'W'}}),
-              Rows({"........",
-                    ".RRR....",
-                    ".RRRBBBB",
-                    "....B..B",
-                    "....B..B",
-                    "WWW.BBBB"}));
+              Rows({"........", ".RRR....", ".RRRBBBB", "....B..B", "....B..B", "WWW.BBBB"}));
     c.FillRectPixel({0, 0, 1, 1}, 0x11223344);
     EXPECT_EQ(b.GetPixel(0, 0), 0x11223344u);
 }
@@ -230,23 +247,14 @@ TEST(CanvasFill, ThreeDFrameAndFocusRect) {
     Bitmap32 b(8, 6, kBack);
     Canvas c(b);
     c.Draw3DFrame({0, 0, 5, 4}, kRed, kBlue);
-    EXPECT_EQ(Picture(b, kRB), Rows({"RRRRB...",
-                                     "R...B...",
-                                     "R...B...",
-                                     "BBBBB...",
-                                     "........",
-                                     "........"}));
+    EXPECT_EQ(Picture(b, kRB),
+              Rows({"RRRRB...", "R...B...", "R...B...", "BBBBB...", "........", "........"}));
 
     Bitmap32 f(8, 6, 0x80FFFFFF);
     Canvas fc(f);
     fc.DrawFocusRect({1, 1, 7, 5});
     EXPECT_EQ(Picture(f, {{0x80FFFFFF, 'w'}, {0x80000000, 'x'}}),
-              Rows({"wwwwwwww",
-                    "wxwxwxww",
-                    "wwwwwwxw",
-                    "wxwwwwww",
-                    "wwxwxwxw",
-                    "wwwwwwww"}));
+              Rows({"wwwwwwww", "wxwxwxww", "wwwwwwxw", "wxwwwwww", "wwxwxwxw", "wwwwwwww"}));
     fc.DrawFocusRect({1, 1, 7, 5});  // XOR: the second call takes it away again
     EXPECT_EQ(f, Bitmap32(8, 6, 0x80FFFFFF));
 }
@@ -267,8 +275,23 @@ TEST(CanvasLine, BresenhamWithoutTheLastPoint) {
         {4, 1, 0, 0, 1, {{4, 1}, {3, 1}, {2, 1}, {1, 0}}},
         {0, 5, 2, 0, 1, {{0, 5}, {0, 4}, {1, 3}, {1, 2}, {2, 1}}},
         {3, 3, 3, 3, 1, {}},
-        {2, 2, 4, 2, 3, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2},
-                         {1, 3}, {2, 3}, {3, 3}, {4, 3}}},
+        {2,
+         2,
+         4,
+         2,
+         3,
+         {{1, 1},
+          {2, 1},
+          {3, 1},
+          {4, 1},
+          {1, 2},
+          {2, 2},
+          {3, 2},
+          {4, 2},
+          {1, 3},
+          {2, 3},
+          {3, 3},
+          {4, 3}}},
     };
     for (const LineCase& lc : cases) {
         SCOPED_TRACE(::testing::Message() << lc.X1 << "," << lc.Y1 << " -> " << lc.X2 << ","
@@ -296,17 +319,13 @@ TEST(CanvasShape, EllipseOutlineAndFill) {
     Bitmap32 b(8, 6, kBack);
     Canvas c(b);
     c.Ellipse({0, 0, 8, 6}, kRed, kBlue);
-    EXPECT_EQ(Picture(b, kRB), Rows({"..RRRR..",
-                                     ".RBBBBR.",
-                                     "RBBBBBBR",
-                                     "RBBBBBBR",
-                                     ".RBBBBR.",
-                                     "..RRRR.."}));
+    EXPECT_EQ(Picture(b, kRB),
+              Rows({"..RRRR..", ".RBBBBR.", "RBBBBBBR", "RBBBBBBR", ".RBBBBR.", "..RRRR.."}));
     Bitmap32 noPen(8, 6, kBack);
     Canvas np(noPen);
     np.Ellipse({8, 6, 0, 0}, ColorNone, kBlue);  // corners in any order
-    EXPECT_EQ(PixelsOf(noPen, kBluePx).size(), PixelsOf(b, kRedPx).size() +
-                                                   PixelsOf(b, kBluePx).size());
+    EXPECT_EQ(PixelsOf(noPen, kBluePx).size(),
+              PixelsOf(b, kRedPx).size() + PixelsOf(b, kBluePx).size());
     Bitmap32 outline(8, 6, kBack);
     Canvas oc(outline);
     oc.Ellipse({0, 0, 8, 6}, kRed, kBlue, false);
@@ -319,14 +338,8 @@ TEST(CanvasShape, PieSweepsCounterClockwise) {
     Canvas c(b);
     // From the radial pointing right round to the one pointing up: the top-right quarter.
     c.Pie({0, 0, 8, 8}, {8, 4}, {4, 0}, kRed, kBlue);
-    EXPECT_EQ(Picture(b, kRB), Rows({"....RR..",
-                                     "....RBR.",
-                                     "....RBBR",
-                                     "....RRRR",
-                                     "........",
-                                     "........",
-                                     "........",
-                                     "........"}));
+    EXPECT_EQ(Picture(b, kRB), Rows({"....RR..", "....RBR.", "....RBBR", "....RRRR", "........",
+                                     "........", "........", "........"}));
     // The other way round it is the remaining three quarters.
     Bitmap32 rest(8, 8, kBack);
     Canvas rc(rest);
@@ -346,23 +359,14 @@ TEST(CanvasShape, PolygonEvenOddWithOutline) {
     Bitmap32 b(8, 6, kBack);
     Canvas c(b);
     c.Polygon({{0, 0}, {6, 0}, {6, 4}, {0, 4}}, kRed, kBlue);
-    EXPECT_EQ(Picture(b, kRB), Rows({"RRRRRRR.",
-                                     "RBBBBBR.",
-                                     "RBBBBBR.",
-                                     "RBBBBBR.",
-                                     "RRRRRRR.",
-                                     "........"}));
+    EXPECT_EQ(Picture(b, kRB),
+              Rows({"RRRRRRR.", "RBBBBBR.", "RBBBBBR.", "RBBBBBR.", "RRRRRRR.", "........"}));
     // A self-crossing outline: the doubly wound middle stays empty under even-odd.
     Bitmap32 star(8, 6, kBack);
     Canvas sc(star);
-    sc.Polygon({{0, 1}, {6, 1}, {6, 3}, {2, 3}, {2, 0}, {4, 0}, {4, 5}, {0, 5}}, ColorNone,
-               kBlue);
-    EXPECT_EQ(Picture(star, kRB), Rows({"..BB....",
-                                        "BB..BB..",
-                                        "BB..BB..",
-                                        "BBBB....",
-                                        "BBBB....",
-                                        "........"}));
+    sc.Polygon({{0, 1}, {6, 1}, {6, 3}, {2, 3}, {2, 0}, {4, 0}, {4, 5}, {0, 5}}, ColorNone, kBlue);
+    EXPECT_EQ(Picture(star, kRB),
+              Rows({"..BB....", "BB..BB..", "BB..BB..", "BBBB....", "BBBB....", "........"}));
 }
 
 // --- gradients --------------------------------------------------------------------------------
@@ -434,9 +438,9 @@ TEST(CanvasGradient, RectGradientStepsPerPixel) {
     c.GradientFillRect({0, 0, 5, 2}, RGB(10, 200, 0), RGB(60, 0, 255), false);
     c.GradientFillRect({0, 2, 5, 4}, RGB(0, 0, 0), RGB(255, 255, 255), true);
     for (int x = 0; x < 5; ++x) {
-        Pixel expected = ColorToPixel(RGB(std::uint8_t(10 + 50 * x / 5),
-                                          std::uint8_t(200 - 200 * x / 5),
-                                          std::uint8_t(255 * x / 5)));
+        Pixel expected =
+            ColorToPixel(RGB(std::uint8_t(10 + 50 * x / 5), std::uint8_t(200 - 200 * x / 5),
+                             std::uint8_t(255 * x / 5)));
         EXPECT_EQ(b.GetPixel(x, 0), expected) << x;
         EXPECT_EQ(b.GetPixel(x, 1), expected) << x;
         EXPECT_EQ(b.GetPixel(x, 2), 0xFF000000u) << x;
@@ -455,8 +459,7 @@ TEST(CanvasBlt, CopiesOnlyWhatTheSourceHas) {
         for (int x = 0; x < 8; ++x) {
             int sx = x - 2 - 1, sy = y - 1 + 1;
             bool fromSource = x >= 2 && y >= 1 && sx >= 0 && sx < 4 && sy < 3;
-            EXPECT_EQ(b.GetPixel(x, y), fromSource ? src.GetPixel(sx, sy) : kBack)
-                << x << "," << y;
+            EXPECT_EQ(b.GetPixel(x, y), fromSource ? src.GetPixel(sx, sy) : kBack) << x << "," << y;
         }
 }
 
@@ -487,10 +490,9 @@ TEST(CanvasBlt, OverlappingCopyWithinOneBitmap) {
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x) {
                 int sx = x - m.Dx, sy = y - m.Dy;
-                bool moved = x >= 1 && x < 7 && y >= 1 && y < 5 && sx >= 0 && sx < 8 &&
-                             sy >= 0 && sy < 6;
-                Pixel expected = moved ? original.GetPixel(sx, sy)
-                                        : original.GetPixel(x, y);
+                bool moved =
+                    x >= 1 && x < 7 && y >= 1 && y < 5 && sx >= 0 && sx < 8 && sy >= 0 && sy < 6;
+                Pixel expected = moved ? original.GetPixel(sx, sy) : original.GetPixel(x, y);
                 EXPECT_EQ(b.GetPixel(x, y), expected) << x << "," << y;
             }
     }
@@ -504,12 +506,10 @@ TEST(CanvasBlt, RasterOperations) {
     const Pixel dst = 0xFF00F0CC;
     const Pixel src = 0x80FF0F0A;
     const OpCase cases[] = {
-        {RasterOp::SrcCopy, src},
-        {RasterOp::SrcAnd, dst & src},
-        {RasterOp::SrcPaint, dst | src},
-        {RasterOp::SrcInvert, dst ^ src},
+        {RasterOp::SrcCopy, src},          {RasterOp::SrcAnd, dst & src},
+        {RasterOp::SrcPaint, dst | src},   {RasterOp::SrcInvert, dst ^ src},
         {RasterOp::DstInvert, 0xFFFF0F33},  // RGB flipped, alpha kept
-        {RasterOp::PatCopy, 0xFF0000FF},   // the text colour
+        {RasterOp::PatCopy, 0xFF0000FF},    // the text colour
     };
     for (const OpCase& oc : cases) {
         SCOPED_TRACE(int(oc.Op));
@@ -534,11 +534,11 @@ TEST(CanvasBlt, StretchNearestAndMirrored) {
     // Source pixels are named by their value: 1 2 3 on the top row, h i j below.
     const StretchCase cases[] = {
         {{0, 0, 6, 4}, {0, 0, 3, 2}, {"112233", "112233", "hhiijj", "hhiijj"}},
-        {{6, 0, 0, 2}, {0, 0, 3, 2}, {"332211", "jjiihh"}},            // mirrored across
-        {{0, 2, 3, 0}, {0, 0, 3, 2}, {"hij...", "123..."}},            // mirrored upside down
-        {{0, 0, 3, 2}, {3, 0, 0, 2}, {"321...", "jih..."}},            // mirrored source
-        {{0, 0, 2, 1}, {0, 0, 3, 2}, {"hj...."}},  // shrunk: samples at the centres
-        {{0, 0, 4, 1}, {1, 0, 5, 1}, {"23.."}},                       // source beyond the edge
+        {{6, 0, 0, 2}, {0, 0, 3, 2}, {"332211", "jjiihh"}},  // mirrored across
+        {{0, 2, 3, 0}, {0, 0, 3, 2}, {"hij...", "123..."}},  // mirrored upside down
+        {{0, 0, 3, 2}, {3, 0, 0, 2}, {"321...", "jih..."}},  // mirrored source
+        {{0, 0, 2, 1}, {0, 0, 3, 2}, {"hj...."}},            // shrunk: samples at the centres
+        {{0, 0, 4, 1}, {1, 0, 5, 1}, {"23.."}},              // source beyond the edge
     };
     const std::map<Pixel, char> names{{0xFF000001, '1'}, {0xFF000002, '2'}, {0xFF000003, '3'},
                                       {0xFF000011, 'h'}, {0xFF000012, 'i'}, {0xFF000013, 'j'}};
@@ -574,8 +574,8 @@ TEST(CanvasBlt, AlphaBlendRounding) {
         {0xFF123456, 0xFF654321, 0, 0xFF654321},
     };
     for (const BlendCase& bc : cases) {
-        SCOPED_TRACE(::testing::Message() << std::hex << bc.Src << " over " << bc.Dst << " at "
-                                          << int(bc.Constant));
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << bc.Src << " over " << bc.Dst << " at " << int(bc.Constant));
         Bitmap32 b(1, 1, bc.Dst);
         Canvas c(b);
         c.AlphaBlend({0, 0, 1, 1}, Bitmap32(1, 1, bc.Src), {0, 0, 1, 1}, bc.Constant);
@@ -625,9 +625,8 @@ Bitmap32 ReadPng(const std::string& path) {
 TEST(SavePng, RoundTripKeepsEveryPixelAndAlpha) {
     const Bitmap32 original = Pattern(7, 5);
     auto path = std::filesystem::temp_directory_path() /
-                ("telvaro_canvas_test_" + std::to_string(::testing::UnitTest::GetInstance()
-                                                              ->random_seed()) +
-                 ".png");
+                ("telvaro_canvas_test_" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png");
     SavePng(original, path.string());
     Bitmap32 back = ReadPng(path.string());
     std::filesystem::remove(path);

@@ -19,7 +19,8 @@ struct CompositorTest : ::testing::Test {
     HeadlessBackend backend{Size{400, 300}};
     WindowTable table;
     std::vector<std::string> log;
-    std::map<WindowHandle, ColorRef> colours;  // what each window paints itself; none: ignores WM_PAINT
+    std::map<WindowHandle, ColorRef>
+        colours;  // what each window paints itself; none: ignores WM_PAINT
     Compositor compositor{table, backend, [this](WindowHandle h, UINT m, WPARAM wp, LPARAM lp) {
                               return Procedure(h, m, wp, lp);
                           }};

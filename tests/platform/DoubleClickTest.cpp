@@ -22,10 +22,10 @@ TEST(DoubleClickTest, TheSecondPressCountsUpToTheDistanceAndTimeIncludedAndNotBe
         unsigned Ms;
         bool Double;
     } const cases[] = {
-        {0, 0, 10, true},        {d, 0, 10, true},         {0, d, 10, true},
-        {-d, -d, 10, true},      {d + 1, 0, 10, false},    {0, d + 1, 10, false},
-        {-d - 1, 0, 10, false},  {0, -d - 1, 10, false},   {0, 0, t, true},
-        {0, 0, t + 1, false},    {d, d, t, true},          {d + 1, d + 1, t + 1, false},
+        {0, 0, 10, true},       {d, 0, 10, true},       {0, d, 10, true},
+        {-d, -d, 10, true},     {d + 1, 0, 10, false},  {0, d + 1, 10, false},
+        {-d - 1, 0, 10, false}, {0, -d - 1, 10, false}, {0, 0, t, true},
+        {0, 0, t + 1, false},   {d, d, t, true},        {d + 1, d + 1, t + 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Dx << "," << c.Dy << " after " << c.Ms << " ms");

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(DrawTextTest, CzechTextDrawsItsOwnGlyphs) {
     const Rect box{0, 0, 60, 30};
-    const Bitmap32 fallbackBox = Draw("\xF4\x8F\xBF\xBD", box, DT_SINGLELINE); // U+10FFFD
+    const Bitmap32 fallbackBox = Draw("\xF4\x8F\xBF\xBD", box, DT_SINGLELINE);  // U+10FFFD
     ASSERT_TRUE(Ink(fallbackBox));
     const std::pair<const char*, const char*> letters[] = {{"č", "c"}, {"ř", "r"}, {"á", "a"}};
     for (auto [accented, base] : letters) {
@@ -71,7 +71,7 @@ TEST_F(DrawTextTest, CzechTextDrawsItsOwnGlyphs) {
         ASSERT_TRUE(ink);
         EXPECT_NE(drawn, fallbackBox);
         const Bitmap32 plain = Draw(base, box, DT_SINGLELINE);
-        EXPECT_LT(ink->Top, Ink(plain)->Top); // the accent sits above the letter
+        EXPECT_LT(ink->Top, Ink(plain)->Top);  // the accent sits above the letter
         EXPECT_EQ(ink->Bottom, Ink(plain)->Bottom);
     }
     for (const char* phrase : {"Začít přehrávání", "Ukončit program", "Změnit poměr stran"}) {
@@ -86,17 +86,16 @@ TEST_F(DrawTextTest, CzechTextDrawsItsOwnGlyphs) {
 
 TEST_F(DrawTextTest, MalformedUtf8BecomesReplacementCharacters) {
     const std::pair<std::string, std::u32string> cases[] = {
-        {"a\xC4", U"a\uFFFD"},           // truncated at the end
-        {"\xC4x", U"\uFFFDx"},           // truncated before a plain byte
-        {"\x80\xBF", U"\uFFFD\uFFFD"},   // stray continuation bytes
-        {"\xC0\xAF", U"\uFFFD"},         // overlong
-        {"\xED\xA0\x80", U"\uFFFD"},     // a surrogate
-        {"\xF4\x90\x80\x80", U"\uFFFD"}, // above U+10FFFF
+        {"a\xC4", U"a\uFFFD"},            // truncated at the end
+        {"\xC4x", U"\uFFFDx"},            // truncated before a plain byte
+        {"\x80\xBF", U"\uFFFD\uFFFD"},    // stray continuation bytes
+        {"\xC0\xAF", U"\uFFFD"},          // overlong
+        {"\xED\xA0\x80", U"\uFFFD"},      // a surrogate
+        {"\xF4\x90\x80\x80", U"\uFFFD"},  // above U+10FFFF
         {"\xFF", U"\uFFFD"},
         {"Změna", U"Změna"},
     };
-    for (const auto& [bytes, expected] : cases)
-        EXPECT_EQ(DecodeUtf8(bytes), expected) << bytes;
+    for (const auto& [bytes, expected] : cases) EXPECT_EQ(DecodeUtf8(bytes), expected) << bytes;
     Rect box{0, 0, 100, 20};
     EXPECT_GT(canvas_.DrawText("\xC4", box, DT_SINGLELINE), 0);
 }
@@ -111,14 +110,14 @@ TEST_F(DrawTextTest, CharacterHeightMatchesTheFontHeight) {
         const auto ink = Ink(Draw("H", Rect{0, 0, 100, 60}, DT_SINGLELINE));
         ASSERT_TRUE(ink);
         EXPECT_NEAR(ink->Height(), 0.688 * height, 1.0);
-        EXPECT_EQ(ink->Bottom, metrics.Ascent); // stands on the baseline
+        EXPECT_EQ(ink->Bottom, metrics.Ascent);  // stands on the baseline
     }
 }
 
 TEST_F(DrawTextTest, WordBreakMeasuresLines) {
     struct Case {
         const char* Text;
-        const char* FitsOnALine; // the rect is as wide as this text
+        const char* FitsOnALine;  // the rect is as wide as this text
         int Lines;
     };
     const Case cases[] = {
@@ -126,11 +125,11 @@ TEST_F(DrawTextTest, WordBreakMeasuresLines) {
         {"Ukončit program", "Ukončit progra", 2},
         {"Změnit poměr stran", "Změnit poměr", 2},
         {"Změnit poměr stran", "Změnit", 3},
-        {"Změnit poměr stran", "Z", 3}, // words overflow, one per line
+        {"Změnit poměr stran", "Z", 3},  // words overflow, one per line
         {"Station Update", "Station Update  ", 1},
-        {"a  b", "a", 2}, // the spaces at the break vanish
+        {"a  b", "a", 2},  // the spaces at the break vanish
         {"one\ntwo three", "one two three", 2},
-        {"one\r\ntwo\rthree\n", "one two three", 3}, // a final break adds no line
+        {"one\r\ntwo\rthree\n", "one two three", 3},  // a final break adds no line
         {"\n\n", "x", 2},
         {"", "x", 0},
     };
@@ -179,8 +178,7 @@ TEST_F(DrawTextTest, WrappedLinesStackByLineHeight) {
     const Bitmap32 wrapped = Draw("H H", Rect{0, 0, Width("H "), 80}, DT_WORDBREAK);
     EXPECT_EQ(two, wrapped);
     for (int y = 0; y + lineHeight < 80; ++y) {
-        for (int x = 0; x < 30; ++x)
-            ASSERT_EQ(two.GetPixel(x, y + lineHeight), one.GetPixel(x, y));
+        for (int x = 0; x < 30; ++x) ASSERT_EQ(two.GetPixel(x, y + lineHeight), one.GetPixel(x, y));
     }
 }
 
@@ -202,8 +200,7 @@ TEST_F(DrawTextTest, EndEllipsisCutsOnlyWhatDoesNotFit) {
         EXPECT_LE(ink->Right, box.Right);
         // The longest start of the text that fits with three dots after it.
         std::size_t keep = text.size();
-        while (keep > 0 && Width(text.substr(0, keep) + "...") > width)
-            --keep;
+        while (keep > 0 && Width(text.substr(0, keep) + "...") > width) --keep;
         if (Width("...") <= width) {
             EXPECT_EQ(drawn, Draw(text.substr(0, keep) + "...", box, DT_SINGLELINE | DT_NOCLIP));
         }
@@ -327,14 +324,14 @@ TEST_F(DrawTextTest, ExtremeRectanglesAreSafe) {
     canvas_.TextOut(kMax, kMin, "Ukončit");
     EXPECT_FALSE(Ink(bitmap_));
     canvas_.DrawText("Ukončit", edge, DT_CALCRECT);
-    EXPECT_EQ(edge.Right, kMax); // saturates instead of wrapping round
+    EXPECT_EQ(edge.Right, kMax);  // saturates instead of wrapping round
     Rect inverted{50, 50, 10, 10};
     canvas_.DrawText("a b c", inverted, DT_WORDBREAK | DT_END_ELLIPSIS);
     EXPECT_FALSE(Ink(bitmap_));
 }
 
 TEST_F(DrawTextTest, OpaqueBackgroundFillsTheCellAndInkMakesPixelsOpaque) {
-    bitmap_.Fill(0x00FFFFFF); // transparent white
+    bitmap_.Fill(0x00FFFFFF);  // transparent white
     canvas_.SetBkMode(BackgroundMode::Transparent);
     canvas_.SetTextColor(RGB(0, 0, 255));
     canvas_.TextOut(0, 0, "Hi");
@@ -344,7 +341,7 @@ TEST_F(DrawTextTest, OpaqueBackgroundFillsTheCellAndInkMakesPixelsOpaque) {
             const Pixel p = bitmap_.GetPixel(x, y);
             if (p == 0x00FFFFFF) continue;
             EXPECT_EQ(p >> 24, 0xFFu);
-            EXPECT_EQ(p & 0xFF, 0xFFu); // blue stays full, red and green fade with coverage
+            EXPECT_EQ(p & 0xFF, 0xFFu);  // blue stays full, red and green fade with coverage
             sawFullInk |= p == 0xFF0000FF;
         }
     }
@@ -360,7 +357,7 @@ TEST_F(DrawTextTest, OpaqueBackgroundFillsTheCellAndInkMakesPixelsOpaque) {
             const Pixel p = bitmap_.GetPixel(x, y);
             if (cell.Contains({x, y})) {
                 EXPECT_NE(p, kPaper) << x << "," << y;
-                EXPECT_EQ((p >> 8) & 0xFF, 0u); // red background or blue-on-red ink: no green
+                EXPECT_EQ((p >> 8) & 0xFF, 0u);  // red background or blue-on-red ink: no green
             } else {
                 EXPECT_EQ(p, kPaper) << x << "," << y;
             }
@@ -446,5 +443,5 @@ TEST_F(DrawTextTest, MarlettSymbolsAreDrawnByUs) {
     EXPECT_EQ(webArrow, Draw("6", Rect{0, 0, 40, 20}, DT_SINGLELINE));
 }
 
-} // namespace
-} // namespace platform
+}  // namespace
+}  // namespace platform

@@ -22,8 +22,7 @@ FontSpec MakeFont(std::string face, int height, bool bold = false, bool italic =
 
 int InkSum(const GlyphImage& glyph) {
     int sum = 0;
-    for (std::uint8_t c : glyph.Coverage)
-        sum += c;
+    for (std::uint8_t c : glyph.Coverage) sum += c;
     return sum;
 }
 
@@ -59,7 +58,8 @@ TEST(FaceLocatorTest, ClassicFacesMapToInstalledFiles) {
 TEST(FaceLocatorTest, UnknownFaceStillFindsAFile) {
     EXPECT_EQ(PreferredFamilies("Nonexistent Face 42"),
               std::vector<std::string>{"Nonexistent Face 42"});
-    const FaceLocation location = FontLibrary::Instance().Locate(MakeFont("Nonexistent Face 42", 11));
+    const FaceLocation location =
+        FontLibrary::Instance().Locate(MakeFont("Nonexistent Face 42", 11));
     EXPECT_TRUE(std::filesystem::is_regular_file(location.File));
     EXPECT_FALSE(location.Family.empty());
 }
@@ -94,13 +94,13 @@ TEST(FontLibraryTest, FacesAndGlyphsAreCached) {
     EXPECT_NE(face, library.Face(MakeFont("Tahoma", 11, true)));
     FontSpec underlined = MakeFont("Tahoma", 11);
     underlined.Underline = true;
-    EXPECT_EQ(face, library.Face(underlined)); // underline is drawn, not a face of its own
+    EXPECT_EQ(face, library.Face(underlined));  // underline is drawn, not a face of its own
     EXPECT_EQ(&face->Glyph(U'A'), &face->Glyph(U'A'));
 }
 
 TEST(FontLibraryTest, CzechLettersHaveTheirOwnGlyphs) {
     const auto face = FontLibrary::Instance().Face(MakeFont("MS Sans Serif", 13));
-    const GlyphImage& missing = face->Glyph(U'\U0010FFFD'); // a private code point: no face has it
+    const GlyphImage& missing = face->Glyph(U'\U0010FFFD');  // a private code point: no face has it
     const std::pair<char32_t, char32_t> letters[] = {{U'č', U'c'}, {U'ř', U'r'}, {U'á', U'a'},
                                                      {U'Z', U'Z'}, {U'ě', U'e'}, {U'í', U'i'}};
     for (auto [accented, base] : letters) {
@@ -129,9 +129,10 @@ TEST(FontLibraryTest, BoldAndItalicChangeTheGlyphs) {
     FontLibrary& library = FontLibrary::Instance();
     const GlyphImage& regular = library.Face(MakeFont("MS Sans Serif", 15))->Glyph(U'l');
     const GlyphImage& bold = library.Face(MakeFont("MS Sans Serif", 15, true))->Glyph(U'l');
-    const GlyphImage& italic = library.Face(MakeFont("MS Sans Serif", 15, false, true))->Glyph(U'l');
+    const GlyphImage& italic =
+        library.Face(MakeFont("MS Sans Serif", 15, false, true))->Glyph(U'l');
     EXPECT_GT(InkSum(bold), InkSum(regular));
-    EXPECT_GT(italic.Width, regular.Width); // the slanted stem spans more columns
+    EXPECT_GT(italic.Width, regular.Width);  // the slanted stem spans more columns
 }
 
 TEST(FontLibraryTest, MissingBoldAndItalicAreSynthesised) {
@@ -157,14 +158,11 @@ TEST(FontLibraryTest, GlyphsCanBeFetchedFromSeveralThreads) {
     std::vector<int> sums(4, 0);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
-            for (char32_t ch = U'!'; ch < U'~'; ++ch)
-                sums[t] += InkSum(face->Glyph(ch));
+            for (char32_t ch = U'!'; ch < U'~'; ++ch) sums[t] += InkSum(face->Glyph(ch));
         });
     }
-    for (auto& thread : threads)
-        thread.join();
-    for (int t = 1; t < 4; ++t)
-        EXPECT_EQ(sums[t], sums[0]);
+    for (auto& thread : threads) thread.join();
+    for (int t = 1; t < 4; ++t) EXPECT_EQ(sums[t], sums[0]);
     EXPECT_GT(sums[0], 0);
 }
 
@@ -186,9 +184,8 @@ TEST(SymbolGlyphsTest, UsedGlyphsHaveInkAndDifferFromEachOther) {
             const GlyphImage glyph = RenderSymbolGlyph(SymbolFace::Marlett, ch, height);
             EXPECT_TRUE(glyph.HasInk()) << char(ch);
             EXPECT_EQ(glyph.Advance, height);
-            EXPECT_EQ(glyph.Top, height); // the cell stands on the baseline
-            for (const auto& other : seen)
-                EXPECT_NE(glyph.Coverage, other) << char(ch);
+            EXPECT_EQ(glyph.Top, height);  // the cell stands on the baseline
+            for (const auto& other : seen) EXPECT_NE(glyph.Coverage, other) << char(ch);
             seen.push_back(glyph.Coverage);
         }
         // The system menu's symbols come from Webdings: the same shapes as the caption's.
@@ -233,10 +230,10 @@ TEST(SymbolGlyphsTest, CloseIsMirrorSymmetricAndArrowNarrowsDownwards) {
             previous = width;
             ++rows;
         }
-        EXPECT_EQ(previous, 1); // ends in a point
+        EXPECT_EQ(previous, 1);  // ends in a point
         EXPECT_GE(rows, 2);
     }
 }
 
-} // namespace
-} // namespace platform
+}  // namespace
+}  // namespace platform

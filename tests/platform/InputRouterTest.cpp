@@ -36,11 +36,12 @@ TEST_F(Fixture, ModifierKeysHeldAtAClickReachTheWindowAsKeyFlags) {
         {ModAlt, MK_LBUTTON},
     };
     std::vector<ButtonRecord> seen;
-    WindowHandle top = TopLevel(Rect::FromSize(0, 0, 100, 100), WS_POPUP | WS_VISIBLE,
-                                MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                                    if (m == WM_LBUTTONDOWN || m == WM_MOUSEMOVE) seen.push_back({m, wp});
-                                    return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-                                }));
+    WindowHandle top =
+        TopLevel(Rect::FromSize(0, 0, 100, 100), WS_POPUP | WS_VISIBLE,
+                 MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                     if (m == WM_LBUTTONDOWN || m == WM_MOUSEMOVE) seen.push_back({m, wp});
+                     return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+                 }));
     ws->ProcessPending();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "modifiers " << c.Modifiers);
@@ -147,17 +148,18 @@ TEST_F(Fixture, DoubleClickDistanceAndTimeBoundaries) {
     };
     const int d = SystemMetrics{}.DoubleClickDistance;
     const unsigned t = unsigned(SystemMetrics{}.DoubleClickMs);
-    const Case cases[] = {{d, 0, 10, true},      {0, d, 10, true},      {-d, -d, 10, true},
+    const Case cases[] = {{d, 0, 10, true},      {0, d, 10, true},       {-d, -d, 10, true},
                           {d + 1, 0, 10, false}, {0, -d - 1, 10, false}, {0, 0, t, true},
                           {0, 0, t + 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Dx << "," << c.Dy << " after " << c.Ms << " ms");
         WindowHandle top = TopLevel(Rect::FromSize(0, 0, 100, 100), WS_POPUP | WS_VISIBLE);
         int doubles = 0;
-        ws->SetWindowProc(top, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (m == WM_LBUTTONDBLCLK) ++doubles;
-            return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-        }));
+        ws->SetWindowProc(top,
+                          MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                              if (m == WM_LBUTTONDBLCLK) ++doubles;
+                              return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+                          }));
         ws->ProcessPending();
         backend->Click(Point{50, 50});
         ws->ProcessPending();
@@ -189,22 +191,23 @@ TEST_F(Fixture, MouseGoesToTheDeepestChildWithClientCoordinatesAndDoubleClicks) 
     clock->Advance(1000);
     backend->Click(Point{35, 36});
     ws->ProcessPending();
-    EXPECT_EQ(log, (std::vector<std::string>{"513@5,6", "514@5,6", "515@5,6", "514@5,6",
-                                             "513@5,6", "514@5,6"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"513@5,6", "514@5,6", "515@5,6", "514@5,6", "513@5,6",
+                                             "514@5,6"}));
 }
 
 TEST_F(Fixture, CaptureKeepsTheMouseAndLeaveIsReportedOnce) {
     int leaves = 0, moves = 0;
     WindowHandle top = TopLevel(Rect::FromSize(0, 0, 200, 200), WS_POPUP | WS_VISIBLE);
-    WindowHandle c = Child(top, Rect::FromSize(0, 0, 50, 50), RGB(1, 1, 1),
-                           MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                               if (m == WM_MOUSELEAVE) ++leaves;
-                               if (m == WM_MOUSEMOVE) {
-                                   ++moves;
-                                   ws->TrackMouseLeave(w);
-                               }
-                               return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-                           }));
+    WindowHandle c =
+        Child(top, Rect::FromSize(0, 0, 50, 50), RGB(1, 1, 1),
+              MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                  if (m == WM_MOUSELEAVE) ++leaves;
+                  if (m == WM_MOUSEMOVE) {
+                      ++moves;
+                      ws->TrackMouseLeave(w);
+                  }
+                  return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+              }));
     ws->ProcessPending();
     backend->MoveMouse(Point{10, 10});
     backend->MoveMouse(Point{20, 10});

@@ -35,8 +35,8 @@ struct MinimizedState : platform::testsupport::WindowSystemFixture {
             if (m == WM_SIZE) sizes.push_back({wp, LoWord(lp), HiWord(lp)});
             return WindowSystem::Current().DefWindowProc(h, m, wp, lp);
         });
-        form = TopLevel(Rect::FromSize(100, 100, 200, 150), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                        proc);
+        form = TopLevel(Rect::FromSize(100, 100, 200, 150),
+                        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, proc);
         ws->SetBackground(form, RGB(255, 255, 255));
         edit = Child(form, Rect::FromSize(10, 10, 50, 20), RGB(255, 255, 255));
         ws->ShowWindow(form, true);
@@ -71,7 +71,8 @@ TEST_F(MinimizedState, EveryWayBackShowsActivatesAndPaintsTheWindowAgain) {
         std::function<void(MinimizedState&)> Restore;
     };
     const Way ways[] = {
-        {"SC_RESTORE", [](MinimizedState& t) { t.ws->SendMessage(t.form, WM_SYSCOMMAND, SC_RESTORE, 0); }},
+        {"SC_RESTORE",
+         [](MinimizedState& t) { t.ws->SendMessage(t.form, WM_SYSCOMMAND, SC_RESTORE, 0); }},
         {"ShowWindow", [](MinimizedState& t) { t.ws->ShowWindow(t.form, true); }},
         {"Restore", [](MinimizedState& t) { t.ws->Restore(t.form); }},
         {"the user", [](MinimizedState& t) { t.backend->RestoreByUser(t.ws->SurfaceOf(t.form)); }},
@@ -104,7 +105,8 @@ TEST_F(MinimizedState, ThePlainFrameButtonAndTheDesktopMinimiseToo) {
     Rect bounds = ws->GetWindowRect(form);
     FrameLayout f = ComputeFrameLayout(ws->GetStyle(form), ws->GetExStyle(form),
                                        Size{bounds.Width(), bounds.Height()}, ws->Metrics());
-    backend->Click(Point{bounds.Left + f.MinimizeButton.Left + 3, bounds.Top + f.MinimizeButton.Top + 3});
+    backend->Click(
+        Point{bounds.Left + f.MinimizeButton.Left + 3, bounds.Top + f.MinimizeButton.Top + 3});
     ws->ProcessPending();
     ExpectMinimized();
 

@@ -74,14 +74,21 @@ void Apply(Region& region, Grid& model, const Step& s) {
 TEST(Region, OperationsMatchThePixelSetAndStayDisjoint) {
     const std::vector<std::vector<Step>> sequences = {
         {{Op::Union, {0, 0, 4, 4}}, {Op::Union, {2, 2, 6, 6}}, {Op::Union, {1, 1, 3, 3}}},
-        {{Op::Union, {0, 0, 10, 10}}, {Op::Subtract, {3, 3, 6, 6}}, {Op::Subtract, {-2, 4, 12, 5}},
+        {{Op::Union, {0, 0, 10, 10}},
+         {Op::Subtract, {3, 3, 6, 6}},
+         {Op::Subtract, {-2, 4, 12, 5}},
          {Op::Union, {4, 0, 5, 12}}},
         {{Op::Union, {0, 0, 8, 3}}, {Op::Union, {0, 5, 8, 8}}, {Op::Intersect, {2, 1, 6, 7}}},
-        {{Op::Union, {-4, -4, 16, 16}}, {Op::SubtractRegion, {0, 0, 5, 6}},
-         {Op::UnionRegion, {2, 3, 9, 9}}, {Op::IntersectRegion, {1, 1, 8, 8}}},
+        {{Op::Union, {-4, -4, 16, 16}},
+         {Op::SubtractRegion, {0, 0, 5, 6}},
+         {Op::UnionRegion, {2, 3, 9, 9}},
+         {Op::IntersectRegion, {1, 1, 8, 8}}},
         {{Op::Union, {0, 0, 6, 6}}, {Op::Subtract, {0, 0, 6, 6}}, {Op::Union, {5, 5, 5, 9}}},
-        {{Op::Union, {3, 3, 7, 7}}, {Op::Subtract, {4, -1, 5, 20}}, {Op::Subtract, {-1, 4, 20, 5}},
-         {Op::Union, {2, 2, 8, 3}}, {Op::IntersectRegion, {3, 2, 20, 20}}},
+        {{Op::Union, {3, 3, 7, 7}},
+         {Op::Subtract, {4, -1, 5, 20}},
+         {Op::Subtract, {-1, 4, 20, 5}},
+         {Op::Union, {2, 2, 8, 3}},
+         {Op::IntersectRegion, {3, 2, 20, 20}}},
         {{Op::Union, {0, 0, 4, 4}}, {Op::Intersect, {4, 0, 8, 4}}},  // touching only: empty
     };
     for (std::size_t n = 0; n < sequences.size(); ++n) {

@@ -30,8 +30,7 @@ TEST(SessionSignalsTest, EachSessionSignalBecomesACallOnTheWindowThread) {
         for (std::size_t i = 0; i < std::size(sent); ++i) {
             ASSERT_EQ(::raise(sent[i]), 0);
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (seen.size() <= i && std::chrono::steady_clock::now() < deadline)
-                ws.PumpOnce(50);
+            while (seen.size() <= i && std::chrono::steady_clock::now() < deadline) ws.PumpOnce(50);
             ASSERT_EQ(seen.size(), i + 1) << "signal " << sent[i] << " never arrived";
             EXPECT_EQ(seen[i], sent[i]);
         }

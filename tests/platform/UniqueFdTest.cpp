@@ -1,7 +1,7 @@
 // The one owner of file descriptors: each descriptor is closed once, by whoever holds it last.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -50,8 +50,8 @@ TEST_F(Fixture, ProcedureReplacedDuringItsOwnCallStaysAliveUntilItReturns) {
     self = MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
         if (m == WM_USER) {
             ws->SetWindowProc(w, MakeWndProc([&](WindowHandle w2, UINT m2, WPARAM a, LPARAM b) {
-                return WindowSystem::Current().DefWindowProc(w2, m2, a, b);
-            }));
+                                  return WindowSystem::Current().DefWindowProc(w2, m2, a, b);
+                              }));
             ++calls;  // the replaced procedure's captures are still valid here
             return 7;
         }
@@ -68,12 +68,13 @@ TEST_F(Fixture, SendRunsAtOnceWhilePostWaitsForTheLoopInOrder) {
     std::vector<std::string> log;
     WindowHandle h = TopLevel(Rect::FromSize(0, 0, 50, 50));
     ws->SetWindowProc(h, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m >= WM_USER) {
-            log.push_back(std::to_string(m - WM_USER));
-            if (m == WM_USER + 1) ws->PostMessage(w, WM_USER + 9);  // goes behind what is queued
-        }
-        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-    }));
+                          if (m >= WM_USER) {
+                              log.push_back(std::to_string(m - WM_USER));
+                              if (m == WM_USER + 1)
+                                  ws->PostMessage(w, WM_USER + 9);  // goes behind what is queued
+                          }
+                          return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+                      }));
     ws->PostMessage(h, WM_USER + 1);
     ws->PostMessage(h, WM_USER + 2);
     ws->SendMessage(h, WM_USER + 3);
@@ -87,9 +88,9 @@ TEST_F(Fixture, PostMessageFromAnotherThreadWakesTheLoop) {
     WindowHandle h = TopLevel(Rect::FromSize(0, 0, 50, 50));
     bool got = false;
     ws->SetWindowProc(h, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_USER) got = true;
-        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-    }));
+                          if (m == WM_USER) got = true;
+                          return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+                      }));
     std::thread poster([&] { ws->PostMessage(h, WM_USER); });
     for (int i = 0; i < 100 && !got; ++i) ws->PumpOnce(100);
     poster.join();
@@ -101,19 +102,19 @@ TEST_F(Fixture, TimersKeepTickingInsideANestedModalLoop) {
     int outerTicks = 0, modalTicks = 0;
     bool inModal = false;
     ws->SetWindowProc(h, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_TIMER && wp == 1) ++(inModal ? modalTicks : outerTicks);
-        if (m == WM_TIMER && wp == 2) {
-            ws->KillTimer(w, 2);
-            inModal = true;
-            // A message box's loop: ends when the fifth tick of timer 1 arrives inside it.
-            ws->RunModalLoop([&] {
-                if (modalTicks < 5) clock->Advance(1000);
-                return modalTicks >= 5;
-            });
-            inModal = false;
-        }
-        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-    }));
+                          if (m == WM_TIMER && wp == 1) ++(inModal ? modalTicks : outerTicks);
+                          if (m == WM_TIMER && wp == 2) {
+                              ws->KillTimer(w, 2);
+                              inModal = true;
+                              // A message box's loop: ends when the fifth tick of timer 1 arrives inside it.
+                              ws->RunModalLoop([&] {
+                                  if (modalTicks < 5) clock->Advance(1000);
+                                  return modalTicks >= 5;
+                              });
+                              inModal = false;
+                          }
+                          return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+                      }));
     ws->SetTimer(h, 1, 1000);
     ws->SetTimer(h, 2, 1500);
     clock->Advance(1000);
@@ -131,9 +132,9 @@ TEST_F(Fixture, KilledTimerNeverFiresAndLongBlockGivesOneTick) {
     WindowHandle h = TopLevel(Rect::FromSize(0, 0, 50, 50));
     int ticks = 0;
     ws->SetWindowProc(h, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_TIMER) ++ticks;
-        return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
-    }));
+                          if (m == WM_TIMER) ++ticks;
+                          return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+                      }));
     ws->SetTimer(h, 5, 1000);
     clock->Advance(10000);
     ws->ProcessPending();
@@ -155,9 +156,9 @@ TEST_F(Fixture, OverlappingChildrenPaintParentFirstAndUpperSiblingWins) {
     ws->ShowWindow(top, true);
     ws->PaintAll();
     EXPECT_EQ(log, (std::vector<std::string>{"lower:15", "upper:15"}));
-    EXPECT_EQ(ScreenPixel(100 + 5, 100 + 5), 0xFF0000FFu);     // parent
-    EXPECT_EQ(ScreenPixel(100 + 15, 100 + 15), 0xFFFF0000u);   // lower only
-    EXPECT_EQ(ScreenPixel(100 + 50, 100 + 30), 0xFF00FF00u);   // overlap: upper on top
+    EXPECT_EQ(ScreenPixel(100 + 5, 100 + 5), 0xFF0000FFu);    // parent
+    EXPECT_EQ(ScreenPixel(100 + 15, 100 + 15), 0xFFFF0000u);  // lower only
+    EXPECT_EQ(ScreenPixel(100 + 50, 100 + 30), 0xFF00FF00u);  // overlap: upper on top
 
     // Repainting the lower one alone must not paint over the upper one.
     log.clear();
@@ -206,7 +207,8 @@ TEST_F(Fixture, NonClientHitTestingFollowsTheFrameLayout) {
         {{-1, 100}, HTNOWHERE},
     };
     for (const Case& c : cases) {
-        LRESULT hit = ws->SendMessage(h, WM_NCHITTEST, 0, MakeLParam(100 + c.local.X, 50 + c.local.Y));
+        LRESULT hit =
+            ws->SendMessage(h, WM_NCHITTEST, 0, MakeLParam(100 + c.local.X, 50 + c.local.Y));
         EXPECT_EQ(hit, c.hit) << c.local.X << "," << c.local.Y;
     }
     EXPECT_EQ(ws->GetClientRect(h), Rect(0, 0, 300 - 6, 200 - 6 - ws->Metrics().CaptionHeight));
@@ -254,9 +256,7 @@ TEST_F(Fixture, WindowRegionClipsPaintingAndMouse) {
 
 }  // namespace
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 namespace {
 
@@ -280,7 +280,8 @@ TEST_F(Fixture, NativeChildCutsOnlyItsOwnPlaceOutOfItsParent) {
     EXPECT_EQ(topPixels.GetPixel(client.Left + 70, client.Top + 5), 0xFFFF0000u);
     // The child's own surface holds its pixels, placed inside the client area.
     EXPECT_EQ(ws->SurfacePixels(video)->GetPixel(5, 5), 0xFF0000FFu);
-    EXPECT_EQ(backend->Info(ws->SurfaceOf(video))->Bounds, Rect::FromSize(client.Left, client.Top, 60, 40));
+    EXPECT_EQ(backend->Info(ws->SurfaceOf(video))->Bounds,
+              Rect::FromSize(client.Left, client.Top, 60, 40));
     EXPECT_EQ(ScreenPixel(client.Left + 5, client.Top + 5), 0xFF0000FFu);
     EXPECT_NE(ws->NativeHandle(video), 0u);
 }

@@ -60,7 +60,8 @@ TEST_F(WindowTableTest, GeometryInTheRootAddsEveryClientAreaOnTheWay) {
     EXPECT_EQ(table.ClientRectInRoot(table.Get(panel)), (Rect{17, 27, 213, 173}));
     EXPECT_EQ(table.WindowRectInRoot(table.Get(button)), Rect::FromSize(20, 31, 50, 30));
     EXPECT_EQ(table.WindowOriginInRoot(table.Get(video)), (Point{0, 0})) << "its own root";
-    EXPECT_EQ(table.PlaceInParentRoot(table.Get(video)), (Point{77, 67})) << "its place in the parent's";
+    EXPECT_EQ(table.PlaceInParentRoot(table.Get(video)), (Point{77, 67}))
+        << "its place in the parent's";
 }
 
 TEST_F(WindowTableTest, VisibleRegionCutsOutSiblingsAboveAndIsClippedByTheParent) {
@@ -72,7 +73,8 @@ TEST_F(WindowTableTest, VisibleRegionCutsOutSiblingsAboveAndIsClippedByTheParent
     Region lowerVisible = table.VisibleRegionInRoot(table.Get(lower), true, false);
     EXPECT_TRUE(lowerVisible.Contains(Point{20, 20}));
     EXPECT_FALSE(lowerVisible.Contains(Point{70, 20})) << "the sibling above covers it";
-    EXPECT_TRUE(lowerVisible.Contains(Point{95, 95})) << "its own child is not cut out unless asked";
+    EXPECT_TRUE(lowerVisible.Contains(Point{95, 95}))
+        << "its own child is not cut out unless asked";
     EXPECT_TRUE(table.VisibleRegionInRoot(table.Get(upper), true, false).Contains(Point{70, 20}))
         << "the sibling below does not cover it";
 

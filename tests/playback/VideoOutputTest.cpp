@@ -46,8 +46,8 @@ TEST(VideoOutputTest, TheUsersWordComesBeforeTheMachines) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(playback::ChooseVideoOutput(c.Environment, c.Store, c.HardwareGl), c.Expected)
-            << "environment \"" << c.Environment << "\", store \"" << c.Store
-            << "\", hardware " << c.HardwareGl;
+            << "environment \"" << c.Environment << "\", store \"" << c.Store << "\", hardware "
+            << c.HardwareGl;
     }
 }
 
@@ -126,16 +126,11 @@ TEST_F(GraphicsFactsTest, ForcedSoftwareOrARemoteDisplayMeansNoGpu) {
         bool Hardware;
     };
     const Case cases[] = {
-        {"LIBGL_ALWAYS_SOFTWARE", "1", false},
-        {"LIBGL_ALWAYS_SOFTWARE", "true", false},
-        {"LIBGL_ALWAYS_SOFTWARE", "0", true},
-        {"LIBGL_ALWAYS_SOFTWARE", "", true},
-        {"GALLIUM_DRIVER", "llvmpipe", false},
-        {"GALLIUM_DRIVER", "softpipe", false},
-        {"GALLIUM_DRIVER", "radeonsi", true},
-        {"DISPLAY", "unix:1", true},
-        {"DISPLAY", "localhost:10.0", false},
-        {"DISPLAY", "", false},
+        {"LIBGL_ALWAYS_SOFTWARE", "1", false}, {"LIBGL_ALWAYS_SOFTWARE", "true", false},
+        {"LIBGL_ALWAYS_SOFTWARE", "0", true},  {"LIBGL_ALWAYS_SOFTWARE", "", true},
+        {"GALLIUM_DRIVER", "llvmpipe", false}, {"GALLIUM_DRIVER", "softpipe", false},
+        {"GALLIUM_DRIVER", "radeonsi", true},  {"DISPLAY", "unix:1", true},
+        {"DISPLAY", "localhost:10.0", false},  {"DISPLAY", "", false},
         {"DISPLAY", nullptr, false},
     };
     for (const Case& c : cases) {

@@ -48,9 +48,7 @@ std::size_t IndexOf(const std::string& name) {
     throw std::invalid_argument("not in the table: " + name);
 }
 
-std::string WithSlash(const fs::path& directory) {
-    return directory.string() + "/";
-}
+std::string WithSlash(const fs::path& directory) { return directory.string() + "/"; }
 
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDirectory {

@@ -100,8 +100,9 @@ protected:
                                      "--system=false", "--use-pid-file=no",
                                      "--load=module-null-sink",
                                      "--load=module-native-protocol-unix"},
-            std::vector<std::string>{"HOME=" + runtime, "XDG_RUNTIME_DIR=" + runtime,
-                                     "PULSE_RUNTIME_PATH=" + (root / "runtime" / "pulse").string()});
+            std::vector<std::string>{
+                "HOME=" + runtime, "XDG_RUNTIME_DIR=" + runtime,
+                "PULSE_RUNTIME_PATH=" + (root / "runtime" / "pulse").string()});
         ASSERT_TRUE(pulse->Started()) << "pulseaudio could not be started";
         bool ready = WaitFor([&] { return fs::exists(socket) || !pulse->Running(); }, 10000);
         ASSERT_TRUE(ready && pulse->Running()) << "pulseaudio did not open " << socket;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <sys/inotify.h>
 #include <link.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,14 +169,17 @@ TEST_F(VlcPlayerPanelTest, PlayChoosesPathFormOnlyForAnExistingFile) {
         std::string Mrl;
     };
     const std::vector<Case> cases = {
-        {(root / "tone.wav").string(), "libvlc_media_new_path", "file://" + (root / "tone.wav").string()},
+        {(root / "tone.wav").string(), "libvlc_media_new_path",
+         "file://" + (root / "tone.wav").string()},
         {"tone.wav", "libvlc_media_new_path", "file://" + (root / "tone.wav").string()},
         // Local names that are not a file still take the location form, spelled as a file
         // address (libvlc 3 mistakes a bare name for a network address and crashes on it).
-        {(root / "folder").string(), "libvlc_media_new_location", "file://" + (root / "folder").string()},
+        {(root / "folder").string(), "libvlc_media_new_location",
+         "file://" + (root / "folder").string()},
         {(root / "missing.ts").string(), "libvlc_media_new_location",
          "file://" + (root / "missing.ts").string()},
-        {"not here #1.ts", "libvlc_media_new_location", "file://" + root.string() + "/not%20here%20%231.ts"},
+        {"not here #1.ts", "libvlc_media_new_location",
+         "file://" + root.string() + "/not%20here%20%231.ts"},
         {"http://127.0.0.1:9/live.ts", "libvlc_media_new_location", "http://127.0.0.1:9/live.ts"},
     };
     for (const Case& c : cases) {
@@ -194,10 +197,10 @@ TEST_F(VlcPlayerPanelTest, PlayTearsDownAndReopensEvenTheSameAddress) {
     std::string tone = (root / "tone.wav").string();
     StartLog();
     player->Play(tone);
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "libvlc_media_player_stop", "libvlc_media_player_set_media",
-                         "libvlc_media_new_path", "libvlc_media_player_set_media",
-                         "libvlc_media_player_play"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"libvlc_media_player_stop", "libvlc_media_player_set_media",
+                                        "libvlc_media_new_path", "libvlc_media_player_set_media",
+                                        "libvlc_media_player_play"}));
     StartLog();
     player->Play(tone);
     EXPECT_EQ(calls, (std::vector<std::string>{
@@ -293,9 +296,9 @@ TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
     delete player;
     // The eighteen events of the window, then the panel's own listener for new tracks.
     std::vector<std::string> expected = Repeat("libvlc_event_detach", 19);
-    for (const char* name : {"libvlc_media_player_stop", "libvlc_media_player_set_media",
-                             "libvlc_media_player_release", "libvlc_media_release",
-                             "libvlc_release"})
+    for (const char* name :
+         {"libvlc_media_player_stop", "libvlc_media_player_set_media",
+          "libvlc_media_player_release", "libvlc_media_release", "libvlc_release"})
         expected.emplace_back(name);
     EXPECT_EQ(calls, expected);
     int seen = late;
@@ -477,10 +480,9 @@ TEST_F(PlayerEventCallbackTest, EachTypeReachesItsHandlerWithTheTableArgument) {
 
     EXPECT_EQ(got, (std::vector<std::string>{
                        "MediaChanged", "NothingSpecial", "Opening", "Buffering", "Playing",
-                       "Paused", "Stopped", "Forward", "Backward", "EndReached",
-                       "EncounteredError", "Time 5000000000123", "Position 25.000000",
-                       "Seekable true", "Pausable false", "Title -3", "Snapshot /tmp/snap.png",
-                       "Length 90000"}));
+                       "Paused", "Stopped", "Forward", "Backward", "EndReached", "EncounteredError",
+                       "Time 5000000000123", "Position 25.000000", "Seekable true",
+                       "Pausable false", "Title -3", "Snapshot /tmp/snap.png", "Length 90000"}));
 }
 
 TEST_F(PlayerEventCallbackTest, UnassignedOrForeignEventsDoNothing) {
@@ -507,12 +509,13 @@ TEST_F(VlcPlayerPanelTest, ReadsFromAFormDescriptionAndRefusesWhatItDoesNotPubli
     // Each read makes a form of its own, which needs a name of its own.
     int forms = 0;
     auto describe = [&forms](const std::string& line) {
-        return "object Main" + std::to_string(++forms) + ": TForm\n  object Player: TVlcPlayer\n    " +
-               line + "\n  end\nend\n";
+        return "object Main" + std::to_string(++forms) +
+               ": TForm\n  object Player: TVlcPlayer\n    " + line + "\n  end\nend\n";
     };
 
     auto* read = new framework::TForm(app.get());
-    framework::ReadComponentText(*read, describe("Align = alClient\n    Color = clBlack"), registry);
+    framework::ReadComponentText(*read, describe("Align = alClient\n    Color = clBlack"),
+                                 registry);
     auto* placed = dynamic_cast<TVlcPlayer*>(read->FindComponent("Player"));
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->Align(), framework::TAlign::alClient);

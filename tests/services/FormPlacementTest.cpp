@@ -34,7 +34,8 @@ public:
 // read from its description with a placement that stores in the test's directory.
 class PlacementRun {
 public:
-    PlacementRun(Size screen, const std::string& store, const std::string& borderStyle = "bsSingle") {
+    PlacementRun(Size screen, const std::string& store,
+                 const std::string& borderStyle = "bsSingle") {
         ws = std::make_unique<platform::WindowSystem>(
             std::make_unique<platform::HeadlessBackend>(screen),
             std::make_unique<platform::ManualClock>());
@@ -49,15 +50,19 @@ public:
                                      "object FormTV: TFormTV\n"
                                      "  Left = 100\n"
                                      "  Top = 50\n"
-                                     "  BorderStyle = " + borderStyle + "\n"
-                                     "  ClientWidth = 300\n"
-                                     "  ClientHeight = 200\n"
-                                     "  Position = poDesigned\n"
-                                     "  object FormPlacement1: TFormPlacement\n"
-                                     "    IniFileName = '" + store + "'\n"
-                                     "    Options = [fpPosition]\n"
-                                     "  end\n"
-                                     "end\n",
+                                     "  BorderStyle = " +
+                                         borderStyle +
+                                         "\n"
+                                         "  ClientWidth = 300\n"
+                                         "  ClientHeight = 200\n"
+                                         "  Position = poDesigned\n"
+                                         "  object FormPlacement1: TFormPlacement\n"
+                                         "    IniFileName = '" +
+                                         store +
+                                         "'\n"
+                                         "    Options = [fpPosition]\n"
+                                         "  end\n"
+                                         "end\n",
                                      registry);
         placement = dynamic_cast<TFormPlacement*>(form->FindComponent("FormPlacement1"));
     }
@@ -110,9 +115,13 @@ TEST_F(FormPlacementTest, FirstStartOpensAsDescribedAndTheCloseWritesTheNineKeys
               "PixelsPerInch=96\n"
               "MinMaxPos(1024x768)=-1,-1,-1,-1\n"
               "MinMaxPos=-1,-1,-1,-1\n"
-              "NormPos(1024x768)=" + pos + "\n"
-              "NormPos=" + pos + "\n"
-              "Visible=0\n");
+              "NormPos(1024x768)=" +
+                  pos +
+                  "\n"
+                  "NormPos=" +
+                  pos +
+                  "\n"
+                  "Visible=0\n");
     EXPECT_TRUE(run.errorBoxes.empty());
 }
 
@@ -167,27 +176,40 @@ TEST_F(FormPlacementTest, StoredPositionsAreReadByTheRules) {
         {"a space for the first comma", "bsSingle", "NormPos=300 200,620,430", {300, 200, 0, 0}},
         {"spaces and commas together", "bsSingle", "NormPos= 300 , 200 ,620,430", {300, 200, 0, 0}},
         {"another size is ignored", "bsSingle", "NormPos=300,200,900,900", {300, 200, 0, 0}},
-        {"fixed border: a bad right edge does not matter", "bsSingle", "NormPos=300,200,10,10",
+        {"fixed border: a bad right edge does not matter",
+         "bsSingle",
+         "NormPos=300,200,10,10",
          {300, 200, 0, 0}},
         {"sizeable: size restored", "bsSizeable", "NormPos=300,200,700,500", {300, 200, 700, 500}},
         {"sizeable: right equal to left", "bsSizeable", "NormPos=300,200,300,500", {100, 50, 0, 0}},
         {"sizeable: right left of left", "bsSizeable", "NormPos=300,200,250,500", {100, 50, 0, 0}},
-        {"bad word falls back to the current value", "bsSingle", "NormPos=x,200,620,430",
+        {"bad word falls back to the current value",
+         "bsSingle",
+         "NormPos=x,200,620,430",
          {100, 200, 0, 0}},
         {"missing words fall back", "bsSingle", "NormPos=300", {300, 50, 0, 0}},
-        {"per-resolution key first", "bsSingle",
-         "NormPos(1024x768)=10,20,30,40\nNormPos=300,200,620,430", {10, 20, 0, 0}},
-        {"empty per-resolution key", "bsSingle", "NormPos(1024x768)=\nNormPos=300,200,620,430",
+        {"per-resolution key first",
+         "bsSingle",
+         "NormPos(1024x768)=10,20,30,40\nNormPos=300,200,620,430",
+         {10, 20, 0, 0}},
+        {"empty per-resolution key",
+         "bsSingle",
+         "NormPos(1024x768)=\nNormPos=300,200,620,430",
          {300, 200, 0, 0}},
-        {"another density", "bsSingle", "PixelsPerInch=120\nNormPos=300,200,620,430",
+        {"another density",
+         "bsSingle",
+         "PixelsPerInch=120\nNormPos=300,200,620,430",
          {100, 50, 0, 0}},
-        {"a newer layout version", "bsSingle", "FormVersion=3\nNormPos=300,200,620,430",
+        {"a newer layout version",
+         "bsSingle",
+         "FormVersion=3\nNormPos=300,200,620,430",
          {300, 200, 0, 0}},
-        {"an older layout version", "bsSingle", "FormVersion=-1\nNormPos=300,200,620,430",
+        {"an older layout version",
+         "bsSingle",
+         "FormVersion=-1\nNormPos=300,200,620,430",
          {100, 50, 0, 0}},
         {"nothing stored", "bsSingle", "Flags=0", {100, 50, 0, 0}},
-        {"off the screen: brought back", "bsSingle", "NormPos=5000,4000,5320,4230",
-         {0, 0, 0, 0}},
+        {"off the screen: brought back", "bsSingle", "NormPos=5000,4000,5320,4230", {0, 0, 0, 0}},
     };
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -197,7 +219,8 @@ TEST_F(FormPlacementTest, StoredPositionsAreReadByTheRules) {
         run.Show();
         Rect r = run.WindowRect();
         Rect expected = c.Expected;
-        if (expected.Right == 0) expected = Rect::FromSize(expected.Left, expected.Top, width, height);
+        if (expected.Right == 0)
+            expected = Rect::FromSize(expected.Left, expected.Top, width, height);
         if (std::string(c.Name).starts_with("off the screen"))
             expected = Rect::FromSize(1024 - width, 768 - height, width, height);
         EXPECT_EQ(r, expected);
@@ -247,17 +270,20 @@ TEST_F(FormPlacementTest, TheFormsOwnHandlersStillRunInTheirPlace) {
             canClose = allowClose;
         };
         run.form->OnDestroy = [&](framework::TObject*) { calls.push_back("destroy"); };
-        run.form->Methods().Add("Saved", std::function<void(framework::TObject*)>(
-                                             [&](framework::TObject*) { calls.push_back("saved"); }));
+        run.form->Methods().Add("Saved",
+                                std::function<void(framework::TObject*)>(
+                                    [&](framework::TObject*) { calls.push_back("saved"); }));
         WriteFile(store, "[TFormTV]\nNormPos=333,44,0,0\n");
         framework::ReadComponentText(*run.form,
                                      "object FormTV: TFormTV\n"
                                      "  object FormPlacement2: TFormPlacement\n"
-                                     "    IniFileName = '" + store + "'\n"
-                                     "    Options = [fpPosition]\n"
-                                     "    OnSavePlacement = Saved\n"
-                                     "  end\n"
-                                     "end\n",
+                                     "    IniFileName = '" +
+                                         store +
+                                         "'\n"
+                                         "    Options = [fpPosition]\n"
+                                         "    OnSavePlacement = Saved\n"
+                                         "  end\n"
+                                         "end\n",
                                      run.registry);
         run.Show();
         run.form->Close();  // refused by the form: nothing saved

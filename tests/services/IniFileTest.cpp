@@ -25,22 +25,22 @@ struct ReadCase {
 TEST(IniFileRead, FindsValuesByTheProfileRules) {
     const ReadCase cases[] = {
         {"[A]\nKey=Value\n", "A", "Key", "Value"},
-        {"[A]\nKey=Value\n", "a", "KEY", "Value"},                 // any case
-        {"  [ A ]  \n  Key  =  Value  \n", "A", "Key", "Value"},     // blanks around
-        {"[A]\r\nKey=Value\r\n", "A", "Key", "Value"},               // CR LF ends
-        {"\xEF\xBB\xBF[A]\nKey=Value\n", "A", "Key", "Value"},       // byte order mark
-        {"[A]\nKey=\"quoted\"\n", "A", "Key", "quoted"},             // one pair removed
+        {"[A]\nKey=Value\n", "a", "KEY", "Value"},                // any case
+        {"  [ A ]  \n  Key  =  Value  \n", "A", "Key", "Value"},  // blanks around
+        {"[A]\r\nKey=Value\r\n", "A", "Key", "Value"},            // CR LF ends
+        {"\xEF\xBB\xBF[A]\nKey=Value\n", "A", "Key", "Value"},    // byte order mark
+        {"[A]\nKey=\"quoted\"\n", "A", "Key", "quoted"},          // one pair removed
         {"[A]\nKey='single'\n", "A", "Key", "single"},
-        {"[A]\nKey=\"\"x\"\"\n", "A", "Key", "\"x\""},               // only one pair
-        {"[A]\nKey=\"open\n", "A", "Key", "\"open"},                 // not a pair
+        {"[A]\nKey=\"\"x\"\"\n", "A", "Key", "\"x\""},  // only one pair
+        {"[A]\nKey=\"open\n", "A", "Key", "\"open"},    // not a pair
         {"[A]\nKey=\"mixed'\n", "A", "Key", "\"mixed'"},
-        {"[A]\nKey=a=b\n", "A", "Key", "a=b"},                       // first '=' splits
+        {"[A]\nKey=a=b\n", "A", "Key", "a=b"},  // first '=' splits
         {"[A]\nKey=\n", "A", "Key", ""},
-        {"[A]\nKey=first\nkey=second\n", "A", "Key", "first"},       // first one wins
+        {"[A]\nKey=first\nkey=second\n", "A", "Key", "first"},  // first one wins
         {"[A]\nKey=1\n[B]\nKey=2\n", "B", "Key", "2"},
         {"Key=before any section\n[A]\n", "A", "Key", nullptr},
         {"[A]\n;Key=comment\n", "A", "Key", nullptr},
-        {"[A]\nKey\n", "A", "Key", nullptr},                         // no '='
+        {"[A]\nKey\n", "A", "Key", nullptr},  // no '='
         {"[A]\nKey=1\n", "B", "Key", nullptr},
         {"[A\nKey=unclosed header\n", "A", "Key", "unclosed header"},
     };
@@ -55,9 +55,19 @@ TEST(IniFileRead, FindsValuesByTheProfileRules) {
 
 TEST(IniFileRead, IntegersOrTheDefault) {
     const std::pair<const char*, int> cases[] = {
-        {"42", 42}, {"-7", -7}, {"+5", 5}, {"$1F", 31}, {"0x10", 16},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", -1}, {"12abc", -1}, {"abc", -1}, {"", -1}, {"-", -1}, {"1 2", -1},
+        {"42", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {"$1F", 31},
+        {"0x10", 16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", -1},
+        {"12abc", -1},
+        {"abc", -1},
+        {"", -1},
+        {"-", -1},
+        {"1 2", -1},
         {"\"96\"", 96},  // quotes are gone before the number is read
     };
     for (const auto& [value, expected] : cases) {
@@ -97,9 +107,9 @@ TEST(IniFileWrite, KeepsTheFileAndTheOrderOfWrites) {
                 "[Other]\n"
                 "X=1\n");
     ini.WriteString("tformtv", "NORMPOS", "5,6,7,8");  // in place, spelling kept
-    ini.WriteInteger("TFormTV", "Flags", 0);            // after the last entry
+    ini.WriteInteger("TFormTV", "Flags", 0);           // after the last entry
     ini.WriteInteger("TFormTV", "ShowCmd", 1);
-    ini.WriteString("New", "B", "2");                   // new section at the end
+    ini.WriteString("New", "B", "2");  // new section at the end
     ini.WriteString("New", "A", "1");
     EXPECT_EQ(ini.Text(),
               "; settings\n"
@@ -114,7 +124,8 @@ TEST(IniFileWrite, KeepsTheFileAndTheOrderOfWrites) {
               "[New]\n"
               "B=2\n"
               "A=1\n");
-    EXPECT_EQ(ini.ReadSection("TFormTV"), (std::vector<std::string>{"NormPos", "Flags", "ShowCmd"}));
+    EXPECT_EQ(ini.ReadSection("TFormTV"),
+              (std::vector<std::string>{"NormPos", "Flags", "ShowCmd"}));
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"TFormTV", "Other", "New"}));
 
     ini.DeleteKey("TFORMTV", "flags");
@@ -171,7 +182,8 @@ TEST_F(IniFileOnDisk, UnreadableStoresRaiseTheOpenError) {
         IniFile ini(dir / "adir");
         FAIL() << "a directory was read as a store";
     } catch (const framework::EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + (dir / "adir") + "\". Not a regular file");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + (dir / "adir") + "\". Not a regular file");
     }
     WriteFile(dir / "big.ini", std::string(IniFile::MaxFileSize + 1, ';'));
     EXPECT_THROW(IniFile(dir / "big.ini"), framework::EFOpenError);

@@ -1,7 +1,7 @@
 #include "services/InstCtrl.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -38,7 +38,8 @@ protected:
         servicetest::WriteFile(std::getenv("TELVARO_INSTANCE_PROBE"), "running");
         // A first copy that is to stay up until the test ends it.
         if (std::getenv("TELVARO_PROBE_HOLD") != nullptr)
-            for (int i = 0; i < 3000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int i = 0; i < 3000; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 };
 

@@ -92,7 +92,8 @@ protected:
     static Bitmap32 CoordinateCache(int width, int height) {
         Bitmap32 cache(width, height);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) cache.SetPixel(x, y, 0xFF000000u | Pixel(y) << 8 | Pixel(x));
+            for (int x = 0; x < width; ++x)
+                cache.SetPixel(x, y, 0xFF000000u | Pixel(y) << 8 | Pixel(x));
         return cache;
     }
 

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 
 TEST(BlackBoxSkinTest, FolderAndPackedFormsLoadToIdenticalTables) {
     skin::SkinTables folder = skin::LoadFolderSkin(SkinFolder, {});
-    skin::SkinTables packed = skin::LoadPackedSkin(ReadFile(DataDir + "/skin/BlackBox.tsr"), "", {});
+    skin::SkinTables packed =
+        skin::LoadPackedSkin(ReadFile(DataDir + "/skin/BlackBox.tsr"), "", {});
     EXPECT_EQ(folder.Sections, packed.Sections);
     EXPECT_EQ(folder.Masks, packed.Masks);
     EXPECT_EQ(folder.Patterns, packed.Patterns);
@@ -31,9 +32,9 @@ TEST(BlackBoxSkinTest, FolderAndPackedFormsLoadToIdenticalTables) {
 
 TEST(BlackBoxSkinTest, HasEverySectionAndKeyOurWindowsUse) {
     skin::SkinTables t = skin::LoadFolderSkin(SkinFolder, {});
-    for (const char* name : {"GLOBALINFO", "FORM", "FORMTITLE", "BUTTON", "PANEL", "GAUGE", "PROGRESSH",
-                             "PROGRESSV", "COMBOBOX", "COMBOBTN", "EDIT", "SELECTION", "MAINMENU",
-                             "MENUITEM", "ICOLINE", "DIVIDERV", "WEBBUTTON"})
+    for (const char* name : {"GLOBALINFO", "FORM", "FORMTITLE", "BUTTON", "PANEL", "GAUGE",
+                             "PROGRESSH", "PROGRESSV", "COMBOBOX", "COMBOBTN", "EDIT", "SELECTION",
+                             "MAINMENU", "MENUITEM", "ICOLINE", "DIVIDERV", "WEBBUTTON"})
         EXPECT_GE(t.FindSection(name), 0) << name;
     for (int index : t.Indexes.TitleButtons) EXPECT_GE(index, 0);
     EXPECT_GE(t.Indexes.ComboGlyph, 0);

@@ -7,10 +7,14 @@ TEST(CommonData, DefaultSectionsByKind) {
         int Kind;
         const char* Section;
     };
-    const Case cases[] = {{skin::KindBitBtn, "BUTTON"}, {skin::KindPanel, "PANEL"},
-                          {skin::KindComboBox, "EDIT"},  {12, "COMBOBOX"},
-                          {skin::KindGauge, "GAUGE"},   {226, "GROUPBOX"},
-                          {9, "TsOwnClass"},            {0, "TsOwnClass"}};
+    const Case cases[] = {{skin::KindBitBtn, "BUTTON"},
+                          {skin::KindPanel, "PANEL"},
+                          {skin::KindComboBox, "EDIT"},
+                          {12, "COMBOBOX"},
+                          {skin::KindGauge, "GAUGE"},
+                          {226, "GROUPBOX"},
+                          {9, "TsOwnClass"},
+                          {0, "TsOwnClass"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Kind);
         EXPECT_EQ(skin::DefaultSectionForKind(c.Kind, "TsOwnClass"), c.Section);

@@ -50,8 +50,7 @@ TEST(ImageKeys, FileFormWords) {
 }
 
 TEST(ImageKeys, FixedWidthFieldsAndTheOlderForm) {
-    skin::ImageKey border =
-        skin::ParseImageKey("^0010,0020,0040,0050,0001,0002,0003,0004,3,1,5,7");
+    skin::ImageKey border = skin::ParseImageKey("^0010,0020,0040,0050,0001,0002,0003,0004,3,1,5,7");
     EXPECT_EQ(border.Source, (platform::Rect{10, 20, 40, 50}));
     EXPECT_EQ(border.BorderLeft, 1);
     EXPECT_EQ(border.BorderBottom, 4);
@@ -73,10 +72,10 @@ TEST(ImageKeys, FixedWidthFieldsAndTheOlderForm) {
 
     skin::ImageKey older = skin::ParseImageKey("BTN#1 (1, 2,30,20) (0,-1)");
     EXPECT_EQ(older.Source, (platform::Rect{1, 2, 30, 20}));
-    EXPECT_EQ(older.ImageCount, 1);   // at least 1
-    EXPECT_EQ(older.MaskType, 0);     // at least 0
+    EXPECT_EQ(older.ImageCount, 1);  // at least 1
+    EXPECT_EQ(older.MaskType, 0);    // at least 0
     EXPECT_EQ(older.CommonBorder, 0);
-    EXPECT_EQ(older.DrawMode, 1);     // absent
+    EXPECT_EQ(older.DrawMode, 1);  // absent
 }
 
 TEST(Gradient, SegmentsOfFiveWords) {

@@ -74,8 +74,7 @@ TEST(PackedSkin, ShortStreamEndsTheEntryAndTheNextOneFollowsIt) {
 
 TEST(PackedSkin, LongStreamKeepsTheFirstDeclaredBytesAndTheNextEntryFollowsIt) {
     Bytes data(100);
-    for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] = std::uint8_t(i);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i);
     Bytes packed = Pack({{"a.bmp", data, 50}, {"Options.dat", ToBytes("x")}});
     skin::PackedSkin skin = skin::UnpackSkin(packed);
     ASSERT_EQ(skin.Items.size(), 1u);
@@ -88,8 +87,7 @@ TEST(PackedSkin, InflatedBytesOfAllEntriesShareOneBudget) {
     // file is a few kilobytes: deflate packs a run of zeros about a thousand to one.
     const Bytes zeros(1024 * 1024, 0);
     std::vector<skintest::Entry> entries;
-    for (int i = 0; i < 5; ++i)
-        entries.push_back({"Z" + std::to_string(i) + ".BMP", zeros});
+    for (int i = 0; i < 5; ++i) entries.push_back({"Z" + std::to_string(i) + ".BMP", zeros});
     Bytes packed = Pack(entries);
     ASSERT_LT(packed.size(), 8u * 1024);
     skin::LoadBudget budget(skin::LoadLimits{4 * 1024 * 1024, 1});

@@ -33,9 +33,12 @@ TEST(PaintPixels, FillRect32ClipsAtEveryEdgeAndSwapsRedAndBlue) {
         Rect Expected;
     };
     const Case cases[] = {
-        {{-3, 1, 2, 3}, {0, 1, 2, 3}},    {{2, -5, 3, 2}, {2, 0, 3, 2}},
-        {{3, 1, 9, 2}, {3, 1, 4, 2}},     {{1, 2, 2, 40}, {1, 2, 2, 4}},
-        {{-9, -9, 99, 99}, {0, 0, 4, 4}}, {{2, 2, 1, 3}, {}},
+        {{-3, 1, 2, 3}, {0, 1, 2, 3}},
+        {{2, -5, 3, 2}, {2, 0, 3, 2}},
+        {{3, 1, 9, 2}, {3, 1, 4, 2}},
+        {{1, 2, 2, 40}, {1, 2, 2, 4}},
+        {{-9, -9, 99, 99}, {0, 0, 4, 4}},
+        {{2, 2, 1, 3}, {}},
         {{4, 0, 8, 4}, {}},
     };
     for (const Case& c : cases) {
@@ -60,8 +63,7 @@ TEST(PaintPixels, MixColorsRoundsPerChannelAndKeepsTheFourthByteOfA) {
         {0x12C86432, 0x00000000, 0.5, 0x12643219},  // 100, 50, 25
         {0x00000001, 0x00000000, 0.5, 0x00000000},  // 0.5 goes to the even neighbour
         {0x00000003, 0x00000000, 0.5, 0x00000002},  // 1.5 as well
-        {0x00102030, 0x00405060, 1.0, 0x00102030},
-        {0x00102030, 0x00405060, 0.0, 0x00405060},
+        {0x00102030, 0x00405060, 1.0, 0x00102030}, {0x00102030, 0x00405060, 0.0, 0x00405060},
     };
     for (const Case& c : cases)
         EXPECT_EQ(skin::MixColors(c.A, c.B, c.T), c.Expected) << std::hex << c.A << " " << c.B;
@@ -74,7 +76,7 @@ TEST(PaintPixels, BlendBitmapUsesTheShiftFormulaAndKeepsTargetAlpha) {
         Pixel Expected;
     };
     const Case cases[] = {
-        {0x11FFFFFF, 0x00000000, 0, 0x11000000},    // alpha 0 shows the source
+        {0x11FFFFFF, 0x00000000, 0, 0x11000000},  // alpha 0 shows the source
         {0x11000000, 0x00FFFFFF, 0, 0x11FFFFFF},
         {0x22FFFFFF, 0x00000000, 255, 0x22FEFEFE},  // 255 × 255 >> 8 = 254
         {0x22000000, 0x00FFFFFF, 255, 0x22000000},  // (255 × −255 + 255 × 256) >> 8 = 0
@@ -90,13 +92,12 @@ TEST(PaintPixels, BlendBitmapUsesTheShiftFormulaAndKeepsTargetAlpha) {
 TEST(PaintPixels, BlendBitmapClipsBothBitmapsAndMovesTheSourceForNegativePositions) {
     Bitmap32 source(3, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            source.SetPixel(x, y, Pixel(0x10 * (y * 3 + x + 1)));
+        for (int x = 0; x < 3; ++x) source.SetPixel(x, y, Pixel(0x10 * (y * 3 + x + 1)));
     struct Case {
         Point At;
         Rect Source;
-        Rect Written;      // in the target
-        Point FirstSource; // source pixel landing on Written's top-left
+        Rect Written;       // in the target
+        Point FirstSource;  // source pixel landing on Written's top-left
     };
     const Case cases[] = {
         {{-1, -2}, {0, 0, 3, 3}, {0, 0, 2, 1}, {1, 2}},
@@ -164,8 +165,7 @@ TEST(PaintPixels, CopyWithMaskRoundsBluesSubtractedAmountUp) {
         Bitmap32 t(1, 1, c.Target);
         BackgroundInfo back;
         back.Ready = c.ReadyBackground;
-        skin::CopyWithMask(Rect{0, 0, 1, 1}, Rect{0, 0, 1, 1}, t, src.Mask, false, back,
-                           src.Image);
+        skin::CopyWithMask(Rect{0, 0, 1, 1}, Rect{0, 0, 1, 1}, t, src.Mask, false, back, src.Image);
         EXPECT_EQ(t.GetPixel(0, 0), c.Expected) << std::hex << c.Source << " " << c.Mask;
     }
 }
@@ -188,8 +188,8 @@ TEST(PaintPixels, CopyWithMaskKeyPixels) {
     for (const Case& c : cases) {
         MaskedPixel src(skin::KeyPixel, 0);
         Bitmap32 t(2, 2, 0x44444444);
-        skin::CopyWithMask(Rect{1, 1, 2, 2}, Rect{0, 0, 1, 1}, t, src.Mask, c.UseBackground,
-                           c.Back, src.Image);
+        skin::CopyWithMask(Rect{1, 1, 2, 2}, Rect{0, 0, 1, 1}, t, src.Mask, c.UseBackground, c.Back,
+                           src.Image);
         EXPECT_EQ(t.GetPixel(1, 1), c.Expected);
         EXPECT_EQ(t.GetPixel(0, 0), 0x44444444u);
     }
@@ -257,16 +257,11 @@ TEST(PaintPixels, TextureFillTypesLeaveTheRightPartUncovered) {
     };
     const Rect r{1, 1, 6, 5};
     const Case cases[] = {
-        {0, skin::CoveredRect, r},
-        {1, skin::CoveredRect, r},
-        {10, skin::CoveredRect, r},
-        {2, {1, 3, 6, 5}, {1, 1, 6, 3}},
-        {3, {3, 1, 6, 5}, {1, 1, 3, 5}},
-        {4, {1, 3, 6, 5}, {1, 1, 6, 3}},
-        {5, {3, 1, 6, 5}, {1, 1, 3, 5}},
-        {6, {1, 1, 6, 3}, {1, 3, 6, 5}},
-        {7, {1, 1, 4, 5}, {4, 1, 6, 5}},
-        {9, r, {4, 1, 6, 5}},
+        {0, skin::CoveredRect, r},       {1, skin::CoveredRect, r},
+        {10, skin::CoveredRect, r},      {2, {1, 3, 6, 5}, {1, 1, 6, 3}},
+        {3, {3, 1, 6, 5}, {1, 1, 3, 5}}, {4, {1, 3, 6, 5}, {1, 1, 6, 3}},
+        {5, {3, 1, 6, 5}, {1, 1, 3, 5}}, {6, {1, 1, 6, 3}, {1, 3, 6, 5}},
+        {7, {1, 1, 4, 5}, {4, 1, 6, 5}}, {9, r, {4, 1, 6, 5}},
     };
     for (const Case& c : cases) {
         Bitmap32 t(7, 6, Guard);
@@ -330,8 +325,7 @@ TEST(PaintPixels, GradientTextureRepeatsTheTextureFromTheRectsCorner) {
     // however the rect is clipped, and wraps every 3 columns and 2 rows.
     Bitmap32 texture(5, 3, 0xFF000000);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            texture.SetPixel(x, y, 0xFF000000u | Pixel(y * 16 + x));
+        for (int x = 0; x < 5; ++x) texture.SetPixel(x, y, 0xFF000000u | Pixel(y * 16 + x));
     const Rect source{1, 1, 4, 3};
     const skin::TsGradArray g{{0x0000FF, 0x0000FF, 100, 0, 0}};
     Bitmap32 b(8, 5, Guard);
@@ -353,8 +347,7 @@ TEST(PaintPixels, HorizontalGradientRepeatsTheFirstRow) {
     ExpectUntouchedOutside(b, Rect{0, 1, 3, 3});
     const Pixel row[] = {0xFF000000, 0xFF7F0000, 0xFFFF0000};
     for (int y = 1; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(b.GetPixel(x, y), row[x]) << x << "," << y;
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(b.GetPixel(x, y), row[x]) << x << "," << y;
 }
 
 TEST(PaintPixels, FourCornerGradientNeedsTheTriangleFill) {

@@ -18,16 +18,17 @@ using skintest::Bytes;
 struct PngFile {
     std::uint32_t Width = 2, Height = 1;
     std::uint8_t Depth = 8, ColorType = 6, Compression = 0, Filter = 0, Interlace = 0;
-    Bytes Palette;          // PLTE contents; written when not empty
-    Bytes Rows;             // the raw scan lines, filter bytes included
-    Bytes Idat;             // when set, written instead of the compressed rows
-    Bytes ExtraChunk;       // a whole chunk (type and data) put before IDAT
+    Bytes Palette;     // PLTE contents; written when not empty
+    Bytes Rows;        // the raw scan lines, filter bytes included
+    Bytes Idat;        // when set, written instead of the compressed rows
+    Bytes ExtraChunk;  // a whole chunk (type and data) put before IDAT
     bool BreakHeaderCrc = false;
 
     static void Put32(Bytes& out, std::uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
     }
-    static void Chunk(Bytes& out, const std::string& type, const Bytes& data, bool breakCrc = false) {
+    static void Chunk(Bytes& out, const std::string& type, const Bytes& data,
+                      bool breakCrc = false) {
         Put32(out, std::uint32_t(data.size()));
         Bytes body(type.begin(), type.end());
         body.insert(body.end(), data.begin(), data.end());
@@ -83,7 +84,8 @@ TEST(PaintPngTest, StandardColourTypesAndDepthsDecodeToStraightAlpha) {
     PngFile grayAlpha;
     grayAlpha.ColorType = 4, grayAlpha.Width = 1, grayAlpha.Rows = {0, 0x40, 0x00};
     PngFile rgb16;
-    rgb16.ColorType = 2, rgb16.Depth = 16, rgb16.Width = 1, rgb16.Rows = {0, 0x11, 0, 0x22, 0, 0x33, 0};
+    rgb16.ColorType = 2, rgb16.Depth = 16, rgb16.Width = 1,
+    rgb16.Rows = {0, 0x11, 0, 0x22, 0, 0x33, 0};
     const Case cases[] = {
         {"RGBA 8", Rgba(), {0xFF102030u, 0x80808080u}},
         {"grey 1", gray1, {0xFFFFFFFFu, 0xFF000000u, 0xFFFFFFFFu}},
@@ -96,7 +98,8 @@ TEST(PaintPngTest, StandardColourTypesAndDepthsDecodeToStraightAlpha) {
         SCOPED_TRACE(c.Name);
         Bitmap32 image = skin::DecodePng(c.File.Build());
         ASSERT_EQ(image.Width(), int(c.Pixels.size()));
-        for (int x = 0; x < image.Width(); ++x) EXPECT_EQ(image.GetPixel(x, 0), c.Pixels[std::size_t(x)]);
+        for (int x = 0; x < image.Width(); ++x)
+            EXPECT_EQ(image.GetPixel(x, 0), c.Pixels[std::size_t(x)]);
     }
 }
 
@@ -176,10 +179,10 @@ TEST(PaintPngTest, PngIsRegisteredUnderItsExtensionWithItsDescription) {
 TEST(PaintPngTest, ShadowTemplatesLoseOnlyWhiteWithoutAlpha) {
     PngFile f;
     f.Width = 4;
-    f.Rows = {0, 0xFF, 0xFF, 0xFF, 0x00,   // white, alpha 0: becomes 0
-              0xFF, 0xFF, 0xFF, 0x01,      // white, nearly transparent: stays
-              0x00, 0x00, 0x00, 0x00,      // already 0
-              0xFF, 0xFE, 0xFF, 0x00};     // not quite white: stays
+    f.Rows = {0,    0xFF, 0xFF, 0xFF, 0x00,  // white, alpha 0: becomes 0
+              0xFF, 0xFF, 0xFF, 0x01,        // white, nearly transparent: stays
+              0x00, 0x00, 0x00, 0x00,        // already 0
+              0xFF, 0xFE, 0xFF, 0x00};       // not quite white: stays
     Bitmap32 image = skin::DecodeShadowTemplate(f.Build());
     EXPECT_EQ(image.GetPixel(0, 0), 0u);
     EXPECT_EQ(image.GetPixel(1, 0), 0x01FFFFFFu);

@@ -65,8 +65,7 @@ TEST(PaintSection, FullTransparencyCopiesTheBackgroundExactly) {
 SkinTables TextureAndGradient(int imagePercent, int gradientPercent) {
     SkinTables t = OneSectionSkin();
     for (int y = 4; y < 8; ++y)
-        for (int x = 30; x < 40; ++x)
-            t.MasterBitmap.SetPixel(x, y, 0xFFC86432);
+        for (int x = 30; x < 40; ++x) t.MasterBitmap.SetPixel(x, y, 0xFFC86432);
     skin::TsMaskData tex;
     tex.ClassName = "PANEL";
     tex.PropertyName = "PATTERN";
@@ -96,8 +95,8 @@ TEST(PaintSection, TextureWithGradientTakesTheFastPathOrBlendsAndMixesTheRest) {
     for (const Case& c : cases) {
         SkinTables t = TextureAndGradient(c.Image, c.Gradient);
         Bitmap32 target(5, 4, Guard);
-        skin::PaintSectionBackground(t, 0, BackgroundInfo{}, skin::KeyColor, -1, 0, target,
-                                     Point{}, Rect{0, 0, 5, 4}, 0);
+        skin::PaintSectionBackground(t, 0, BackgroundInfo{}, skin::KeyColor, -1, 0, target, Point{},
+                                     Rect{0, 0, 5, 4}, 0);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 5; ++x)
                 EXPECT_EQ(target.GetPixel(x, y), c.Expected) << c.Image << ": " << x << "," << y;
@@ -164,8 +163,7 @@ TEST(PaintSection, SkipNormalBitDrawsNothingInStateZeroAndTheStateImageInStateOn
     const Case cases[] = {{0, Guard}, {1, 0xFF000004}, {5, 0xFF000004}};
     for (const Case& c : cases) {
         Bitmap32 target(4, 3, Guard);
-        skin::PaintBorderMask(target, target.Bounds(), c.State, t, m,
-                              skin::BackgroundOf(target));
+        skin::PaintBorderMask(target, target.Bounds(), c.State, t, m, skin::BackgroundOf(target));
         EXPECT_EQ(target.GetPixel(0, 0), c.TopLeft) << c.State;
         EXPECT_EQ(target.GetPixel(1, 1), Guard) << "no centre without bit 2";
     }
@@ -175,8 +173,8 @@ TEST(PaintSection, TiledAndStretchedSidesAndCentre) {
     SkinTables t = OneSectionSkin();
     // 5 wide, 3 high: the middle column is x = 2.
     int tiled = AddMask(t, Rect{0, 0, 5, 3}, 1, 0, skin::DrawModePaintCentre, 2);
-    int stretched = AddMask(t, Rect{0, 0, 5, 3}, 1, 0,
-                            skin::DrawModePaintCentre | skin::DrawModeStretch, 2);
+    int stretched =
+        AddMask(t, Rect{0, 0, 5, 3}, 1, 0, skin::DrawModePaintCentre | skin::DrawModeStretch, 2);
     for (int m : {tiled, stretched}) {
         Bitmap32 target(9, 5, Guard);
         skin::PaintBorderMask(target, target.Bounds(), 0, t, m, skin::BackgroundOf(target));
@@ -207,16 +205,16 @@ TEST(PaintSection, NothingIsWrittenOutsideTheBitmap) {
     for (int drawMode : {4, 5}) {
         int plain = AddMask(t, Rect{0, 0, 5, 3}, 1, 0, drawMode, 2);
         int masked = AddMask(t, Rect{0, 0, 5, 6}, 1, 1, drawMode, 2);
-        const Rect rects[] = {{-4, 1, 3, 4}, {1, -4, 4, 3}, {3, 1, 12, 4},
-                              {1, 3, 4, 12}, {-9, -9, 20, 20}};
+        const Rect rects[] = {
+            {-4, 1, 3, 4}, {1, -4, 4, 3}, {3, 1, 12, 4}, {1, 3, 4, 12}, {-9, -9, 20, 20}};
         for (const Rect& r : rects) {
             Bitmap32 target(5, 5, Guard);
             Bitmap32 parent(6, 6, 0xFF0000AA);
             BackgroundInfo back{&parent, 3, 3, skin::KeyColor, true};
             skin::PaintBorderMask(target, r, 1, t, plain, back);
             skin::PaintBorderMask(target, r, 1, t, masked, back);
-            skin::PaintSectionBackground(t, 0, back, skin::KeyColor, -1, 0, target, Point{2, 2},
-                                         r, 0);
+            skin::PaintSectionBackground(t, 0, back, skin::KeyColor, -1, 0, target, Point{2, 2}, r,
+                                         0);
             skin::DrawStateImage(target, r.TopLeft(), 0, back, t, masked, 1);
             skin::DrawStateImage(target, r.TopLeft(), 0, back, t, plain, 0);
             EXPECT_EQ(target.Width(), 5);

@@ -16,19 +16,15 @@ TEST(PaintText, GlowKernelIsNormalisedSymmetricAndCutWhereTheTailIsNegligible) {
         std::vector<double> k = skin::GlowKernel(size);
         ASSERT_EQ(k.size() % 2, 1u);
         EXPECT_NEAR(std::accumulate(k.begin(), k.end(), 0.0), 1.0, 1e-12);
-        for (std::size_t i = 0; i < k.size() / 2; ++i)
-            EXPECT_DOUBLE_EQ(k[i], k[k.size() - 1 - i]);
+        for (std::size_t i = 0; i < k.size() / 2; ++i) EXPECT_DOUBLE_EQ(k[i], k[k.size() - 1 - i]);
         // The first weight left out would have tipped the tail over 1/510.
         int radius = int(k.size() / 2);
         double sigma = size, outside = 0;
-        for (int i = radius + 1; i <= 100; ++i)
-            outside += std::exp(-(i / sigma) * (i / sigma) / 2);
+        for (int i = radius + 1; i <= 100; ++i) outside += std::exp(-(i / sigma) * (i / sigma) / 2);
         double all = 0;
-        for (int i = -100; i <= 100; ++i)
-            all += std::exp(-(i / sigma) * (i / sigma) / 2);
+        for (int i = -100; i <= 100; ++i) all += std::exp(-(i / sigma) * (i / sigma) / 2);
         EXPECT_LT(outside / all, 1.0 / 510) << size;
-        EXPECT_GE((outside + std::exp(-(radius / sigma) * (radius / sigma) / 2)) / all,
-                  1.0 / 510)
+        EXPECT_GE((outside + std::exp(-(radius / sigma) * (radius / sigma) / 2)) / all, 1.0 / 510)
             << size;
     }
 }
@@ -36,8 +32,7 @@ TEST(PaintText, GlowKernelIsNormalisedSymmetricAndCutWhereTheTailIsNegligible) {
 TEST(PaintText, BlurKeepsFlatImagesAndSpreadsADotSymmetrically) {
     std::vector<std::uint8_t> flat(5 * 4, 77);
     skin::BlurGrey(flat, 5, 4, skin::GlowKernel(3));
-    for (auto v : flat)
-        EXPECT_EQ(v, 77);
+    for (auto v : flat) EXPECT_EQ(v, 77);
     std::vector<std::uint8_t> dot(9 * 9, 255);
     dot[4 * 9 + 4] = 0;
     skin::BlurGrey(dot, 9, 9, skin::GlowKernel(1));
@@ -52,7 +47,7 @@ TEST(PaintText, GlowIsLaidOneRightAndDownAndMixesColourAndAlpha) {
     Rect rect{2, 2, 3, 3};
     int side = 9;
     std::vector<std::uint8_t> grey(std::size_t(side * side), 255);
-    grey[0] = 0;           // lands on (-1, -1): outside, dropped
+    grey[0] = 0;               // lands on (-1, -1): outside, dropped
     grey[4 * side + 4] = 0;    // lands on (3, 3)
     grey[4 * side + 5] = 102;  // lands on (4, 3)
     Bitmap32 cache(6, 6, 0x40FFFFFF);

@@ -8,10 +8,10 @@
 #include "framework/Panel.h"
 #include "framework/support/HeadlessApp.h"
 #include "platform/WindowSystem.h"
-#include "skin/SkinCommandPayload.h"
 #include "skin/CommonData.h"
-#include "skin/SkinBroadcast.h"
 #include "skin/CtrlSkinData.h"
+#include "skin/SkinBroadcast.h"
+#include "skin/SkinCommandPayload.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
 #include "support/SkinFixtures.h"
@@ -84,11 +84,12 @@ TEST_F(SkinBroadcastTest, CommandReachesEveryFormAndControlInTheThreePasses) {
     skin::SkinGlobals::ProviderForms.push_back(provided);
 
     std::vector<std::string> adapterSeen;
-    auto proc = platform::MakeWndProc([&](platform::WindowHandle h, platform::UINT msg,
-                                          platform::WPARAM wp, platform::LPARAM lp) -> platform::LRESULT {
-        if (msg == SkinCommand) adapterSeen.push_back(std::to_string(SkinCommandOf(wp)));
-        return ws->DefWindowProc(h, msg, wp, lp);
-    });
+    auto proc =
+        platform::MakeWndProc([&](platform::WindowHandle h, platform::UINT msg, platform::WPARAM wp,
+                                  platform::LPARAM lp) -> platform::LRESULT {
+            if (msg == SkinCommand) adapterSeen.push_back(std::to_string(SkinCommandOf(wp)));
+            return ws->DefWindowProc(h, msg, wp, lp);
+        });
     platform::CreateParams params;
     params.Bounds = platform::Rect{0, 0, 50, 50};
     params.Proc = proc;
@@ -110,7 +111,8 @@ TEST_F(SkinBroadcastTest, CommandReachesEveryFormAndControlInTheThreePasses) {
 TEST_F(SkinBroadcastTest, ManagerAppliesRefreshesAndRemovesThroughTheBroadcast) {
     skintest::TempFolder skins;
     std::filesystem::create_directories(skins.Path() / "S");
-    skins.Write("S/Options.dat", skintest::ToBytes("[GLOBALINFO]\nVERSION=7.5\n[BUTTON]\nCOLOR=255\n"));
+    skins.Write("S/Options.dat",
+                skintest::ToBytes("[GLOBALINFO]\nVERSION=7.5\n[BUTTON]\nCOLOR=255\n"));
     auto* form = new framework::TForm(app.get());
     form->SetName("Form");
     form->Show();
@@ -145,7 +147,8 @@ TEST_F(SkinBroadcastTest, SkinDataFollowsSectionsAndAnswersCommands) {
     skintest::TempFolder skins;
     std::filesystem::create_directories(skins.Path() / "S");
     skins.Write("S/Options.dat",
-                skintest::ToBytes("[GLOBALINFO]\nVERSION=7.5\n[BUTTON]\nCOLOR=255\n[PANEL]\nCOLOR=65280\n"));
+                skintest::ToBytes(
+                    "[GLOBALINFO]\nVERSION=7.5\n[BUTTON]\nCOLOR=255\n[PANEL]\nCOLOR=65280\n"));
     skin::TsSkinManager manager(nullptr);
     manager.SetActive(false);
     manager.SetSkinDirectory(skins.Path().string());
@@ -167,7 +170,8 @@ TEST_F(SkinBroadcastTest, SkinDataFollowsSectionsAndAnswersCommands) {
     EXPECT_EQ(panel->Data.SkinSection(), "BUTTON");
     int index = -2;
     EXPECT_EQ(panel->Perform(SkinCommand, skin::SkinCommandWParam(skin::cmdGetSectionIndex),
-                             skin::SkinCommandLParam<skin::cmdGetSectionIndex>(&index)), 1);
+                             skin::SkinCommandLParam<skin::cmdGetSectionIndex>(&index)),
+              1);
     EXPECT_EQ(index, manager.Tables().FindSection("BUTTON"));
     EXPECT_EQ(panel->Perform(SkinCommand, skin::SkinCommandWParam(skin::cmdIsHandled)), 1);
 

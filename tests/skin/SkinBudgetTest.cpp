@@ -34,9 +34,7 @@ std::string LoadError(const std::vector<Entry>& entries, skin::LoadLimits limits
     return "";
 }
 
-Entry Description(const std::string& text) {
-    return {"Options.dat", ToBytes(text)};
-}
+Entry Description(const std::string& text) { return {"Options.dat", ToBytes(text)}; }
 
 TEST(SkinBudget, OneFileNamedByManyKeysIsDecodedOnceAndShared) {
     std::string text = "[GLOBALINFO]\nVERSION=7.5\n";
@@ -100,8 +98,7 @@ TEST(SkinBudget, PicturesThatDeclareTooManyPixelsAreRefusedBeforeTheyAreAllocate
 TEST(SkinBudget, ARunLengthBombNamedByManyKeysCostsItsPixelsOnce) {
     // 1024 x 1024 declared in 64 bytes; eight keys, room for two such pictures.
     std::string text;
-    for (int i = 0; i < 8; ++i)
-        text += "[S" + std::to_string(i) + "]\nBORDERSMASK=RLE.BMP\n";
+    for (int i = 0; i < 8; ++i) text += "[S" + std::to_string(i) + "]\nBORDERSMASK=RLE.BMP\n";
     skin::SkinTables t = Load({Description(text), {"RLE.BMP", skintest::RleBmp(1024, 1024)}},
                               skin::LoadLimits{1 << 20, 2 << 20});
     ASSERT_EQ(t.Masks.size(), 8u);

@@ -124,11 +124,13 @@ TEST_F(SkinLoader, FileMaskGetsDefaultBordersAndPreparedPixels) {
 }
 
 TEST_F(SkinLoader, MasterMasksTakeCommonOrComputedBorders) {
-    const skin::TsMaskData& common = T().Masks.at(std::size_t(T().FindMaskExact("PANEL", "BORDERSMASK")));
+    const skin::TsMaskData& common =
+        T().Masks.at(std::size_t(T().FindMaskExact("PANEL", "BORDERSMASK")));
     EXPECT_EQ((std::array<int, 4>{common.WL, common.WT, common.WR, common.WB}),
               (std::array<int, 4>{5, 5, 5, 5}));
     EXPECT_EQ(common.CornerType, 1);  // the master's top-left pixel is the key colour
-    const skin::TsMaskData& computed = T().Masks.at(std::size_t(T().FindMaskExact("PANEL", "IMGTOPLEFT")));
+    const skin::TsMaskData& computed =
+        T().Masks.at(std::size_t(T().FindMaskExact("PANEL", "IMGTOPLEFT")));
     EXPECT_EQ((std::array<int, 4>{computed.WL, computed.WT, computed.WR, computed.WB}),
               (std::array<int, 4>{10, 6, 10, 6}));
     EXPECT_EQ(T().MaskBorderLeft(T().FindMaskExact("PANEL", "IMGTOPLEFT")), 10);
@@ -229,13 +231,15 @@ TEST(SkinLoaderForms, LoadFailures) {
               }),
               "Skin image \"B.PNG\": Cannot load image. Invalid or unexpected PNG image format.");
     skintest::TempFolder empty;
-    EXPECT_EQ(message([&] { skin::LoadFolderSkin(empty.Prefix(), {}); }).rfind("Cannot open file", 0), 0u);
+    EXPECT_EQ(
+        message([&] { skin::LoadFolderSkin(empty.Prefix(), {}); }).rfind("Cannot open file", 0),
+        0u);
 }
 
 TEST(SkinLoaderForms, CommonSectionsUpdateAndAppend) {
     skin::SkinLoadOptions options;
-    options.CommonSections = {"[BUTTON]", "HOTCOLOR = $000080", "[EXTRA]", "PARENTCLASS=BUTTON",
-                              "; comment stays", "GLOBAL=MASTER.BMP"};
+    options.CommonSections = {"[BUTTON]",           "HOTCOLOR = $000080", "[EXTRA]",
+                              "PARENTCLASS=BUTTON", "; comment stays",    "GLOBAL=MASTER.BMP"};
     skin::SkinTables t = LoadPacked(Description, options);
     const skin::TsGeneralData& button = Get(t, "BUTTON");
     EXPECT_EQ(button.HotColor, 0x000080u);
@@ -256,18 +260,18 @@ TEST(Recolor, HueAndSaturation) {
         platform::ColorRef Out;
     };
     const Case cases[] = {
-        {0x0000FF, 120, 0, 0x00FF00},  // red to green
-        {0x0000FF, 240, 0, 0xFF0000},  // red to blue
-        {0x0000FF, -120, 0, 0xFF0000},
-        {0x808080, 90, 0, 0x808080},   // grey keeps its value
+        {0x0000FF, 120, 0, 0x00FF00},                                // red to green
+        {0x0000FF, 240, 0, 0xFF0000},                                // red to blue
+        {0x0000FF, -120, 0, 0xFF0000}, {0x808080, 90, 0, 0x808080},  // grey keeps its value
         {0x0000FF, 0, 50, 0x0000FF},   // 255 + (255-85)/2 clamps to 255, 0 - 85/2 to 0
         {0x404080, 0, 100, 0x2B2BAB},  // a = 85.33: 128 + 42.67, 64 - 21.33
         {0x404080, 0, -100, 0x555555},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.In << " " << std::dec << c.Hue << " "
-                                        << c.Saturation);
-        platform::ColorRef out = skin::SaturateColor(skin::HueShiftColor(c.In, c.Hue), c.Saturation);
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.In << " " << std::dec << c.Hue << " " << c.Saturation);
+        platform::ColorRef out =
+            skin::SaturateColor(skin::HueShiftColor(c.In, c.Hue), c.Saturation);
         EXPECT_EQ(out, c.Out);
     }
     EXPECT_EQ(skin::HueShiftPixel(0x80FF0000, 120), 0x8000FF00u);

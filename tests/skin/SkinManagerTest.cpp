@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/support/HeadlessApp.h"
-#include "platform/MessagePayload.h"
 #include "framework/ClassRegistry.h"
 #include "framework/FormReader.h"
+#include "framework/support/HeadlessApp.h"
+#include "platform/MessagePayload.h"
 #include "skin/EmbeddedResources.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinGlobals.h"
@@ -56,8 +56,8 @@ protected:
 
     void WriteFolderSkin(const std::string& name, const std::string& version) {
         std::filesystem::create_directories(skins.Path() / name);
-        skins.Write(name + "/Options.dat",
-                    ToBytes("[GLOBALINFO]\r\nVERSION=" + version + "\r\n[BUTTON]\r\nCOLOR=255\r\n"));
+        skins.Write(name + "/Options.dat", ToBytes("[GLOBALINFO]\r\nVERSION=" + version +
+                                                   "\r\n[BUTTON]\r\nCOLOR=255\r\n"));
     }
 };
 
@@ -246,7 +246,8 @@ TEST_F(SkinManagerTest, StoredSkinsAreTheLastResort) {
     auto m = MakeManager();
     auto& stored = static_cast<skin::TsStoredSkin&>(m->InternalSkins().Add());
     stored.SetName("Inside");
-    std::vector<skintest::Entry> entries{{"Options.dat", ToBytes("[GLOBALINFO]\nVERSION=7.2\n[PANEL]\nCOLOR=1\n")}};
+    std::vector<skintest::Entry> entries{
+        {"Options.dat", ToBytes("[GLOBALINFO]\nVERSION=7.2\n[PANEL]\nCOLOR=1\n")}};
     stored.SetData(skintest::Pack(entries));
     m->SetSkinName("Elsewhere");
     m->SetActive(true);
@@ -291,7 +292,9 @@ TEST_F(SkinManagerTest, PreviewMessageLoadsTheSentDescription) {
     const std::string block = skin::BuildPreviewBlock(request);
     ASSERT_EQ(block.size(), skin::PreviewBlockSize);
     skin::CopyDataStruct data{0, static_cast<std::uint32_t>(block.size()), block.data()};
-    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam, platform::MakeLParam<platform::WM_COPYDATA>(&data)), 1);
+    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam,
+                                    platform::MakeLParam<platform::WM_COPYDATA>(&data)),
+              1);
     EXPECT_EQ(m->SkinInfo(), "7.9");
     EXPECT_GE(m->Tables().FindSection("EDIT"), 0);
     EXPECT_TRUE(m->PreviewMode());
@@ -299,9 +302,13 @@ TEST_F(SkinManagerTest, PreviewMessageLoadsTheSentDescription) {
     std::string wrong = block;
     wrong[1] = 0;  // no marker
     skin::CopyDataStruct bad{0, static_cast<std::uint32_t>(wrong.size()), wrong.data()};
-    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam, platform::MakeLParam<platform::WM_COPYDATA>(&bad)), 0);
+    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam,
+                                    platform::MakeLParam<platform::WM_COPYDATA>(&bad)),
+              0);
     skin::CopyDataStruct shortBlock{0, 10, block.data()};
-    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam, platform::MakeLParam<platform::WM_COPYDATA>(&shortBlock)), 0);
+    EXPECT_EQ(m->ReceivePreviewSkin(skin::PreviewWParam,
+                                    platform::MakeLParam<platform::WM_COPYDATA>(&shortBlock)),
+              0);
 }
 
 TEST_F(SkinManagerTest, StartUpSwitchShowsTheEngineVersion) {
@@ -309,7 +316,8 @@ TEST_F(SkinManagerTest, StartUpSwitchShowsTheEngineVersion) {
     skin::StartSkinEngine({"/VLVER"}, [&](const std::string& text) { shown.push_back(text); });
     EXPECT_EQ(shown, std::vector<std::string>{"Vellum v8.18"});
     shown.clear();
-    skin::StartSkinEngine({"/vlverx", "vlver"}, [&](const std::string& text) { shown.push_back(text); });
+    skin::StartSkinEngine({"/vlverx", "vlver"},
+                          [&](const std::string& text) { shown.push_back(text); });
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(skin::ShadowTemplates::Active.Width(), 32);
     EXPECT_EQ(skin::ShadowTemplates::Inactive.Height(), 31);

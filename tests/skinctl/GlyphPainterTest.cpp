@@ -23,13 +23,21 @@ TEST(GlyphPainter, LookFollowsStateBlendGrayedAndTheDisabledKinds) {
     };
     const Case cases[] = {
         {"plain normal", {false, true, true, 0, false, skinctl::dgBlended}, {false, 0, false}},
-        {"blend in the normal state", {false, true, true, 40, false, skinctl::dgBlended}, {false, 40, false}},
+        {"blend in the normal state",
+         {false, true, true, 40, false, skinctl::dgBlended},
+         {false, 40, false}},
         {"blend clamped", {true, true, true, 250, false, skinctl::dgBlended}, {true, 100, false}},
-        {"grayed in the normal state", {false, true, true, 0, true, skinctl::dgBlended}, {false, 0, true}},
-        {"hot ignores blend and grayed", {true, true, false, 40, true, skinctl::dgBlended}, {true, 0, false}},
+        {"grayed in the normal state",
+         {false, true, true, 0, true, skinctl::dgBlended},
+         {false, 0, true}},
+        {"hot ignores blend and grayed",
+         {true, true, false, 40, true, skinctl::dgBlended},
+         {true, 0, false}},
         {"disabled, blended", {true, false, true, 40, true, skinctl::dgBlended}, {true, 50, false}},
         {"disabled, grayed", {false, false, true, 0, false, skinctl::dgGrayed}, {false, 0, true}},
-        {"disabled, both", {false, false, true, 0, false, skinctl::dgGrayed | skinctl::dgBlended}, {false, 50, true}},
+        {"disabled, both",
+         {false, false, true, 0, false, skinctl::dgGrayed | skinctl::dgBlended},
+         {false, 50, true}},
         {"disabled, neither", {false, false, true, 0, false, 0}, {false, 0, false}},
     };
     for (const Case& c : cases) {
@@ -48,14 +56,17 @@ TEST(GlyphPainter, FrameOfAStripFollowsTheState) {
         int Frame;
     };
     const Case cases[] = {
-        {1, 2, false, true, false, 0}, {4, 0, false, true, false, 0}, {4, 1, false, true, false, 1},
-        {4, 1, false, true, true, 0},  {4, 2, false, true, false, 2}, {4, 2, true, true, false, 3},
-        {3, 2, true, true, false, 1},  {2, 2, false, true, false, 1}, {2, 2, false, true, true, 0},
-        {4, 3, false, true, false, 3}, {2, 3, false, true, false, 0}, {4, 2, false, false, false, 0},
+        {1, 2, false, true, false, 0}, {4, 0, false, true, false, 0},
+        {4, 1, false, true, false, 1}, {4, 1, false, true, true, 0},
+        {4, 2, false, true, false, 2}, {4, 2, true, true, false, 3},
+        {3, 2, true, true, false, 1},  {2, 2, false, true, false, 1},
+        {2, 2, false, true, true, 0},  {4, 3, false, true, false, 3},
+        {2, 3, false, true, false, 0}, {4, 2, false, false, false, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Frames << " frames, state " << c.State << " down "
-                                        << c.Down << " enabled " << c.Enabled << " 4-bit " << c.FourBit);
+        SCOPED_TRACE(testing::Message()
+                     << c.Frames << " frames, state " << c.State << " down " << c.Down
+                     << " enabled " << c.Enabled << " 4-bit " << c.FourBit);
         EXPECT_EQ(skinctl::GlyphFrame(c.Frames, c.State, c.Down, c.Enabled, c.FourBit), c.Frame);
     }
 }
@@ -67,7 +78,8 @@ TEST(GlyphPainter, KeyedGlyphSkipsEveryPixelOfTheKeyAndMixesTheRest) {
     glyph.SetPixel(0, 1, White);  // the key
     glyph.SetPixel(2, 0, White);
     Bitmap32 target(5, 4, Back);
-    skinctl::DrawGlyph(target, Point{1, 1}, glyph, glyph.Bounds(), GlyphLook{}, glyph.GetPixel(0, 1));
+    skinctl::DrawGlyph(target, Point{1, 1}, glyph, glyph.Bounds(), GlyphLook{},
+                       glyph.GetPixel(0, 1));
     EXPECT_EQ(target.GetPixel(1, 1), Red);
     EXPECT_EQ(target.GetPixel(3, 1), Back);  // white, so transparent
     EXPECT_EQ(target.GetPixel(1, 2), Back);  // the key pixel itself
@@ -76,7 +88,8 @@ TEST(GlyphPainter, KeyedGlyphSkipsEveryPixelOfTheKeyAndMixesTheRest) {
 
     // Half transparent: each channel halfway, rounded.
     Bitmap32 mixed(5, 4, Back);
-    skinctl::DrawGlyph(mixed, Point{1, 1}, glyph, glyph.Bounds(), GlyphLook{false, 50, false}, White);
+    skinctl::DrawGlyph(mixed, Point{1, 1}, glyph, glyph.Bounds(), GlyphLook{false, 50, false},
+                       White);
     EXPECT_EQ(mixed.GetPixel(1, 1), 0xFF8F2030u);  // 0x20 + (0xFF - 0x20) / 2 rounded, ...
     // Grey: the luminance of red.
     Bitmap32 grey(5, 4, Back);

@@ -105,8 +105,9 @@ TEST_F(MinimizeAnimationTest, RestoringGrowsThePictureBackToTheFormsPlaceBeforeI
     std::vector<Rect> frames = Run(took);
     EXPECT_EQ(took, 200u);
     ASSERT_GE(frames.size(), 10u);
-    EXPECT_EQ(frames.front(), MinimizeAnimation::FrameRect(ws->GetWindowRect(form), {800, 600},
-                                                           MinimizeAnimation::Direction::Grow, 0, 200));
+    EXPECT_EQ(frames.front(),
+              MinimizeAnimation::FrameRect(ws->GetWindowRect(form), {800, 600},
+                                           MinimizeAnimation::Direction::Grow, 0, 200));
     EXPECT_EQ(frames.front().Bottom, 600);
     for (std::size_t i = 1; i < frames.size(); ++i)
         EXPECT_GT(frames[i].Width(), frames[i - 1].Width()) << "frame " << i;

@@ -51,7 +51,10 @@ TEST_F(TsBitBtnTest, VisualStateFollowsDownPushHoverFocusAndDefault) {
         SCOPED_TRACE(c.Name);
         TsBitBtn* b = NewButton(Rect::FromSize(10, 10, 60, 25), "b");
         if (c.MouseOver) b->Perform(framework::CM_MOUSEENTER);
-        if (c.Focus) b->SetFocus(); else other->SetFocus();
+        if (c.Focus)
+            b->SetFocus();
+        else
+            other->SetFocus();
         b->SetDefault(c.Default);
         b->SetDown(c.Down);
         if (c.Pushed) b->Perform(platform::BM_SETSTATE, 1);
@@ -188,8 +191,9 @@ TEST_F(TsBitBtnTest, AQuickClickPresentsThePressedFace) {
     const platform::Point glyph = ScreenOf(*b, 8, 8), pressed = ScreenOf(*b, 10, 10);
     backend->OnPresent = [&](platform::SurfaceId, const Bitmap32&, const platform::Region&) {
         const Bitmap32 screen = backend->Screenshot();
-        sawPressed = sawPressed || ((screen.GetPixel(glyph.X, glyph.Y) | 0xFF000000u) == ButtonHotPixel &&
-                                    (screen.GetPixel(pressed.X, pressed.Y) | 0xFF000000u) == GlyphRed);
+        sawPressed =
+            sawPressed || ((screen.GetPixel(glyph.X, glyph.Y) | 0xFF000000u) == ButtonHotPixel &&
+                           (screen.GetPixel(pressed.X, pressed.Y) | 0xFF000000u) == GlyphRed);
     };
     backend->PressButton(platform::ButtonLeft);
     backend->ReleaseButton(platform::ButtonLeft);
@@ -213,7 +217,8 @@ TEST_F(TsBitBtnTest, DisabledFaceIsMixedWithWhatLiesBehind) {
     for (int y = 0; y < 25; y += 3)
         for (int x = 0; x < 60; x += 3) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
-            const platform::ColorRef own = platform::PixelToColor(enabled.GetPixel(x, y)) & 0xFFFFFF;
+            const platform::ColorRef own =
+                platform::PixelToColor(enabled.GetPixel(x, y)) & 0xFFFFFF;
             const platform::ColorRef mixed = skin::MixColors(own, PanelColour, 0.5);
             EXPECT_EQ(disabled.GetPixel(x, y) & 0xFFFFFF, skin::ColorAsPixel(mixed) & 0xFFFFFF);
         }
@@ -233,7 +238,8 @@ TEST_F(TsBitBtnTest, DisabledFaceIsMixedWithWhatLiesBehind) {
             const Pixel f = face.GetPixel(x, y), p = behind.GetPixel(x + 10, y + 10);
             Pixel expected = 0;
             for (int shift : {0, 8, 16})
-                expected |= ((4 * ((f >> shift) & 0xFF) + 6 * ((p >> shift) & 0xFF) + 5) / 10) << shift;
+                expected |= ((4 * ((f >> shift) & 0xFF) + 6 * ((p >> shift) & 0xFF) + 5) / 10)
+                            << shift;
             EXPECT_EQ(b->Face()->GetPixel(x, y) & 0xFFFFFF, expected);
         }
 }
@@ -249,7 +255,8 @@ TEST_F(TsBitBtnTest, CutCornersShapeTheButtonAndLetClicksThrough) {
                              int, int) { ++panelDowns; };
     const auto& region = ws->GetWindowRegion(huge->Handle());
     ASSERT_TRUE(region.has_value());
-    for (platform::Point cut : {platform::Point{0, 0}, {1, 0}, {0, 1}, {39, 0}, {38, 0}, {0, 29}, {39, 29}})
+    for (platform::Point cut :
+         {platform::Point{0, 0}, {1, 0}, {0, 1}, {39, 0}, {38, 0}, {0, 29}, {39, 29}})
         EXPECT_FALSE(region->Contains(cut)) << cut.X << "," << cut.Y;
     for (platform::Point kept : {platform::Point{1, 1}, {2, 0}, {20, 15}, {38, 28}})
         EXPECT_TRUE(region->Contains(kept)) << kept.X << "," << kept.Y;

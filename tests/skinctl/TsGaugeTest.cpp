@@ -136,10 +136,10 @@ TEST_F(TsGaugeTest, SweepRepaintsOnlyTheGaugeWhileItCrossesAFill) {
     Pump();
     ASSERT_TRUE(g->SweepRunning());
     std::vector<platform::Region> presented;
-    backend->OnPresent = [&](platform::SurfaceId, const platform::Bitmap32&, const platform::Region& dirty) {
-        presented.push_back(dirty);
-    };
-    const Rect gaugeOnForm = Rect::FromSize(panel->Left() + g->Left(), panel->Top() + g->Top(), 9, 85);
+    backend->OnPresent = [&](platform::SurfaceId, const platform::Bitmap32&,
+                             const platform::Region& dirty) { presented.push_back(dirty); };
+    const Rect gaugeOnForm =
+        Rect::FromSize(panel->Left() + g->Left(), panel->Top() + g->Top(), 9, 85);
     bool lightSeen = false;
     for (int tick = 0; tick < 26; ++tick) {
         clock->Advance(22);
@@ -152,7 +152,8 @@ TEST_F(TsGaugeTest, SweepRepaintsOnlyTheGaugeWhileItCrossesAFill) {
     for (const platform::Region& dirty : presented) {
         platform::Rect bounds = dirty.Bounds().Offset(-client.Left, -client.Top);
         EXPECT_TRUE(gaugeOnForm.Intersect(bounds) == bounds)
-            << "presented " << bounds.Left << "," << bounds.Top << " " << bounds.Width() << "x" << bounds.Height();
+            << "presented " << bounds.Left << "," << bounds.Top << " " << bounds.Width() << "x"
+            << bounds.Height();
     }
     // The rest of the period the light is past the bar: nothing is painted.
     presented.clear();

@@ -19,7 +19,8 @@ TEST_F(TsPanelTest, PlainPanelFillsWithItsColourMixedByTransparency) {
         Pixel Expected;
     };
     const Pixel formPixel = skin::ColorAsPixel(FormColour) | 0xFF000000u;
-    const Pixel half = skin::ColorAsPixel(skin::MixColors(FormColour, PanelColour, 0.5)) | 0xFF000000u;
+    const Pixel half =
+        skin::ColorAsPixel(skin::MixColors(FormColour, PanelColour, 0.5)) | 0xFF000000u;
     const Case cases[] = {{"PANEL", PanelPixel}, {"GLASSPANEL", half}, {"CLEARPANEL", formPixel}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Section);

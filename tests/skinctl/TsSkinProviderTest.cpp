@@ -25,11 +25,12 @@ protected:
         skin::ResetSkinGlobals();
         skinctl::InstallFormSkinning();
         std::filesystem::create_directories(skins.Path() / "Frame");
-        skins.Write("Frame/Options.dat",
-                    skintest::ToBytes(skinctltest::TestSkinDescription() +
-                                      "[FORM]\r\nCOLOR=$0000AA\r\nSTATES=2\r\n"
-                                      "BORDERSMASK=!HUGE.BMP!1!0!0!3!3!3!3!1\r\n"
-                                      "[FORMTITLE]\r\nCOLOR=$00AA00\r\nHOTCOLOR=$AA0000\r\nSTATES=2\r\n"));
+        skins.Write(
+            "Frame/Options.dat",
+            skintest::ToBytes(skinctltest::TestSkinDescription() +
+                              "[FORM]\r\nCOLOR=$0000AA\r\nSTATES=2\r\n"
+                              "BORDERSMASK=!HUGE.BMP!1!0!0!3!3!3!3!1\r\n"
+                              "[FORMTITLE]\r\nCOLOR=$00AA00\r\nHOTCOLOR=$AA0000\r\nSTATES=2\r\n"));
         skins.Write("Frame/HUGE.BMP", skintest::EncodeBmp24(skinctltest::CutCornerBorder()));
         skins.Write("Frame/ARROW.BMP", skintest::EncodeBmp24(skinctltest::ArrowImage()));
         skins.Write("Frame/CLEAR.PNG", skintest::EncodePng(platform::Bitmap32(4, 4, 0)));
@@ -58,7 +59,8 @@ protected:
     }
     int Providers(framework::TCustomForm& form) {
         int n = 0;
-        for (framework::TComponent* c : form.Components()) n += dynamic_cast<TsSkinProvider*>(c) != nullptr;
+        for (framework::TComponent* c : form.Components())
+            n += dynamic_cast<TsSkinProvider*>(c) != nullptr;
         return n;
     }
 };
@@ -99,7 +101,8 @@ TEST_F(SkinnedFormTest, MessageFormsFollowTheDialogRuleAndOtherFormsTheFormRule)
         SCOPED_TRACE(int(c.Rules));
         manager->SetSkinningRules(c.Rules);
         EXPECT_EQ(TsSkinProvider::Of(*ShownForm()) != nullptr, c.FormSkinned);
-        auto* box = new framework::TMessageForm(app.get(), "Zpráva", framework::TMsgDlgType::mtInformation);
+        auto* box =
+            new framework::TMessageForm(app.get(), "Zpráva", framework::TMsgDlgType::mtInformation);
         box->Show();
         ws->SetActiveWindow(box->Handle());
         Pump();
@@ -114,7 +117,8 @@ TEST_F(SkinnedFormTest, AMessageLabelKeepsItsColourWhenTheSkinHasNoTextColour) {
                                                       "[BUTTON]\r\nCOLOR=$302010\r\nSTATES=3\r\n"));
     manager->SetSkinName("Bare");
     ASSERT_EQ(manager->Tables().GlobalFontColor(), skin::KeyColor);
-    auto* box = new framework::TMessageForm(app.get(), "Zpráva", framework::TMsgDlgType::mtInformation);
+    auto* box =
+        new framework::TMessageForm(app.get(), "Zpráva", framework::TMsgDlgType::mtInformation);
     const platform::ColorRef own = box->Message().Font().Color();
     box->Show();
     ws->SetActiveWindow(box->Handle());
@@ -125,7 +129,8 @@ TEST_F(SkinnedFormTest, AMessageLabelKeepsItsColourWhenTheSkinHasNoTextColour) {
 }
 
 TEST_F(SkinnedFormTest, TheSystemErrorBoxIsNeverSkinned) {
-    auto* box = new framework::TSystemMessageBox(app.get(), "Chyba", framework::TMsgDlgType::mtError);
+    auto* box =
+        new framework::TSystemMessageBox(app.get(), "Chyba", framework::TMsgDlgType::mtError);
     box->Show();
     ws->SetActiveWindow(box->Handle());
     Pump();

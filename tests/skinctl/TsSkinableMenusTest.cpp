@@ -62,9 +62,7 @@ platform::Bitmap32 CheckImage() {
     return image;
 }
 
-Pixel Rgb(Pixel p) {
-    return p & 0xFFFFFFu;
-}
+Pixel Rgb(Pixel p) { return p & 0xFFFFFFu; }
 
 class SkinnedMenuTest : public testsupport::HeadlessApp {
 protected:
@@ -133,8 +131,7 @@ protected:
     // Opens the menu, runs the steps inside its loop (the last one should close it).
     void RunMenu(std::vector<std::function<void()>> steps) {
         testsupport::LoopScript script(*ws, *clock);
-        for (auto& step : steps)
-            script.Then(std::move(step));
+        for (auto& step : steps) script.Then(std::move(step));
         script.Start();
         menu->Popup(200, 150);
         EXPECT_FALSE(script.FailsafeUsed());
@@ -199,8 +196,7 @@ TEST_F(SkinnedMenuTest, AnOpenMenuShowsTheSkinsFaceIconColumnAndFrameFromItsFirs
         TPopupMenuWindow& w = Open();
         rect = MenuRect();
         client = ws->GetClientArea(w.Handle());
-        for (const auto& e : w.Entries())
-            heights.push_back(e.Bounds.Height());
+        for (const auto& e : w.Entries()) heights.push_back(e.Bounds.Height());
         adapted = skinctl::IsPopupMenuAdapted(w.Handle());
         layered = (ws->GetExStyle(w.Handle()) & platform::WS_EX_LAYERED) != 0;
         shape = ws->GetWindowRegion(w.Handle());
@@ -311,8 +307,7 @@ TEST_F(SkinnedMenuTest, SystemMenuEntriesShowTheSymbolOfTheirCommand) {
                                      {"Minimalizovat", platform::SC_MINIMIZE, true},
                                      {"Maximalizovat", platform::SC_MAXIMIZE, true},
                                      {"Zavřít\tAlt+F4", platform::SC_CLOSE, true}};
-    for (const Case& c : cases)
-        AddItem(c.Caption)->SetTag(c.Command);
+    for (const Case& c : cases) AddItem(c.Caption)->SetTag(c.Command);
     skinctl::SkinPopupMenu(*menu);
     std::vector<int> ink;
     std::vector<std::vector<Pixel>> cells;
@@ -374,8 +369,7 @@ TEST_F(SkinnedMenuTest, AnItemsOwnHandlersStayAndOnlyTheSkinsAreTakenBack) {
     manager->SetSkinnedPopups(false);
     std::vector<int> heights;
     RunMenu({[&] {
-        for (const auto& e : Open().Entries())
-            heights.push_back(e.Bounds.Height());
+        for (const auto& e : Open().Entries()) heights.push_back(e.Bounds.Height());
         Key(platform::VK_ESCAPE);
     }});
     EXPECT_EQ(heights,
@@ -401,8 +395,7 @@ TEST_F(SkinnedMenuTest, WithSkinnedPopupsOffOrNoSkinMenusKeepTheSystemLook) {
         bool adapted = true;
         Pixel border = 0;
         RunMenu({[&] {
-            for (const auto& e : Open().Entries())
-                heights.push_back(e.Bounds.Height());
+            for (const auto& e : Open().Entries()) heights.push_back(e.Bounds.Height());
             adapted = skinctl::IsPopupMenuAdapted(Open().Handle());
             border = Rgb(ScreenPixel(MenuRect().Left, MenuRect().Top));
             Key(platform::VK_ESCAPE);
@@ -453,8 +446,7 @@ TEST_F(SkinnedMenuTest, TheOptionsMenuInTheShippedSkin) {
     Pixel hotCentre = 0, coldCentre = 0, iconColumn = 0;
     RunMenu({[&] { backend->MoveMouse(InEntry(4, 60, 5)); }, [] {},
              [&] {
-                 for (const auto& e : Open().Entries())
-                     heights.push_back(e.Bounds.Height());
+                 for (const auto& e : Open().Entries()) heights.push_back(e.Bounds.Height());
                  platform::SavePng(backend->GrabScreen(MenuRect().Inflate(8, 8)),
                                    std::string(TELVARO_BINARY_DIR) + "/menu-blackbox.png");
                  hotCentre = EntryPixel(4, EntryBounds(4).Width() - 6, EntryBounds(4).Height() / 2);

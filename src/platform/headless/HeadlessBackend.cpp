@@ -53,7 +53,9 @@ void HeadlessBackend::Show(SurfaceId id, bool visible) {
     s.Visible = visible;
     if (!visible) s.Minimized = false;
 }
-void HeadlessBackend::SetTitle(SurfaceId id, const std::string& title) { Get(id).Params.Title = title; }
+void HeadlessBackend::SetTitle(SurfaceId id, const std::string& title) {
+    Get(id).Params.Title = title;
+}
 
 void HeadlessBackend::SetStayOnTop(SurfaceId id, bool onTop) {
     Get(id).StayOnTop = onTop;
@@ -93,7 +95,8 @@ void HeadlessBackend::Raise(SurfaceId id) {
 
 void HeadlessBackend::SetFocus(SurfaceId id) { focused_ = id; }
 void HeadlessBackend::SetCursor(SurfaceId id, CursorShape shape) {
-    if (auto it = surfaces_.find(std::uint32_t(id)); it != surfaces_.end()) it->second.Cursor = shape;
+    if (auto it = surfaces_.find(std::uint32_t(id)); it != surfaces_.end())
+        it->second.Cursor = shape;
 }
 void HeadlessBackend::GrabPointer(SurfaceId id, bool grab) {
     grabbed_ = grab ? id : (grabbed_ == id ? SurfaceId::None : grabbed_);
@@ -221,7 +224,8 @@ void HeadlessBackend::Click(Point screen, int button) {
 
 void HeadlessBackend::Wheel(int delta) { PushMouse(NativeEventKind::Wheel, delta); }
 
-void HeadlessBackend::PressKey(std::uint32_t virtualKey, const std::string& text, unsigned modifiers) {
+void HeadlessBackend::PressKey(std::uint32_t virtualKey, const std::string& text,
+                               unsigned modifiers) {
     NativeEvent down;
     down.Kind = NativeEventKind::KeyDown;
     down.Surface = focused_;
@@ -256,9 +260,9 @@ Pixel OverStraightAlpha(Pixel source, Pixel beneath) {
 
 // Puts a surface's pixels on the screen at its screen bounds, inside its shape.
 void PaintSurface(Bitmap32& screen, const Rect& bounds, const HeadlessBackend::SurfaceInfo& s) {
-    const Rect visible = Rect::FromSize(bounds.Left, bounds.Top, s.Pixels.Width(),
-                                        s.Pixels.Height())
-                             .Intersect(screen.Bounds());
+    const Rect visible =
+        Rect::FromSize(bounds.Left, bounds.Top, s.Pixels.Width(), s.Pixels.Height())
+            .Intersect(screen.Bounds());
     for (int sy = visible.Top; sy < visible.Bottom; ++sy)
         for (int sx = visible.Left; sx < visible.Right; ++sx) {
             const Point own{sx - bounds.Left, sy - bounds.Top};
@@ -297,7 +301,8 @@ Bitmap32 HeadlessBackend::Screenshot() const {
         if (!s.Visible || s.Minimized) continue;
         PaintSurface(screen, ScreenBounds(id), s);
         for (const auto& [cid, child] : surfaces_)
-            if (child.Params.Kind == SurfaceKind::Child && child.Params.Parent == id && child.Visible)
+            if (child.Params.Kind == SurfaceKind::Child && child.Params.Parent == id &&
+                child.Visible)
                 PaintSurface(screen, ScreenBounds(SurfaceId(cid)), child);
     }
     return screen;
@@ -313,6 +318,8 @@ Bitmap32 HeadlessBackend::GrabScreen(const Rect& area) const {
     return out;
 }
 
-void HeadlessBackend::SaveScreenshot(const std::string& pngPath) const { SavePng(Screenshot(), pngPath); }
+void HeadlessBackend::SaveScreenshot(const std::string& pngPath) const {
+    SavePng(Screenshot(), pngPath);
+}
 
 }  // namespace platform

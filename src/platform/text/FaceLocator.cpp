@@ -29,7 +29,7 @@ const FcChar8* FcText(const std::string& text) {
 }
 
 struct FaceAlias {
-    std::string_view Name; // lower case
+    std::string_view Name;  // lower case
     std::array<std::string_view, 2> Families;
 };
 
@@ -98,7 +98,7 @@ bool HasFamily(FcPattern* match, std::string_view family) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> PreferredFamilies(std::string_view faceName) {
     const std::string key = Lower(faceName);
@@ -109,9 +109,7 @@ std::vector<std::string> PreferredFamilies(std::string_view faceName) {
     return {std::string(faceName)};
 }
 
-void FaceLocator::ConfigDeleter::operator()(_FcConfig* config) const {
-    FcConfigDestroy(config);
-}
+void FaceLocator::ConfigDeleter::operator()(_FcConfig* config) const { FcConfigDestroy(config); }
 
 FaceLocator::FaceLocator() : config_(FcInitLoadConfigAndFonts()) {
     if (!config_) throw std::runtime_error("Cannot initialise fontconfig");
@@ -145,4 +143,4 @@ FaceLocation FaceLocator::Locate(std::string_view faceName, bool bold, bool ital
     throw std::runtime_error("No font is installed for the face \"" + std::string(faceName) + "\"");
 }
 
-} // namespace platform
+}  // namespace platform

@@ -13,10 +13,10 @@ namespace platform {
 // Where a face lives on disk, as fontconfig found it.
 struct FaceLocation {
     std::string File;
-    int Index = 0;       // face index inside a collection file
-    std::string Family;  // the family fontconfig actually gave us
-    bool Bold = false;   // the file itself is bold (otherwise we embolden)
-    bool Italic = false; // the file itself is italic or oblique (otherwise we slant)
+    int Index = 0;        // face index inside a collection file
+    std::string Family;   // the family fontconfig actually gave us
+    bool Bold = false;    // the file itself is bold (otherwise we embolden)
+    bool Italic = false;  // the file itself is italic or oblique (otherwise we slant)
 };
 
 // The installed families to try, best first, for a face name the forms use. The forms were
@@ -44,4 +44,4 @@ private:
     std::unique_ptr<_FcConfig, ConfigDeleter> config_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -14,11 +14,9 @@ namespace platform {
 namespace {
 
 // The slant we give a face that has no italic of its own (about 11 degrees, like an oblique).
-constexpr FT_Fixed kItalicShear = 0x3333; // 0.2 in 16.16
+constexpr FT_Fixed kItalicShear = 0x3333;  // 0.2 in 16.16
 
-bool IsControl(char32_t ch) {
-    return ch < 0x20 || ch == 0x7F;
-}
+bool IsControl(char32_t ch) { return ch < 0x20 || ch == 0x7F; }
 
 // Copies FreeType's 8-bit or 1-bit bitmap (either row order) into our coverage image.
 void CopyBitmap(const FT_Bitmap& bitmap, GlyphImage& glyph) {
@@ -41,24 +39,23 @@ void CopyBitmap(const FT_Bitmap& bitmap, GlyphImage& glyph) {
     }
 }
 
-} // namespace
+}  // namespace
 
 FreeTypeLibrary::FreeTypeLibrary() {
     if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("Cannot initialise FreeType");
 }
 
-FreeTypeLibrary::~FreeTypeLibrary() {
-    FT_Done_FreeType(library_);
-}
+FreeTypeLibrary::~FreeTypeLibrary() { FT_Done_FreeType(library_); }
 
-void FontFace::FaceDeleter::operator()(FT_FaceRec_* face) const {
-    FT_Done_Face(face);
-}
+void FontFace::FaceDeleter::operator()(FT_FaceRec_* face) const { FT_Done_Face(face); }
 
 FontFace::FontFace(std::shared_ptr<FreeTypeLibrary> library, const FaceLocation& location,
                    int pixelSize, bool bold, bool italic, std::shared_ptr<FontFace> fallback)
-    : library_(std::move(library)), fallback_(std::move(fallback)), file_(location.File),
-      pixelSize_(pixelSize), embolden_(bold && !location.Bold) {
+    : library_(std::move(library)),
+      fallback_(std::move(fallback)),
+      file_(location.File),
+      pixelSize_(pixelSize),
+      embolden_(bold && !location.Bold) {
     std::lock_guard lock(library_->Lock());
     FT_Face face = nullptr;
     if (FT_New_Face(library_->Handle(), file_.c_str(), location.Index, &face) != 0) {
@@ -77,7 +74,9 @@ FontFace::FontFace(std::shared_ptr<FreeTypeLibrary> library, const FaceLocation&
 }
 
 FontFace::FontFace(std::shared_ptr<FreeTypeLibrary> library, SymbolFace symbol, int pixelSize)
-    : library_(std::move(library)), symbol_(symbol), pixelSize_(pixelSize),
+    : library_(std::move(library)),
+      symbol_(symbol),
+      pixelSize_(pixelSize),
       metrics_(SymbolMetrics(pixelSize)) {
     underline_ = TextLine{0, 1};
     strikeOut_ = TextLine{-pixelSize / 2, 1};
@@ -169,4 +168,4 @@ GlyphImage FontFace::RenderOutline(unsigned glyphIndex) {
     return glyph;
 }
 
-} // namespace platform
+}  // namespace platform

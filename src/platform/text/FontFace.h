@@ -89,7 +89,7 @@ private:
     FontMetrics metrics_;
     TextLine underline_;
     TextLine strikeOut_;
-    std::unordered_map<char32_t, GlyphImage> glyphs_; // nodes never move: references stay valid
+    std::unordered_map<char32_t, GlyphImage> glyphs_;  // nodes never move: references stay valid
 };
 
-} // namespace platform
+}  // namespace platform

@@ -23,7 +23,7 @@ std::string Lower(std::string_view text) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 FontLibrary& FontLibrary::Instance() {
     static FontLibrary library;
@@ -71,4 +71,4 @@ std::shared_ptr<FontFace> FontLibrary::Face(const FontSpec& font) {
     return faces_.try_emplace(key, std::move(face)).first->second;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -41,8 +41,8 @@ private:
 
     std::shared_ptr<FreeTypeLibrary> freeType_;
     FaceLocator locator_;
-    mutable std::mutex lock_; // guards faces_ and the locator
+    mutable std::mutex lock_;  // guards faces_ and the locator
     std::map<Key, std::shared_ptr<FontFace>> faces_;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -29,8 +29,7 @@ public:
         x0 = std::max(x0, 0), y0 = std::max(y0, 0);
         x1 = std::min(x1, size_), y1 = std::min(y1, size_);
         for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x)
-                Set(x, y, value);
+            for (int x = x0; x < x1; ++x) Set(x, y, value);
         }
     }
 
@@ -54,9 +53,7 @@ private:
     GlyphImage image_;
 };
 
-int Scaled(int size, int percent) {
-    return (size * percent + 50) / 100;
-}
+int Scaled(int size, int percent) { return (size * percent + 50) / 100; }
 
 void DownArrow(SymbolCell& cell) {
     const int s = cell.Size();
@@ -77,9 +74,7 @@ void Minimise(SymbolCell& cell) {
     cell.Fill(left, bottom - thickness, left + width, bottom);
 }
 
-int LineWidth(int s) {
-    return std::max(1, s / 13);
-}
+int LineWidth(int s) { return std::max(1, s / 13); }
 
 void Maximise(SymbolCell& cell) {
     const int s = cell.Size();
@@ -104,7 +99,7 @@ void Restore(SymbolCell& cell) {
 void Close(SymbolCell& cell) {
     const int s = cell.Size();
     const int first = Scaled(s, 25);
-    const int last = s - first; // exclusive
+    const int last = s - first;  // exclusive
     const int thickness = std::max(1, s / 8);
     for (int y = first; y < last; ++y) {
         for (int x = first; x < last; ++x) {
@@ -120,28 +115,17 @@ void Close(SymbolCell& cell) {
 
 bool DrawMarlett(SymbolCell& cell, char32_t ch) {
     switch (ch) {
-    case U'6':
-    case U'u':
-        DownArrow(cell);
-        return true;
-    case U'0':
-        Minimise(cell);
-        return true;
-    case U'1':
-        Maximise(cell);
-        return true;
-    case U'2':
-        Restore(cell);
-        return true;
-    case U'r':
-        Close(cell);
-        return true;
-    default:
-        return false;
+        case U'6':
+        case U'u': DownArrow(cell); return true;
+        case U'0': Minimise(cell); return true;
+        case U'1': Maximise(cell); return true;
+        case U'2': Restore(cell); return true;
+        case U'r': Close(cell); return true;
+        default: return false;
     }
 }
 
-} // namespace
+}  // namespace
 
 SymbolFace SymbolFaceOf(std::string_view faceName) {
     if (EqualsIgnoreCase(faceName, "Marlett")) return SymbolFace::Marlett;
@@ -167,4 +151,4 @@ GlyphImage RenderSymbolGlyph(SymbolFace face, char32_t ch, int height) {
     return blank;
 }
 
-} // namespace platform
+}  // namespace platform

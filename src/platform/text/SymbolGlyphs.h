@@ -27,4 +27,4 @@ FontMetrics SymbolMetrics(int height);
 // unexpected character leaves a gap instead of a box or a glyph of an unrelated face.
 GlyphImage RenderSymbolGlyph(SymbolFace face, char32_t ch, int height);
 
-} // namespace platform
+}  // namespace platform

@@ -16,9 +16,7 @@ struct Cell {
 };
 using Paragraph = std::vector<Cell>;
 
-bool IsBreak(char32_t ch) {
-    return ch == U'\r' || ch == U'\n';
-}
+bool IsBreak(char32_t ch) { return ch == U'\r' || ch == U'\n'; }
 
 // Resolves "&" prefixes into underline marks.
 Paragraph ApplyPrefix(std::u32string_view text, bool prefix) {
@@ -62,7 +60,8 @@ std::vector<Paragraph> SplitParagraphs(const Paragraph& cells, bool singleLine) 
 class LineBreaker {
 public:
     LineBreaker(FontFace& face, unsigned flags, int width)
-        : face_(face), width_(width),
+        : face_(face),
+          width_(width),
           wordBreak_((flags & DT_WORDBREAK) != 0 && (flags & DT_SINGLELINE) == 0),
           tabStop_((flags & DT_EXPANDTABS) != 0 ? kTabStopChars * face.Metrics().AverageCharWidth
                                                 : 0) {}
@@ -84,7 +83,7 @@ private:
     LaidLine NextLine(const Paragraph& cells, std::size_t& pos) {
         constexpr std::size_t none = std::size_t(-1);
         LaidLine line;
-        std::size_t breakAt = none; // where the last run of spaces after a word begins
+        std::size_t breakAt = none;  // where the last run of spaces after a word begins
         int widthAtBreak = 0;
         int x = 0;
         std::size_t i = pos;
@@ -107,8 +106,7 @@ private:
         line.Glyphs.resize(breakAt - pos);
         line.Width = widthAtBreak;
         pos = breakAt;
-        while (pos < cells.size() && cells[pos].Char == U' ')
-            ++pos;
+        while (pos < cells.size() && cells[pos].Char == U' ') ++pos;
         return line;
     }
 
@@ -123,15 +121,13 @@ void ApplyEllipsis(LaidLine& line, int width, FontFace& face) {
     if (line.Width <= width) return;
     const int dot = face.Advance(U'.');
     int dots = 3;
-    while (dots > 0 && dots * dot > width)
-        --dots;
+    while (dots > 0 && dots * dot > width) --dots;
     while (!line.Glyphs.empty() &&
            line.Glyphs.back().X + line.Glyphs.back().Advance + dots * dot > width) {
         line.Glyphs.pop_back();
     }
     int x = line.Glyphs.empty() ? 0 : line.Glyphs.back().X + line.Glyphs.back().Advance;
-    for (int i = 0; i < dots; ++i, x += dot)
-        line.Glyphs.push_back({U'.', x, dot, false});
+    for (int i = 0; i < dots; ++i, x += dot) line.Glyphs.push_back({U'.', x, dot, false});
     line.Width = x;
 }
 
@@ -147,7 +143,7 @@ int SingleLineY(unsigned flags, int boxHeight, int lineHeight) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 TextLayout LayoutText(std::u32string_view text, unsigned flags, Size box, FontFace& face) {
     const bool singleLine = (flags & DT_SINGLELINE) != 0;
@@ -177,4 +173,4 @@ TextLayout LayoutText(std::u32string_view text, unsigned flags, Size box, FontFa
     return layout;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -10,23 +10,23 @@ namespace platform {
 
 struct LaidGlyph {
     char32_t Char = 0;
-    int X = 0; // pen position from the line's start
+    int X = 0;  // pen position from the line's start
     int Advance = 0;
-    bool Underlined = false; // the character after a "&" prefix
+    bool Underlined = false;  // the character after a "&" prefix
 };
 
 struct LaidLine {
     std::vector<LaidGlyph> Glyphs;
     int Width = 0;
-    int X = 0; // line start from the box's left edge, after alignment
-    int Y = 0; // line top from the box's top edge
+    int X = 0;  // line start from the box's left edge, after alignment
+    int Y = 0;  // line top from the box's top edge
 };
 
 struct TextLayout {
     std::vector<LaidLine> Lines;
     int LineHeight = 0;
-    int Height = 0;      // all lines
-    int NeededWidth = 0; // what DT_CALCRECT reports
+    int Height = 0;       // all lines
+    int NeededWidth = 0;  // what DT_CALCRECT reports
 };
 
 // Lays out text the way DrawText does for the box of size `box` with the DT_* `flags`.
@@ -48,4 +48,4 @@ struct TextLayout {
 //   wider.
 TextLayout LayoutText(std::u32string_view text, unsigned flags, Size box, FontFace& face);
 
-} // namespace platform
+}  // namespace platform

@@ -61,7 +61,7 @@ private:
     const Region& clip_;
 };
 
-} // namespace
+}  // namespace
 
 void PaintTextLine(Bitmap32& target, const Region& clip, FontFace& face, const LaidLine& line,
                    Point topLeft, const TextPaint& paint) {
@@ -94,4 +94,4 @@ void PaintTextLine(Bitmap32& target, const Region& clip, FontFace& face, const L
     }
 }
 
-} // namespace platform
+}  // namespace platform

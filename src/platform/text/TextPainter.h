@@ -9,8 +9,8 @@
 namespace platform {
 
 struct TextPaint {
-    ColorRef TextColor = 0; // resolved RGB
-    ColorRef BkColor = 0;   // resolved RGB, used when Opaque
+    ColorRef TextColor = 0;  // resolved RGB
+    ColorRef BkColor = 0;    // resolved RGB, used when Opaque
     bool Opaque = false;
     bool Underline = false;
     bool StrikeOut = false;
@@ -22,4 +22,4 @@ struct TextPaint {
 void PaintTextLine(Bitmap32& target, const Region& clip, FontFace& face, const LaidLine& line,
                    Point topLeft, const TextPaint& paint);
 
-} // namespace platform
+}  // namespace platform

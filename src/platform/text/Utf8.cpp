@@ -6,9 +6,7 @@ namespace platform {
 
 namespace {
 
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Reads one sequence at `pos`; advances `pos` past what it consumed (at least one byte).
 char32_t DecodeOne(std::string_view text, std::size_t& pos) {
@@ -26,12 +24,12 @@ char32_t DecodeOne(std::string_view text, std::size_t& pos) {
     } else if ((lead & 0xF8) == 0xF0) {
         length = 4, value = lead & 0x07, minimum = 0x10000;
     } else {
-        return ReplacementChar; // a continuation byte or 0xF8..0xFF where a lead should be
+        return ReplacementChar;  // a continuation byte or 0xF8..0xFF where a lead should be
     }
 
     for (int i = 1; i < length; ++i) {
         if (pos >= text.size() || !IsContinuation(static_cast<unsigned char>(text[pos]))) {
-            return ReplacementChar; // truncated: the byte that broke it starts the next one
+            return ReplacementChar;  // truncated: the byte that broke it starts the next one
         }
         value = (value << 6) | (static_cast<unsigned char>(text[pos]) & 0x3F);
         ++pos;
@@ -41,15 +39,14 @@ char32_t DecodeOne(std::string_view text, std::size_t& pos) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string result;
     result.reserve(text.size());
     std::size_t pos = 0;
-    while (pos < text.size())
-        result.push_back(DecodeOne(text, pos));
+    while (pos < text.size()) result.push_back(DecodeOne(text, pos));
     return result;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -13,4 +13,4 @@ constexpr char32_t ReplacementChar = 0xFFFD;
 // sequence becomes one U+FFFD, so a label with a broken byte still shows the rest of its text.
 std::u32string DecodeUtf8(std::string_view text);
 
-} // namespace platform
+}  // namespace platform

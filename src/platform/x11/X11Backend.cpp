@@ -36,33 +36,22 @@ constexpr long CHILD_EVENTS =
     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask;
 
 // X sizes are unsigned and never zero; an empty surface is a 1x1 window.
-unsigned XSizeOf(int extent) {
-    return unsigned(std::max(extent, 1));
-}
+unsigned XSizeOf(int extent) { return unsigned(std::max(extent, 1)); }
 
-short ClampShort(int v) {
-    return short(std::clamp(v, int(SHRT_MIN), int(SHRT_MAX)));
-}
+short ClampShort(int v) { return short(std::clamp(v, int(SHRT_MIN), int(SHRT_MAX))); }
 unsigned short ClampUShort(int v) {
     return static_cast<unsigned short>(std::clamp(v, 0, int(USHRT_MAX)));
 }
 
 unsigned CursorFontShape(CursorShape shape) {
     switch (shape) {
-    case CursorShape::Hand:
-        return XC_hand2;
-    case CursorShape::IBeam:
-        return XC_xterm;
-    case CursorShape::Wait:
-        return XC_watch;
-    case CursorShape::SizeAll:
-        return XC_fleur;
-    case CursorShape::SizeNS:
-        return XC_sb_v_double_arrow;
-    case CursorShape::SizeWE:
-        return XC_sb_h_double_arrow;
-    case CursorShape::Arrow:
-        break;
+        case CursorShape::Hand: return XC_hand2;
+        case CursorShape::IBeam: return XC_xterm;
+        case CursorShape::Wait: return XC_watch;
+        case CursorShape::SizeAll: return XC_fleur;
+        case CursorShape::SizeNS: return XC_sb_v_double_arrow;
+        case CursorShape::SizeWE: return XC_sb_h_double_arrow;
+        case CursorShape::Arrow: break;
     }
     return XC_left_ptr;
 }
@@ -70,9 +59,13 @@ unsigned CursorFontShape(CursorShape shape) {
 }  // namespace
 
 X11Backend::X11Backend(DisplayPtr display)
-    : display_(std::move(display)), dpy_(display_.get()), screen_(DefaultScreen(dpy_)),
-      root_(RootWindow(dpy_, screen_)), visual_(DefaultVisual(dpy_, screen_)),
-      depth_(DefaultDepth(dpy_, screen_)), atoms_(dpy_),
+    : display_(std::move(display)),
+      dpy_(display_.get()),
+      screen_(DefaultScreen(dpy_)),
+      root_(RootWindow(dpy_, screen_)),
+      visual_(DefaultVisual(dpy_, screen_)),
+      depth_(DefaultDepth(dpy_, screen_)),
+      atoms_(dpy_),
       wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     if (!IsArgbLayout(visual_) || (depth_ != 24 && depth_ != 32))
         throw std::runtime_error(std::string("Cannot open display \"") + DisplayString(dpy_) +
@@ -96,10 +89,8 @@ X11Backend::~X11Backend() {
     std::vector<SurfaceId> tops;
     for (const auto& [id, surface] : surfaces_)
         if (surface->Kind != SurfaceKind::Child) tops.push_back(id);
-    for (SurfaceId id : tops)
-        DestroyTree(id);
-    while (!surfaces_.empty())
-        DestroyTree(surfaces_.begin()->first);
+    for (SurfaceId id : tops) DestroyTree(id);
+    while (!surfaces_.empty()) DestroyTree(surfaces_.begin()->first);
     cursors_.clear();
     XSync(dpy_, False);
 }
@@ -246,8 +237,7 @@ void X11Backend::DestroyTree(SurfaceId id) {
         if (surface->Kind == SurfaceKind::Child && surface->Parent == id)
             children.push_back(childId);
     // Children first: once the parent window is gone X has destroyed theirs already.
-    for (SurfaceId child : children)
-        DestroyTree(child);
+    for (SurfaceId child : children) DestroyTree(child);
     auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
     byWindow_.erase(it->second->Window.Get());
@@ -349,8 +339,8 @@ bool X11Backend::HasWindowManager() const {
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    bool found = XGetWindowProperty(dpy_, root_, atoms_.NetSupportingWmCheck, 0, 1, False, XA_WINDOW,
-                                    &type, &format, &count, &after, &data) == Success &&
+    bool found = XGetWindowProperty(dpy_, root_, atoms_.NetSupportingWmCheck, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
                  type == XA_WINDOW && count == 1;
     if (data) XFree(data);
     return found;
@@ -429,19 +419,16 @@ void X11Backend::ConvertPixels(Surface& surface, const Bitmap32& pixels, const R
         const Pixel* in = pixels.ScanLine(y);
         std::uint32_t* out = surface.Image->Row(y);
         switch (surface.Rule) {
-        case PixelRule::Opaque:
-            std::copy(in + r.Left, in + r.Right, out + r.Left);
-            break;
-        case PixelRule::Premultiply:
-            for (int x = r.Left; x < r.Right; ++x)
-                out[x] = Premultiply(in[x]);
-            break;
-        case PixelRule::OverScreen:
-            for (int x = r.Left; x < r.Right; ++x) {
-                bool known = x < below.Width() && y < below.Height();
-                out[x] = ComposeOver(in[x], known ? below.GetPixel(x, y) : 0xFF000000);
-            }
-            break;
+            case PixelRule::Opaque: std::copy(in + r.Left, in + r.Right, out + r.Left); break;
+            case PixelRule::Premultiply:
+                for (int x = r.Left; x < r.Right; ++x) out[x] = Premultiply(in[x]);
+                break;
+            case PixelRule::OverScreen:
+                for (int x = r.Left; x < r.Right; ++x) {
+                    bool known = x < below.Width() && y < below.Height();
+                    out[x] = ComposeOver(in[x], known ? below.GetPixel(x, y) : 0xFF000000);
+                }
+                break;
         }
     }
 }
@@ -515,8 +502,6 @@ Point X11Backend::CursorPosition() const {
     return Point{x, y};
 }
 
-Bitmap32 X11Backend::GrabScreen(const Rect& area) const {
-    return ReadScreen(dpy_, area);
-}
+Bitmap32 X11Backend::GrabScreen(const Rect& area) const { return ReadScreen(dpy_, area); }
 
 }  // namespace platform::x11

@@ -63,7 +63,8 @@ private:
 };
 
 // An X resource named by an XID, freed with `Free` when the handle goes.
-template <auto Free> class XidHandle {
+template <auto Free>
+class XidHandle {
 public:
     XidHandle() = default;
     XidHandle(Display* display, XID id) : display_(display), id_(id) {}

@@ -17,9 +17,7 @@ namespace {
 constexpr int WHEEL_UP_BUTTON = 4;
 constexpr int WHEEL_DOWN_BUTTON = 5;
 
-bool IsGrabCrossing(int mode) {
-    return mode == NotifyGrab || mode == NotifyUngrab;
-}
+bool IsGrabCrossing(int mode) { return mode == NotifyGrab || mode == NotifyUngrab; }
 
 }  // namespace
 
@@ -78,97 +76,88 @@ void X11Backend::Translate(XEvent& xevent) {
     Surface* surface = FindByWindow(xevent.xany.window);
     if (!surface) return;  // a window we no longer have, or someone else's
     switch (xevent.type) {
-    case MotionNotify:
-    case ButtonPress:
-    case ButtonRelease:
-    case LeaveNotify:
-        TranslatePointer(xevent, *surface);
-        break;
-    case KeyPress:
-    case KeyRelease:
-        TranslateKey(xevent, *surface);
-        break;
-    case Expose:
-        TranslateExpose(xevent, *surface);
-        break;
-    case ConfigureNotify:
-        if (surface->Kind != SurfaceKind::Child) TranslateConfigure(*surface);
-        break;
-    case MapNotify:
-    case UnmapNotify:
-        if (surface->Kind != SurfaceKind::Child && xevent.xany.window == surface->Window.Get())
-            TranslateMapping(xevent, *surface);
-        break;
-    case X_FOCUS_IN:
-    case X_FOCUS_OUT: {
-        const XFocusChangeEvent& focus = xevent.xfocus;
-        // Focus moving inside our window, or changes caused by grabs, are no news above.
-        if (IsGrabCrossing(focus.mode) || focus.detail == NotifyInferior ||
-            focus.detail == NotifyPointer)
+        case MotionNotify:
+        case ButtonPress:
+        case ButtonRelease:
+        case LeaveNotify: TranslatePointer(xevent, *surface); break;
+        case KeyPress:
+        case KeyRelease: TranslateKey(xevent, *surface); break;
+        case Expose: TranslateExpose(xevent, *surface); break;
+        case ConfigureNotify:
+            if (surface->Kind != SurfaceKind::Child) TranslateConfigure(*surface);
             break;
-        queued_.push_back(MakeEvent(xevent.type == X_FOCUS_IN ? NativeEventKind::FocusIn
-                                                              : NativeEventKind::FocusOut,
-                                    *surface));
-        break;
-    }
-    case ClientMessage:
-        if (xevent.xclient.message_type == atoms_.WmProtocols && xevent.xclient.format == 32 &&
-            Atom(xevent.xclient.data.l[0]) == atoms_.WmDeleteWindow)
-            queued_.push_back(MakeEvent(NativeEventKind::CloseRequest, *surface));
-        break;
-    default:
-        break;
+        case MapNotify:
+        case UnmapNotify:
+            if (surface->Kind != SurfaceKind::Child && xevent.xany.window == surface->Window.Get())
+                TranslateMapping(xevent, *surface);
+            break;
+        case X_FOCUS_IN:
+        case X_FOCUS_OUT: {
+            const XFocusChangeEvent& focus = xevent.xfocus;
+            // Focus moving inside our window, or changes caused by grabs, are no news above.
+            if (IsGrabCrossing(focus.mode) || focus.detail == NotifyInferior ||
+                focus.detail == NotifyPointer)
+                break;
+            queued_.push_back(MakeEvent(
+                xevent.type == X_FOCUS_IN ? NativeEventKind::FocusIn : NativeEventKind::FocusOut,
+                *surface));
+            break;
+        }
+        case ClientMessage:
+            if (xevent.xclient.message_type == atoms_.WmProtocols && xevent.xclient.format == 32 &&
+                Atom(xevent.xclient.data.l[0]) == atoms_.WmDeleteWindow)
+                queued_.push_back(MakeEvent(NativeEventKind::CloseRequest, *surface));
+            break;
+        default: break;
     }
 }
 
 void X11Backend::TranslatePointer(XEvent& xevent, Surface& surface) {
     NativeEvent event;
     switch (xevent.type) {
-    case MotionNotify: {
-        // Only the latest position of a burst matters (a drag produces many).
-        while (XCheckTypedWindowEvent(dpy_, xevent.xmotion.window, MotionNotify, &xevent)) {
+        case MotionNotify: {
+            // Only the latest position of a burst matters (a drag produces many).
+            while (XCheckTypedWindowEvent(dpy_, xevent.xmotion.window, MotionNotify, &xevent)) {}
+            const XMotionEvent& m = xevent.xmotion;
+            lastTimeMs_ = m.time;
+            event = MakeEvent(NativeEventKind::MouseMove, surface);
+            event.Position = Point{m.x, m.y};
+            event.ScreenPosition = Point{m.x_root, m.y_root};
+            event.Modifiers = ModifiersFromState(m.state);
+            break;
         }
-        const XMotionEvent& m = xevent.xmotion;
-        lastTimeMs_ = m.time;
-        event = MakeEvent(NativeEventKind::MouseMove, surface);
-        event.Position = Point{m.x, m.y};
-        event.ScreenPosition = Point{m.x_root, m.y_root};
-        event.Modifiers = ModifiersFromState(m.state);
-        break;
-    }
-    case ButtonPress:
-    case ButtonRelease: {
-        const XButtonEvent& b = xevent.xbutton;
-        lastTimeMs_ = b.time;
-        bool press = xevent.type == ButtonPress;
-        if (b.button == WHEEL_UP_BUTTON || b.button == WHEEL_DOWN_BUTTON) {
-            if (!press) return;  // a wheel notch is a press and a release; report it once
-            event = MakeEvent(NativeEventKind::Wheel, surface);
-            event.Button = b.button == WHEEL_UP_BUTTON ? 1 : -1;
-        } else if (b.button >= Button1 && b.button <= Button3) {
-            event =
-                MakeEvent(press ? NativeEventKind::ButtonDown : NativeEventKind::ButtonUp, surface);
-            event.Button = int(b.button);
-        } else {
-            return;  // sideways scrolling and extra buttons mean nothing to us
+        case ButtonPress:
+        case ButtonRelease: {
+            const XButtonEvent& b = xevent.xbutton;
+            lastTimeMs_ = b.time;
+            bool press = xevent.type == ButtonPress;
+            if (b.button == WHEEL_UP_BUTTON || b.button == WHEEL_DOWN_BUTTON) {
+                if (!press) return;  // a wheel notch is a press and a release; report it once
+                event = MakeEvent(NativeEventKind::Wheel, surface);
+                event.Button = b.button == WHEEL_UP_BUTTON ? 1 : -1;
+            } else if (b.button >= Button1 && b.button <= Button3) {
+                event = MakeEvent(press ? NativeEventKind::ButtonDown : NativeEventKind::ButtonUp,
+                                  surface);
+                event.Button = int(b.button);
+            } else {
+                return;  // sideways scrolling and extra buttons mean nothing to us
+            }
+            event.Position = Point{b.x, b.y};
+            event.ScreenPosition = Point{b.x_root, b.y_root};
+            event.Modifiers = ModifiersFromState(b.state);
+            break;
         }
-        event.Position = Point{b.x, b.y};
-        event.ScreenPosition = Point{b.x_root, b.y_root};
-        event.Modifiers = ModifiersFromState(b.state);
-        break;
-    }
-    case LeaveNotify: {
-        const XCrossingEvent& c = xevent.xcrossing;
-        if (IsGrabCrossing(c.mode)) return;
-        lastTimeMs_ = c.time;
-        event = MakeEvent(NativeEventKind::PointerLeft, surface);
-        event.Position = Point{c.x, c.y};
-        event.ScreenPosition = Point{c.x_root, c.y_root};
-        event.Modifiers = ModifiersFromState(c.state);
-        break;
-    }
-    default:
-        return;
+        case LeaveNotify: {
+            const XCrossingEvent& c = xevent.xcrossing;
+            if (IsGrabCrossing(c.mode)) return;
+            lastTimeMs_ = c.time;
+            event = MakeEvent(NativeEventKind::PointerLeft, surface);
+            event.Position = Point{c.x, c.y};
+            event.ScreenPosition = Point{c.x_root, c.y_root};
+            event.Modifiers = ModifiersFromState(c.state);
+            break;
+        }
+        default: return;
     }
     queued_.push_back(std::move(event));
 }
@@ -219,8 +208,7 @@ void X11Backend::TranslateMapping(const XEvent& xevent, Surface& surface) {
 void X11Backend::TranslateConfigure(Surface& surface) {
     Window window = surface.Window.Get();
     XEvent later;
-    while (XCheckTypedWindowEvent(dpy_, window, ConfigureNotify, &later)) {
-    }
+    while (XCheckTypedWindowEvent(dpy_, window, ConfigureNotify, &later)) {}
     // Ask the server where the window is now: a window manager's frame makes the event's
     // coordinates parent-relative, and our own moves still in flight make them stale.
     Window rootReturn = X_NONE;

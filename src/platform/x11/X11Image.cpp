@@ -15,9 +15,7 @@ namespace platform::x11 {
 
 namespace {
 
-int NativeByteOrder() {
-    return std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-}
+int NativeByteOrder() { return std::endian::native == std::endian::little ? LSBFirst : MSBFirst; }
 
 // Rounded a*b/255 for 8-bit values.
 std::uint32_t Scale(std::uint32_t a, std::uint32_t b) {
@@ -52,9 +50,7 @@ void SharedSegment::MarkForRemoval() {
 SurfaceImage::SurfaceImage(Display* display, Visual* visual, int depth, bool useShm)
     : display_(display), visual_(visual), depth_(depth), tryShm_(useShm) {}
 
-SurfaceImage::~SurfaceImage() {
-    Release();
-}
+SurfaceImage::~SurfaceImage() { Release(); }
 
 void SurfaceImage::Release() {
     if (shm_) {

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "Xvfb.h"
 #include "framework/Forms.h"
 #include "platform/WindowSystem.h"
 #include "platform/x11/X11Backend.h"
-#include "Xvfb.h"
 
 namespace guitest {
 

@@ -42,25 +42,28 @@ protected:
         services::RegisterServiceClasses(registry);
         auto* form = app->CreateForm<TProbeFormTV>();
         const char* store = std::getenv("TELVARO_PROBE_STORE");
-        framework::ReadComponentText(
-            *form,
-            std::string("object FormTV: TFormTV\n"
-                        "  Left = 120\n"
-                        "  Top = 90\n"
-                        "  BorderStyle = bsSingle\n"
-                        "  Caption = '") + ProgramCopyTitle + "'\n"
-                "  ClientWidth = 320\n"
-                "  ClientHeight = 200\n"
-                "  Position = poDesigned\n"
-                "  object OneInstance1: TOneInstance\n"
-                "    MaxNewInstances = 0\n"
-                "  end\n"
-                "  object FormPlacement1: TFormPlacement\n"
-                "    IniFileName = '" + std::string(store != nullptr ? store : "") + "'\n"
-                "    Options = [fpPosition]\n"
-                "  end\n"
-                "end\n",
-            registry);
+        framework::ReadComponentText(*form,
+                                     std::string("object FormTV: TFormTV\n"
+                                                 "  Left = 120\n"
+                                                 "  Top = 90\n"
+                                                 "  BorderStyle = bsSingle\n"
+                                                 "  Caption = '") +
+                                         ProgramCopyTitle +
+                                         "'\n"
+                                         "  ClientWidth = 320\n"
+                                         "  ClientHeight = 200\n"
+                                         "  Position = poDesigned\n"
+                                         "  object OneInstance1: TOneInstance\n"
+                                         "    MaxNewInstances = 0\n"
+                                         "  end\n"
+                                         "  object FormPlacement1: TFormPlacement\n"
+                                         "    IniFileName = '" +
+                                         std::string(store != nullptr ? store : "") +
+                                         "'\n"
+                                         "    Options = [fpPosition]\n"
+                                         "  end\n"
+                                         "end\n",
+                                     registry);
         std::ofstream(std::getenv("TELVARO_GUI_PROBE")) << "running";
         app->Run();
     }

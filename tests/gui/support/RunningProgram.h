@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "Xvfb.h"
 #include "platform/FrameLayout.h"
 #include "platform/WindowSystem.h"
 #include "platform/x11/X11Backend.h"
 #include "services/support/ChildProcess.h"
 #include "services/support/TempDir.h"
-#include "Xvfb.h"
 
 namespace guitest {
 
@@ -42,7 +42,9 @@ inline int BuiltInLoopbackPort() {
     return std::atoi(host.c_str() + loopback.size());
 }
 
-inline bool RunCommand(const std::string& command) { return std::system(("timeout 10 " + command).c_str()) == 0; }
+inline bool RunCommand(const std::string& command) {
+    return std::system(("timeout 10 " + command).c_str()) == 0;
+}
 
 class RunningProgramTest : public XvfbTest {
 protected:
@@ -86,16 +88,20 @@ protected:
     // What the screen shows of a rectangle of the screen.
     platform::Bitmap32 GrabScreen(const platform::Rect& r) { return screen->GrabScreen(r); }
     // What the screen shows of a rectangle of the window's client area.
-    platform::Bitmap32 Grab(const platform::Rect& r) { return GrabScreen(r.Offset(client.X, client.Y)); }
+    platform::Bitmap32 Grab(const platform::Rect& r) {
+        return GrabScreen(r.Offset(client.X, client.Y));
+    }
     // Moves the pointer to a screen point, then runs the xdotool actions in `then`, and lets the
     // program answer.
     void PointerAt(platform::Point screenPoint, const std::string& then = {}, int settleMs = 400) {
         ASSERT_TRUE(RunCommand("xdotool mousemove " + std::to_string(screenPoint.X) + " " +
-                        std::to_string(screenPoint.Y) + " " + then));
+                               std::to_string(screenPoint.Y) + " " + then));
         std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     }
     // The same for a point of the client area.
-    void Pointer(int x, int y, const std::string& then = {}) { PointerAt({client.X + x, client.Y + y}, then); }
+    void Pointer(int x, int y, const std::string& then = {}) {
+        PointerAt({client.X + x, client.Y + y}, then);
+    }
 
     static bool Same(const platform::Bitmap32& a, const platform::Bitmap32& b) {
         for (int y = 0; y < a.Height(); ++y)

@@ -88,8 +88,7 @@ bool Xvfb::TryDisplay(int number) {
     std::vector<std::string> args = {"Xvfb",         display,     "-screen", "0",
                                      "1280x1024x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
+    for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -124,9 +123,7 @@ bool Xvfb::TryDisplay(int number) {
     return false;
 }
 
-void Xvfb::DisplayCloser::operator()(_XDisplay* display) const {
-    XCloseDisplay(display);
-}
+void Xvfb::DisplayCloser::operator()(_XDisplay* display) const { XCloseDisplay(display); }
 
 void Xvfb::Stop() {
     keepAlive_.reset();
@@ -145,9 +142,7 @@ void XvfbTest::SetUpTestSuite() {
     if (!server_) server_ = std::make_unique<Xvfb>();
 }
 
-void XvfbTest::TearDownTestSuite() {
-    server_.reset();
-}
+void XvfbTest::TearDownTestSuite() { server_.reset(); }
 
 void XvfbTest::SetUp() {
     if (!server_ || !server_->Running())

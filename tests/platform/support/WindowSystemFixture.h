@@ -28,7 +28,8 @@ struct WindowSystemFixture : ::testing::Test {
     }
     void TearDown() override { ws.reset(); }
 
-    WindowHandle TopLevel(Rect bounds, std::uint32_t style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    WindowHandle TopLevel(Rect bounds,
+                          std::uint32_t style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                           WndProcRef proc = nullptr) {
         CreateParams p;
         p.ClassName = "TestForm";

@@ -3,12 +3,12 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace skintest {
 
@@ -26,8 +26,7 @@ Bytes Compress(const Bytes& data) {
 namespace {
 void PutInt32(Bytes& out, std::int64_t value) {
     auto v = std::uint32_t(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(std::uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
 }
 void PutInt16(Bytes& out, int value) {
     out.push_back(std::uint8_t(value));
@@ -74,13 +73,11 @@ Bytes RleBmp(std::int32_t width, std::int32_t height) {
 Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     auto put32 = [&](std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(std::uint8_t(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
     };
     Bytes chunk = ToBytes("IHDR");
     for (std::uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            chunk.push_back(std::uint8_t(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(std::uint8_t(v >> shift));
     chunk.insert(chunk.end(), {8, 6, 0, 0, 0});
     put32(13);
     out.insert(out.end(), chunk.begin(), chunk.end());
@@ -119,8 +116,7 @@ Bytes EncodeBmp24(const platform::Bitmap32& bitmap) {
     PutInt32(out, h);
     PutInt16(out, 1);
     PutInt16(out, 24);
-    for (int i = 0; i < 6; ++i)
-        PutInt32(out, 0);
+    for (int i = 0; i < 6; ++i) PutInt32(out, 0);
     for (int y = h - 1; y >= 0; --y) {
         for (int x = 0; x < w; ++x) {
             platform::Pixel p = bitmap.GetPixel(x, y);
@@ -128,8 +124,7 @@ Bytes EncodeBmp24(const platform::Bitmap32& bitmap) {
             out.push_back(std::uint8_t(p >> 8));
             out.push_back(std::uint8_t(p >> 16));
         }
-        for (int pad = w * 3; pad < stride; ++pad)
-            out.push_back(0);
+        for (int pad = w * 3; pad < stride; ++pad) out.push_back(0);
     }
     return out;
 }
