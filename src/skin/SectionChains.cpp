@@ -6,15 +6,6 @@ namespace skin {
 
 namespace {
 
-std::optional<int> UsableInteger(const std::string* text) {
-    if (!text) return std::nullopt;
-    auto value = ParseInteger(*text);
-    if (!value || *value == -1) return std::nullopt;
-    return value;
-}
-
-int Converted(int value) { return int(platform::ResolveColor(platform::ColorRef(value))); }
-
 // Resolves the circle at the end of the path, which starts at the section `at`: from any of its
 // sections the walk goes once round it. Each takes the first section with a value in walking
 // order, found by going round backwards from one that has a value. Returns where the circle

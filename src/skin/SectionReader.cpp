@@ -5,8 +5,6 @@
 
 namespace skin {
 
-namespace {
-
 std::optional<int> UsableInteger(const std::string* text) {
     if (!text) return std::nullopt;
     auto value = ParseInteger(*text);
@@ -15,8 +13,6 @@ std::optional<int> UsableInteger(const std::string* text) {
 }
 
 int Converted(int value) { return int(platform::ResolveColor(platform::ColorRef(value))); }
-
-}  // namespace
 
 SectionLookup ChainLookup(const SkinDescription& description, const std::string& section) {
     // Visits the section and then its parents; a parent naming itself, or any circle of

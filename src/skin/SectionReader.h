@@ -9,6 +9,13 @@
 
 namespace skin {
 
+// A description value as an integer, or nothing when it is missing, not a number or -1 (the
+// value that stands for "not set").
+std::optional<int> UsableInteger(const std::string* text);
+
+// A colour value of the description with system colours resolved.
+int Converted(int value);
+
 // Where a section's values come from. Int answers nothing for a missing value (absent, not
 // an integer, or -1), converting system colours as the key's rule says; Text answers
 // nothing for an absent key.

@@ -617,13 +617,18 @@ void TsSkinProvider::ClearHotAndPressed() {
     pressed_ = 0;
     if (pressed) {
         SetElementState(pressed, 0);
-        if (form_->HandleAllocated() && Ws().GetCapture() == form_->Handle()) {
-            releasingCapture_ = true;
-            Ws().ReleaseCapture();
-            releasingCapture_ = false;
-        }
+        ReleaseOwnCapture();
     }
     SetHot(0);
+}
+
+// Lets go of the mouse the caption took for a press; the capture change that follows is ours,
+// not a loss to react to.
+void TsSkinProvider::ReleaseOwnCapture() {
+    if (!form_->HandleAllocated() || Ws().GetCapture() != form_->Handle()) return;
+    releasingCapture_ = true;
+    Ws().ReleaseCapture();
+    releasingCapture_ = false;
 }
 
 void TsSkinProvider::NcMouseMove(TMessage& m) {
@@ -669,11 +674,7 @@ void TsSkinProvider::PressedRelease(Point window) {
     const CaptionButton* b = ButtonFor(hit);
     const bool inside = b && b->Rect.Contains(window);
     pressed_ = 0;
-    if (Ws().GetCapture() == form_->Handle()) {
-        releasingCapture_ = true;
-        Ws().ReleaseCapture();
-        releasingCapture_ = false;
-    }
+    ReleaseOwnCapture();
     hot_ = inside ? hit : 0;
     SetElementState(hit, inside ? 1 : 0);
     if (inside) RunCaptionCommand(hit);

@@ -123,6 +123,7 @@ private:
     void SetElementState(int hit, int state);
     void SetHot(int hit);
     void ClearHotAndPressed();
+    void ReleaseOwnCapture();
     void NcMouseMove(framework::TMessage& m);
     bool NcButtonDown(framework::TMessage& m);
     void PressedMove(platform::Point window);
