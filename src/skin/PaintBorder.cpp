@@ -49,15 +49,16 @@ struct BorderPainter {
             Stretched(dest, source);
             return;
         }
+        if (Masked) {
+            TileWithMask(dest, source, Target, Mask, Background, Image);
+            return;
+        }
         int tw = source.Width(), th = source.Height();
         for (int y = dest.Top; y < dest.Bottom; y += th)
             for (int x = dest.Left; x < dest.Right; x += tw) {
                 Rect cell = Rect{x, y, std::min(x + tw, dest.Right), std::min(y + th, dest.Bottom)};
-                Rect part = Rect::FromSize(source.Left, source.Top, cell.Width(), cell.Height());
-                if (Masked)
-                    CopyWithMask(cell, part, Target, Mask, false, Background, Image);
-                else
-                    CopyPixels(Target, cell.Left, cell.Top, Image, part);
+                CopyPixels(Target, cell.Left, cell.Top, Image,
+                           Rect::FromSize(source.Left, source.Top, cell.Width(), cell.Height()));
             }
     }
 

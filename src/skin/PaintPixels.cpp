@@ -186,6 +186,44 @@ void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
     }
 }
 
+void TileWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& target,
+                  const TsMaskData& mask, const BackgroundInfo& background,
+                  const Bitmap32& sourceImage) {
+    const Rect d = targetRect.Intersect(target.Bounds());
+    const int tw = sourceRect.Width(), th = sourceRect.Height();
+    if (d.IsEmpty() || tw <= 0 || th <= 0) return;
+    if (sourceImage.Bounds().Intersect(sourceRect) != sourceRect) {
+        // Tiles cut by the image's edge: each one as a copy of its own.
+        for (int y = targetRect.Top; y < targetRect.Bottom; y += th)
+            for (int x = targetRect.Left; x < targetRect.Right; x += tw) {
+                const Rect cell{x, y, std::min(x + tw, targetRect.Right),
+                                std::min(y + th, targetRect.Bottom)};
+                CopyWithMask(
+                    cell,
+                    Rect::FromSize(sourceRect.Left, sourceRect.Top, cell.Width(), cell.Height()),
+                    target, mask, false, background, sourceImage);
+            }
+        return;
+    }
+    // One pass over the target: the source column steps and wraps instead of a copy per tile
+    // (border sides are a few pixels wide, so the tiles are tiny).
+    const int maskShift = mask.R.Height() / 2;
+    const int firstColumn = (d.Left - targetRect.Left) % tw;
+    for (int y = d.Top; y < d.Bottom; ++y) {
+        const int sy = sourceRect.Top + (y - targetRect.Top) % th;
+        const int my = std::clamp(sy + maskShift, 0, sourceImage.Height() - 1);
+        const Pixel* s = sourceImage.ScanLine(sy) + sourceRect.Left;
+        const Pixel* m = sourceImage.ScanLine(my) + sourceRect.Left;
+        Pixel* t = target.ScanLine(y);
+        int column = firstColumn;
+        for (int x = d.Left; x < d.Right; ++x) {
+            if (s[column] != KeyPixel || background.Ready)
+                t[x] = MaskPixel(s[column], t[x], m[column], background.Ready);
+            if (++column == tw) column = 0;
+        }
+    }
+}
+
 void CopyWithKey(Bitmap32& target, const Bitmap32& sourceImage, int x, bool useBackground,
                  const BackgroundInfo& background, ColorRef key, const Rect& sourceRect, int y) {
     CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),

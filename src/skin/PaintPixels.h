@@ -74,6 +74,12 @@ void CopyWithMask(const platform::Rect& targetRect, const platform::Rect& source
                   platform::Bitmap32& target, const TsMaskData& mask, bool useBackground,
                   const BackgroundInfo& background, const platform::Bitmap32& sourceImage);
 
+// Fills targetRect with tiles of sourceRect laid from its top-left corner, the last ones cut
+// short, each through the mask half as CopyWithMask lays them (key pixels without background).
+void TileWithMask(const platform::Rect& targetRect, const platform::Rect& sourceRect,
+                  platform::Bitmap32& target, const TsMaskData& mask,
+                  const BackgroundInfo& background, const platform::Bitmap32& sourceImage);
+
 // Copies sourceRect (right and bottom exclusive, as every Rect) of the image to (x, y) as it
 // is, except pixels equal to key, which are skipped or, with useBackground, take the
 // background. Target pixels outside the bitmap are skipped.

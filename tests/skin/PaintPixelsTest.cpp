@@ -195,6 +195,50 @@ TEST(PaintPixels, CopyWithMaskKeyPixels) {
     }
 }
 
+// Tiling through the mask in one pass lays exactly what one masked copy per tile lays: tiles
+// from the rectangle's corner, the last ones cut short, clipped by the target, key pixels left
+// alone, and sources that the image's edge cuts.
+TEST(PaintPixels, TileWithMaskLaysWhatOneMaskedCopyPerTileLays) {
+    Bitmap32 image(10, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 10; ++x)
+            image.SetPixel(x, y,
+                           0x01000000u * Pixel(y * 10 + x) + Pixel(x * 23 + y * 41) * 0x010307u);
+    image.SetPixel(2, 1, skin::KeyPixel);
+    skin::TsMaskData mask;
+    mask.R = Rect{0, 0, 10, 8};  // the mask half starts 4 rows lower
+    struct Case {
+        const char* What;
+        Rect Dest, Source;
+        bool Ready;
+    };
+    const Case cases[] = {
+        {"sides of a border", Rect{3, 2, 40, 7}, Rect{1, 0, 4, 3}, false},
+        {"clipped at the target's left and top", Rect{-5, -2, 20, 9}, Rect{0, 1, 3, 2}, true},
+        {"cut short at the right and bottom", Rect{0, 0, 33, 31}, Rect{2, 0, 5, 4}, false},
+        {"source cut by the image", Rect{1, 1, 30, 20}, Rect{8, 2, 12, 4}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        BackgroundInfo back;
+        back.Ready = c.Ready;
+        Bitmap32 tiled(36, 28, 0x80405060), copied = tiled;
+        skin::TileWithMask(c.Dest, c.Source, tiled, mask, back, image);
+        const int tw = c.Source.Width(), th = c.Source.Height();
+        for (int y = c.Dest.Top; y < c.Dest.Bottom; y += th)
+            for (int x = c.Dest.Left; x < c.Dest.Right; x += tw) {
+                const Rect cell{x, y, std::min(x + tw, c.Dest.Right),
+                                std::min(y + th, c.Dest.Bottom)};
+                skin::CopyWithMask(
+                    cell, Rect::FromSize(c.Source.Left, c.Source.Top, cell.Width(), cell.Height()),
+                    copied, mask, false, back, image);
+            }
+        for (int y = 0; y < tiled.Height(); ++y)
+            for (int x = 0; x < tiled.Width(); ++x)
+                ASSERT_EQ(tiled.GetPixel(x, y), copied.GetPixel(x, y)) << x << "," << y;
+    }
+}
+
 TEST(PaintPixels, CopyWithKeyCopiesAsItIsAndFillsKeysFromTheBackground) {
     Bitmap32 image(2, 1);
     image.SetPixel(0, 0, 0x00123456);
