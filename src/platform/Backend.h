@@ -91,6 +91,8 @@ public:
     virtual void Raise(SurfaceId id) = 0;
     virtual void SetFocus(SurfaceId id) = 0;
     virtual void SetCursor(SurfaceId id, CursorShape shape) = 0;
+    // A click-through surface takes no pointer input: clicks and motion reach what lies under it.
+    virtual void SetInputTransparent(SurfaceId id, bool transparent) = 0;
     // Pointer grab while a window holds the capture (so a drag keeps getting motion).
     virtual void GrabPointer(SurfaceId id, bool grab) = 0;
 

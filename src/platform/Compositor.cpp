@@ -153,11 +153,36 @@ void Compositor::PaintTree(Window& w) {
     }
 }
 
+namespace {
+
+// A layered window below full opacity shows its pixels with their alpha scaled.
+bool IsFaded(const Window& root) {
+    return (root.ExStyle & WS_EX_LAYERED) != 0 && root.LayeredAlpha < 255;
+}
+
+Bitmap32 WithOpacity(const Bitmap32& pixels, std::uint8_t opacity) {
+    Bitmap32 faded = pixels;
+    for (int y = 0; y < faded.Height(); ++y) {
+        Pixel* row = faded.ScanLine(y);
+        for (int x = 0; x < faded.Width(); ++x) {
+            const std::uint32_t alpha = (row[x] >> 24) * opacity / 255;
+            row[x] = (row[x] & 0xFFFFFFu) | (alpha << 24);
+        }
+    }
+    return faded;
+}
+
+}  // namespace
+
 void Compositor::PresentRoot(Window& root) {
     if (root.PendingPresent.IsEmpty()) return;
     if (table_.IsShownWithAncestors(root.Handle)) {
         root.PendingPresent.Intersect(root.Pixels.Bounds());
-        backend_.Present(root.Surface, root.Pixels, root.PendingPresent);
+        if (IsFaded(root))
+            backend_.Present(root.Surface, WithOpacity(root.Pixels, root.LayeredAlpha),
+                             Region(root.Pixels.Bounds()));
+        else
+            backend_.Present(root.Surface, root.Pixels, root.PendingPresent);
     }
     root.PendingPresent.Clear();
 }

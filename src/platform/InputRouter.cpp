@@ -79,7 +79,7 @@ WindowHandle InputRouter::ChildAt(WindowHandle root, Point p) const {
         const Window* hit = nullptr;
         for (auto it = w->Children.rbegin(); it != w->Children.rend(); ++it) {
             const Window& c = table_.Get(*it);
-            if (!c.Visible()) continue;
+            if (!c.Visible() || c.InputTransparent()) continue;
             Point inChild{inClient.X - c.Bounds.Left, inClient.Y - c.Bounds.Top};
             if (InShape(c, inChild) && w->ClientArea.Contains(local)) {
                 hit = &c;
@@ -96,7 +96,7 @@ WindowHandle InputRouter::WindowFromPoint(Point screen) const {
     const auto& tops = table_.TopLevels();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         const Window& t = table_.Get(*it);
-        if (!t.OnScreen()) continue;
+        if (!t.OnScreen() || t.InputTransparent()) continue;
         Point local{screen.X - t.Bounds.Left, screen.Y - t.Bounds.Top};
         if (InShape(t, local)) return ChildAt(t.Handle, local);
     }

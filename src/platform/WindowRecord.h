@@ -41,6 +41,8 @@ struct Window {
     bool Destroying = false;
     bool StayOnTop = false;
     CursorShape Cursor = CursorShape::Arrow;
+    // A layered window's opacity over its own pixels' alpha (0 invisible .. 255 as painted).
+    std::uint8_t LayeredAlpha = 255;
 
     // Painting state: what needs painting, in client coordinates.
     Region Update;
@@ -53,6 +55,8 @@ struct Window {
     Region PendingPresent;  // root coordinates
 
     bool Visible() const { return (Style & WS_VISIBLE) != 0; }
+    // Click-through: the pointer reaches whatever lies under the window.
+    bool InputTransparent() const { return (ExStyle & WS_EX_TRANSPARENT) != 0; }
     // Shown and not minimised: the screen shows it and the mouse can reach it.
     bool OnScreen() const { return Visible() && (Style & WS_MINIMIZE) == 0; }
     int Width() const { return Bounds.Width(); }

@@ -125,6 +125,7 @@ void WindowSystem::CreateSurfaceFor(Window& w) {
         if (!IsNull(w.Owner)) sp.Owner = SurfaceOf(GetTopLevel(w.Owner));
     }
     w.Surface = backend_->CreateSurface(sp);
+    if (w.InputTransparent()) backend_->SetInputTransparent(w.Surface, true);
     w.Pixels.Resize(std::max(0, w.Width()), std::max(0, w.Height()), 0xFF000000u);
 }
 
@@ -193,7 +194,22 @@ void WindowSystem::SetStyle(WindowHandle h, std::uint32_t style) {
     w.Style = (style & ~kept) | (w.Style & kept);
 }
 
-void WindowSystem::SetExStyle(WindowHandle h, std::uint32_t exStyle) { Get(h).ExStyle = exStyle; }
+void WindowSystem::SetExStyle(WindowHandle h, std::uint32_t exStyle) {
+    Window& w = Get(h);
+    const bool wasTransparent = w.InputTransparent();
+    w.ExStyle = exStyle;
+    if (w.Surface != SurfaceId::None && w.InputTransparent() != wasTransparent)
+        backend_->SetInputTransparent(w.Surface, w.InputTransparent());
+}
+
+void WindowSystem::SetLayeredAlpha(WindowHandle h, std::uint8_t alpha) {
+    Window& w = Get(h);
+    if (w.LayeredAlpha == alpha) return;
+    w.LayeredAlpha = alpha;
+    if (w.Surface != SurfaceId::None) compositor_->PresentAgain(h);
+}
+
+std::uint8_t WindowSystem::GetLayeredAlpha(WindowHandle h) const { return Get(h).LayeredAlpha; }
 ColorRef WindowSystem::GetBackground(WindowHandle h) const { return Get(h).Background; }
 void WindowSystem::SetBackground(WindowHandle h, ColorRef color) { Get(h).Background = color; }
 std::intptr_t WindowSystem::GetUserData(WindowHandle h) const { return Get(h).UserData; }

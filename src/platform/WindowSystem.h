@@ -64,7 +64,12 @@ public:
     std::uint32_t GetStyle(WindowHandle h) const;
     std::uint32_t GetExStyle(WindowHandle h) const;
     void SetStyle(WindowHandle h, std::uint32_t style);
+    // WS_EX_TRANSPARENT may change at any time (the window turns click-through or back);
+    // WS_EX_LAYERED only counts when the window is made.
     void SetExStyle(WindowHandle h, std::uint32_t exStyle);
+    // The opacity of a layered window, laid over its pixels' own alpha; changeable at any time.
+    void SetLayeredAlpha(WindowHandle h, std::uint8_t alpha);
+    std::uint8_t GetLayeredAlpha(WindowHandle h) const;
     std::uint32_t GetClassStyle(WindowHandle h) const;
     ColorRef GetBackground(WindowHandle h) const;
     void SetBackground(WindowHandle h, ColorRef color);

@@ -583,6 +583,41 @@ TEST_F(X11BackendTest, WithAWindowManagerMinimiseAsksItToIconify) {
     XSync(peer.get(), False);
 }
 
+// A click-through layered surface lets the pointer reach the window under it; turned back, it
+// takes the clicks itself.
+TEST_F(X11BackendTest, ClickPassesThroughAClickThroughLayeredSurface) {
+    SurfaceId under = Create(SurfaceKind::Managed, Rect::FromSize(500, 100, 120, 80));
+    PresentAll(under, Pattern(120, 80));
+    SurfaceParams params;
+    params.Kind = SurfaceKind::Popup;
+    params.Bounds = Rect::FromSize(530, 120, 40, 30);
+    params.Layered = true;
+    SurfaceId over = backend->CreateSurface(params);
+    backend->Show(over, true);
+    PresentAll(over, Bitmap32(40, 30, 0xC0FF4000));
+    backend->SetInputTransparent(over, true);
+    SyncBackend();
+
+    auto clickAt = [&](int x, int y) {
+        EXPECT_EQ(RunTool("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                          " click 1"),
+                  0);
+        return WaitForKind(NativeEventKind::ButtonDown);
+    };
+    auto down = clickAt(545, 135);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->Surface, under);
+    EXPECT_EQ(down->Position, (Point{45, 35}));
+
+    backend->SetInputTransparent(over, false);
+    SyncBackend();
+    ASSERT_TRUE(WaitForKind(NativeEventKind::ButtonUp));
+    down = clickAt(546, 136);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->Surface, over);
+    EXPECT_EQ(down->Position, (Point{16, 16}));
+}
+
 // Without a compositor (Xvfb has none) a layered surface is laid over what the screen shows.
 TEST_F(X11BackendTest, LayeredSurfaceIsComposedOverTheScreenBehindIt) {
     Rect first = Rect::FromSize(700, 600, 40, 30);

@@ -223,3 +223,47 @@ TEST_F(Fixture, CaptureKeepsTheMouseAndLeaveIsReportedOnce) {
 }
 
 }  // namespace
+
+// A layered window marked click-through lets the pointer reach the window under it, at any
+// opacity; made solid again it takes the clicks itself. Its opacity can change after it was made
+// and the screen shows the change at once.
+TEST_F(Fixture, ClickThroughLayeredWindowPassesClicksOnAndFadesOnTheScreen) {
+    std::vector<std::string> log;
+    WindowHandle under = TopLevel(Rect::FromSize(0, 0, 200, 200), WS_POPUP | WS_VISIBLE,
+                                  Recorder(log, "under", WM_LBUTTONDOWN));
+    ws->SetBackground(under, RGB(0, 0, 255));
+    ws->InvalidateRect(under, nullptr, true);
+    CreateParams p;
+    p.ClassName = "Fade";
+    p.Style = WS_POPUP | WS_VISIBLE;
+    p.ExStyle = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW;
+    p.Bounds = Rect::FromSize(50, 50, 40, 40);
+    p.Background = RGB(255, 0, 0);
+    p.Proc = Recorder(log, "over", WM_LBUTTONDOWN);
+    WindowHandle over = ws->CreateWindow(p);
+    ws->ProcessPending();
+
+    backend->Click(Point{60, 60});
+    ws->ProcessPending();
+    EXPECT_EQ(log, (std::vector<std::string>{"under:513"}));
+    EXPECT_EQ(ws->WindowFromPoint(Point{60, 60}), under);
+    EXPECT_EQ(ScreenPixel(60, 60) & 0xFFFFFF, 0xFF0000u);  // opaque: only the window shows
+
+    struct Step {
+        std::uint8_t Alpha;
+        int Red, Blue;
+    };
+    for (const Step& s : {Step{128, 128, 127}, Step{25, 25, 230}, Step{0, 0, 255}}) {
+        ws->SetLayeredAlpha(over, s.Alpha);
+        const Pixel shown = ScreenPixel(60, 60);
+        EXPECT_NEAR(int((shown >> 16) & 0xFF), s.Red, 1) << int(s.Alpha);
+        EXPECT_NEAR(int(shown & 0xFF), s.Blue, 1) << int(s.Alpha);
+    }
+
+    ws->SetLayeredAlpha(over, 255);
+    ws->SetExStyle(over, ws->GetExStyle(over) & ~WS_EX_TRANSPARENT);
+    backend->Click(Point{61, 61});
+    ws->ProcessPending();
+    EXPECT_EQ(log, (std::vector<std::string>{"under:513", "over:513"}));
+    EXPECT_EQ(ws->WindowFromPoint(Point{60, 60}), over);
+}

@@ -62,6 +62,10 @@ void HeadlessBackend::SetStayOnTop(SurfaceId id, bool onTop) {
     Raise(id);
 }
 
+void HeadlessBackend::SetInputTransparent(SurfaceId id, bool transparent) {
+    Get(id).InputTransparent = transparent;
+}
+
 void HeadlessBackend::SetShape(SurfaceId id, const Region* shape) {
     SurfaceInfo& s = Get(id);
     if (shape)
@@ -167,7 +171,7 @@ Rect HeadlessBackend::ScreenBounds(SurfaceId id) const {
 SurfaceId HeadlessBackend::SurfaceAt(Point p) const {
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const SurfaceInfo& s = *Info(*it);
-        if (!s.Visible || s.Minimized) continue;
+        if (!s.Visible || s.Minimized || s.InputTransparent) continue;
         Point local{p.X - s.Bounds.Left, p.Y - s.Bounds.Top};
         if (!s.Bounds.Contains(p) || (s.Shape && !s.Shape->Contains(local))) continue;
         // A visible native child of this surface takes the point first.

@@ -26,6 +26,7 @@ public:
     void SetTitle(SurfaceId id, const std::string& title) override;
     void SetStayOnTop(SurfaceId id, bool onTop) override;
     void SetShape(SurfaceId id, const Region* shape) override;
+    void SetInputTransparent(SurfaceId id, bool transparent) override;
     void Minimize(SurfaceId id) override;
     void Restore(SurfaceId id) override;
     void Raise(SurfaceId id) override;
@@ -63,6 +64,7 @@ public:
         Rect Bounds;  // screen coordinates for top-level surfaces
         bool Visible = false;
         bool Minimized = false;
+        bool InputTransparent = false;  // the pointer goes to what lies beneath
         bool StayOnTop = false;
         std::optional<Region> Shape;
         CursorShape Cursor = CursorShape::Arrow;

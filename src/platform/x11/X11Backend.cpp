@@ -332,6 +332,19 @@ void X11Backend::SetShape(SurfaceId id, const Region* shape) {
     XFlush(dpy_);
 }
 
+void X11Backend::SetInputTransparent(SurfaceId id, bool transparent) {
+    Surface& surface = Get(id);
+    if (!hasShape_) return;  // without the shape extension every window takes the pointer
+    if (transparent) {
+        // An empty input shape: the server sends the pointer to whatever lies beneath.
+        XShapeCombineRectangles(dpy_, surface.Window.Get(), ShapeInput, 0, 0, nullptr, 0, ShapeSet,
+                                Unsorted);
+    } else {
+        XShapeCombineMask(dpy_, surface.Window.Get(), ShapeInput, 0, 0, X_NONE, ShapeSet);
+    }
+    XFlush(dpy_);
+}
+
 // A window manager announces itself with a window named on the root (EWMH).
 bool X11Backend::HasWindowManager() const {
     Atom type = X_NONE;

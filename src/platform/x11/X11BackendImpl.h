@@ -62,6 +62,7 @@ public:
     void SetTitle(SurfaceId id, const std::string& title) override;
     void SetStayOnTop(SurfaceId id, bool onTop) override;
     void SetShape(SurfaceId id, const Region* shape) override;
+    void SetInputTransparent(SurfaceId id, bool transparent) override;
     void Minimize(SurfaceId id) override;
     void Restore(SurfaceId id) override;
     void Raise(SurfaceId id) override;
