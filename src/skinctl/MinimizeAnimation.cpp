@@ -5,6 +5,7 @@
 
 #include "platform/WindowSystem.h"
 #include "skin/SkinSettings.h"
+#include "skinctl/PictureWindow.h"
 
 namespace skinctl {
 
@@ -55,16 +56,9 @@ bool MinimizeAnimation::Start(platform::Bitmap32 picture, const Rect& form, Dire
     p.Style = platform::WS_POPUP;
     p.ExStyle = platform::WS_EX_TOPMOST | platform::WS_EX_TOOLWINDOW;
     p.Bounds = FrameRect(form_, ws.GetBackend().ScreenSize(), direction_, 0, timeMs_);
-    p.Background = platform::ColorNone;
-    p.Proc = platform::MakeWndProc(
-        [this](WindowHandle h, platform::UINT msg, platform::WPARAM wp, platform::LPARAM lp) {
-            if (msg == platform::WM_PAINT) {
-                Paint();
-                return platform::LRESULT(0);
-            }
-            return WindowSystem::Current().DefWindowProc(h, msg, wp, lp);
-        });
-    popup_ = ws.CreateWindow(p);
+    popup_ = CreatePictureWindow(p, [this](platform::Canvas& canvas, const Rect& client) {
+        canvas.StretchBlt(client, picture_, picture_.Bounds());
+    });
     if (platform::IsNull(popup_)) return false;
     ws.ShowWindow(popup_, true);
     ws.UpdateWindow(popup_);
@@ -94,14 +88,6 @@ void MinimizeAnimation::ShowHidden() {
     if (!platform::IsNull(hidden) && WindowSystem::HasCurrent() &&
         WindowSystem::Current().IsWindow(hidden))
         WindowSystem::Current().SetWindowRegion(hidden, std::exchange(hiddenRegion_, std::nullopt));
-}
-
-void MinimizeAnimation::Paint() {
-    WindowSystem& ws = WindowSystem::Current();
-    platform::PaintStruct ps;
-    platform::Canvas canvas = ws.BeginPaint(popup_, ps);
-    canvas.StretchBlt(ws.GetClientRect(popup_), picture_, picture_.Bounds());
-    ws.EndPaint(popup_, ps);
 }
 
 void MinimizeAnimation::Tick() {

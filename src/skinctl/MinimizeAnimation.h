@@ -49,7 +49,6 @@ public:
 
 private:
     void Tick();
-    void Paint();
     void EndPopup();
     void ShowHidden();
 

@@ -134,10 +134,9 @@ void PaintContent(const TvlTitleBarItem& item, const ItemText& look, const Rect&
 }
 
 void PaintItem(const TsTitleBar& bar, const TitleBarScene& scene, const TvlTitleBarItem& item,
-               Bitmap32& target) {
+               int state, Bitmap32& target) {
     const skin::SkinTables& tables = *scene.Tables;
     const int section = ItemSection(tables, item);
-    const int state = item.PaintState();
     Rect bounds = item.Bounds;
     if (item.Style() == TvlBtnStyle::bsSpacing) return;
     if (tables.ValidSection(section)) {
@@ -211,19 +210,33 @@ const Bitmap32& BuiltInMenuButton() {
     return image;
 }
 
-void PaintTitleBarItems(const TsTitleBar& bar, const TitleBarScene& scene, Bitmap32& cache) {
-    for (int i = 0; i < bar.Items().Count(); ++i) {
-        const TvlTitleBarItem& item = bar.Item(i);
-        if (!item.Visible() || item.Bounds.IsEmpty()) continue;
-        if (item.Enabled()) {
-            PaintItem(bar, scene, item, cache);
-            continue;
-        }
-        // A disabled item is laid over at half strength.
-        Bitmap32 copy = cache;
-        PaintItem(bar, scene, item, copy);
-        skin::BlendBitmap(cache, copy, 128, item.Bounds.TopLeft(), item.Bounds);
+void PaintTitleBarItem(const TsTitleBar& bar, const TitleBarScene& scene,
+                       const TvlTitleBarItem& item, int state, Bitmap32& target) {
+    if (!item.Visible() || item.Bounds.IsEmpty()) return;
+    if (item.Enabled()) {
+        PaintItem(bar, scene, item, state, target);
+        return;
     }
+    // A disabled item is laid over at half strength.
+    Bitmap32 copy = target;
+    PaintItem(bar, scene, item, state, copy);
+    skin::BlendBitmap(target, copy, 128, item.Bounds.TopLeft(), item.Bounds);
+}
+
+void PaintTitleBarItems(const TsTitleBar& bar, const TitleBarScene& scene, Bitmap32& cache) {
+    for (int i = 0; i < bar.Items().Count(); ++i)
+        PaintTitleBarItem(bar, scene, bar.Item(i), bar.Item(i).FrameState(), cache);
+}
+
+Bitmap32 TitleBarItemPicture(const TsTitleBar& bar, const TitleBarScene& scene,
+                             const TvlTitleBarItem& item, int state, const Bitmap32& cleanCaption) {
+    const Rect bounds = item.Bounds.Intersect(cleanCaption.Bounds());
+    if (bounds.IsEmpty()) return {};
+    Bitmap32 strip = cleanCaption;
+    PaintTitleBarItem(bar, scene, item, state, strip);
+    Bitmap32 picture(bounds.Width(), bounds.Height());
+    skin::CopyPixels(picture, 0, 0, strip, bounds);
+    return picture;
 }
 
 }  // namespace skinctl

@@ -30,8 +30,18 @@ struct TitleBarScene {
     platform::Rect Area;    // the caption items' room (window coordinates)
 };
 
-// Paints every visible item of the bar in its state.
+// Paints one visible item in a paint state (0 normal, 1 hot, 2 pressed) at its place.
+void PaintTitleBarItem(const TsTitleBar& bar, const TitleBarScene& scene,
+                       const TvlTitleBarItem& item, int state, platform::Bitmap32& target);
+
+// Paints every visible item of the bar in the look the frame shows.
 void PaintTitleBarItems(const TsTitleBar& bar, const TitleBarScene& scene,
                         platform::Bitmap32& cache);
+
+// The item alone in a paint state over the caption strip without items (the fade's picture);
+// item-sized, empty when the item lies outside the strip.
+platform::Bitmap32 TitleBarItemPicture(const TsTitleBar& bar, const TitleBarScene& scene,
+                                       const TvlTitleBarItem& item, int state,
+                                       const platform::Bitmap32& cleanCaption);
 
 }  // namespace skinctl

@@ -21,6 +21,7 @@
 #include "skinctl/SkinnedFace.h"
 #include "skinctl/SkinnedMenus.h"
 #include "skinctl/TitleBarPainter.h"
+#include "skinctl/TitleItemFade.h"
 #include "skinctl/TsSystemMenu.h"
 #include "skinctl/TsTitleBar.h"
 
@@ -122,6 +123,9 @@ void TsSkinProvider::Uninstall() {
     Providers().erase(form_);
     ForgetProviderForm(form_);
     adapter_.reset();
+    // The fades call back into this provider.
+    if (titleBar_)
+        for (int i = 0; i < titleBar_->Items().Count(); ++i) titleBar_->Item(i).Fade().Close();
     // The form may be half gone already when its components are freed after it.
     if (!formAlive_ || !*formAlive_) return;
     form_->WindowProc = savedProc_;
@@ -465,6 +469,11 @@ void TsSkinProvider::LayOut() {
     if (titleBar_) titleBar_->LayOut(layout_.TitleBar, layout_.Centre, layout_.ButtonsRight);
 }
 
+TitleBarScene TsSkinProvider::ItemScene() const {
+    return TitleBarScene{ControlSkinOf(*skinData_).Tables, titleSection_, active_,
+                         layout_.TitleBar};
+}
+
 FrameScene TsSkinProvider::Scene() const {
     FrameScene s;
     s.Form = ControlSkinOf(*skinData_);
@@ -482,7 +491,7 @@ FrameScene TsSkinProvider::Scene() const {
     s.CaptionAlignment = captionAlignment_;
     s.Icon = &platform::DefaultApplicationIcon();
     if (titleBar_) {
-        TitleBarScene items{&tables, titleSection_, active_, layout_.TitleBar};
+        TitleBarScene items = ItemScene();
         const TsTitleBar* bar = titleBar_;
         s.PaintItems = [bar, items](platform::Bitmap32& cache) {
             PaintTitleBarItems(*bar, items, cache);
@@ -723,11 +732,41 @@ void TsSkinProvider::SetItemHot(int index, bool hot) {
     TvlTitleBarItem& item = titleBar_->Item(index);
     if (item.Hot == int(hot)) return;
     item.Hot = hot ? 1 : 0;
-    if (hot)
+    if (hot) {
         item.OnMouseEnter(&item);
-    else
+        item.ShowHintAt(Ws().GetCursorPos());
+        FadeItemIn(index);
+    } else {
         item.OnMouseLeave(&item);
+        item.CloseHint();
+        item.Fade().FadeOut();
+    }
     RepaintFrameNow();
+}
+
+// The hot look comes in a click-through window over the item, whose opacity climbs; the frame
+// beneath keeps the normal look meanwhile. Once in, the window watches for the pointer leaving.
+void TsSkinProvider::FadeItemIn(int index) {
+    if (!form_->HandleAllocated() || !Ws().IsWindowVisible(form_->Handle())) return;
+    ComposeIfStale();
+    TvlTitleBarItem& item = titleBar_->Item(index);
+    platform::Bitmap32 picture =
+        TitleBarItemPicture(*titleBar_, ItemScene(), item, 1, cleanCaption_);
+    const Rect window = Ws().GetWindowRect(form_->Handle());
+    TitleItemFade::Watch watch;
+    watch.PointerOver = [this, index] {
+        const Rect now = Ws().GetWindowRect(form_->Handle());
+        const Point pointer = Ws().GetBackend().CursorPosition();
+        return titleBar_ && index < titleBar_->Items().Count() &&
+               titleBar_->Item(index).Bounds.Contains(
+                   Point{pointer.X - now.Left, pointer.Y - now.Top});
+    };
+    watch.PointerLeft = [this] {
+        Ws().PostMessage(form_->Handle(), platform::WM_MOUSELEAVE, 0, 0);
+    };
+    item.Fade().FadeIn(form_->Handle(), item.Bounds.Offset(window.Left, window.Top),
+                       std::move(picture), form_->FormStyle() == framework::TFormStyle::fsStayOnTop,
+                       std::move(watch));
 }
 
 void TsSkinProvider::ItemDown(int index) {

@@ -15,6 +15,7 @@
 #include "skinctl/CaptionLayout.h"
 #include "skinctl/FramePainter.h"
 #include "skinctl/MinimizeAnimation.h"
+#include "skinctl/TitleBarPainter.h"
 
 namespace skinctl {
 
@@ -130,6 +131,8 @@ private:
     void PressedRelease(platform::Point window);
     bool NcDoubleClick(framework::TMessage& m);
     void SetItemHot(int index, bool hot);
+    void FadeItemIn(int index);
+    TitleBarScene ItemScene() const;
     void ItemDown(int index);
     void RepaintFrameNow();
     void OpenSystemMenuAt(platform::Point screen);

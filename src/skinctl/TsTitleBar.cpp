@@ -4,7 +4,10 @@
 #include "framework/Forms.h"
 #include "framework/PropertyTable.h"
 #include "platform/Canvas.h"
+#include "skin/CommonData.h"
+#include "skin/SkinBroadcast.h"
 #include "skinctl/TitleBarPainter.h"
+#include "skinctl/TitleItemFade.h"
 
 #include <algorithm>
 
@@ -65,10 +68,41 @@ const PropertyTable& TvlTitleBarItem::ClassProperties() {
 }
 const PropertyTable& TvlTitleBarItem::Properties() const { return ClassProperties(); }
 
+TvlTitleBarItem::TvlTitleBarItem() : fade_(std::make_unique<TitleItemFade>()) {}
+TvlTitleBarItem::~TvlTitleBarItem() = default;
+
+int TvlTitleBarItem::FrameState() const {
+    const int state = PaintState();
+    return state == 1 && fade_->Showing() && !fade_->FadingOut() ? 0 : state;
+}
+
+void TvlTitleBarItem::ShowHintAt(platform::Point pointer) {
+    if (!showHint_ || hint_.empty()) return;
+    if (!hintWindow_) hintWindow_ = std::make_unique<framework::THintWindow>(nullptr);
+    // Beside the pointer, a little taller than the text needs; the hint keeps itself on the
+    // screen.
+    const platform::Rect size = hintWindow_->CalcHintRect(800, hint_);
+    hintWindow_->ActivateHint(
+        platform::Rect::FromSize(pointer.X + 8, pointer.Y + 16, size.Width(), size.Height() + 4),
+        hint_);
+}
+
+void TvlTitleBarItem::CloseHint() {
+    if (hintWindow_) hintWindow_->ReleaseHandle();
+}
+
+bool TvlTitleBarItem::HintShowing() const { return hintWindow_ && hintWindow_->IsShowing(); }
+
+void TvlTitleBarItem::LookChanged(bool sizing) {
+    if (bar_) bar_->ItemChanged(*this, sizing);
+}
+
 TsTitleBar::TsTitleBar(framework::TComponent* owner)
-    : TComponent(owner),
-      items_(std::make_unique<framework::TCollection>(
-          framework::TCollection::FactoryOf<TvlTitleBarItem>())) {
+    : TComponent(owner), items_(std::make_unique<framework::TCollection>([this] {
+          auto item = std::make_unique<TvlTitleBarItem>();
+          item->bar_ = this;
+          return item;
+      })) {
     if (!dynamic_cast<framework::TCustomForm*>(owner))
         throw framework::Exception("TsTitleBar component may be used with forms only!");
 }
@@ -108,14 +142,37 @@ void TsTitleBar::MeasureItems() {
     const platform::FontSpec font = TitleBarItemFont();
     platform::Bitmap32 scratch(1, 1);
     platform::Canvas canvas(scratch);
-    for (int i = 0; i < items_->Count(); ++i) {
-        TvlTitleBarItem& item = Item(i);
-        if (!item.Visible() || !item.AutoSize() || item.Style() == TvlBtnStyle::bsSpacing) continue;
-        const platform::Size content = MeasureTitleBarItem(item, canvas, font);
-        const int extra = item.Style() == TvlBtnStyle::bsMenu ? 4 : 0;
-        item.SetWidth(std::max(16, (extra + itemsMargin_) * 2 + content.Width));
-        item.SetHeight(std::max(16, itemsMargin_ * 2 + content.Height));
+    for (int i = 0; i < items_->Count(); ++i) MeasureItem(Item(i), canvas, font);
+    NotifyForm();
+}
+
+void TsTitleBar::MeasureItem(TvlTitleBarItem& item, platform::Canvas& canvas,
+                             const platform::FontSpec& font) {
+    if (!item.Visible() || !item.AutoSize() || item.Style() == TvlBtnStyle::bsSpacing) return;
+    const platform::Size content = MeasureTitleBarItem(item, canvas, font);
+    const int extra = item.Style() == TvlBtnStyle::bsMenu ? 4 : 0;
+    // The new size is the measuring's own doing: one notice for the whole change is enough.
+    measuring_ = true;
+    item.SetWidth(std::max(16, (extra + itemsMargin_) * 2 + content.Width));
+    item.SetHeight(std::max(16, itemsMargin_ * 2 + content.Height));
+    measuring_ = false;
+}
+
+void TsTitleBar::ItemChanged(TvlTitleBarItem& item, bool sizing) {
+    if (measuring_) return;
+    item.Fade().Close();
+    if (sizing && item.AutoSize()) {
+        platform::Bitmap32 scratch(1, 1);
+        platform::Canvas canvas(scratch);
+        MeasureItem(item, canvas, TitleBarItemFont());
     }
+    NotifyForm();
+}
+
+void TsTitleBar::NotifyForm() {
+    auto* form = dynamic_cast<framework::TCustomForm*>(Owner());
+    if (!form || form->Loading() || Loading() || !form->HandleAllocated()) return;
+    skin::SendSkinCommand(*form, skin::cmdTitleBarChanged, 1);
 }
 
 void TsTitleBar::LayOut(const platform::Rect& area, int centre, int fullRight) {
@@ -163,7 +220,8 @@ void TsTitleBar::MouseDown(int index, const platform::Rect& windowOnScreen,
         if (item.Down()) return;
         item.OnClick(&item);
         for (int i = 0; i < items_->Count(); ++i)
-            if (Item(i).Visible()) Item(i).SetDown(false);
+            if (Item(i).Visible() && Item(i).GroupIndex() == item.GroupIndex())
+                Item(i).SetDown(false);
         item.SetDown(true);
         repaint();
         return;
@@ -174,6 +232,9 @@ void TsTitleBar::MouseDown(int index, const platform::Rect& windowOnScreen,
         menu->Items().Count() > 0;
     if (!opens) return;
     item.MenuOpen = true;
+    // The pressed look lies in the frame; a hot fade window over it would hide it.
+    item.Fade().Close();
+    item.CloseHint();
     repaint();
     // The menu's chosen entry runs inside Popup, after the menu window is gone; it may close
     // the form, and this bar with it.
@@ -182,6 +243,7 @@ void TsTitleBar::MouseDown(int index, const platform::Rect& windowOnScreen,
     if (!*alive) return;
     item.MenuOpen = false;
     item.Hot = 0;
+    item.Fade().Close();
     item.Pressed = false;
     repaint();
     item.OnClick(&item);

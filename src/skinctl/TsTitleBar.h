@@ -8,10 +8,16 @@
 #include "framework/Component.h"
 #include "framework/Controls.h"
 #include "framework/Graphics.h"
+#include "framework/HintWindow.h"
 #include "framework/Menus.h"
+#include "platform/Canvas.h"
+#include "platform/Font.h"
 #include "platform/Geometry.h"
 
 namespace skinctl {
+
+class TitleItemFade;
+class TsTitleBar;
 
 enum class TvlItemAlign { tbaLeft, tbaRight, tbaCenter, tbaCenterInSpace };
 enum class TvlBtnStyle { bsButton, bsMenu, bsTab, bsSpacing, bsInfo };
@@ -56,39 +62,39 @@ public:
     static const framework::PropertyTable& ClassProperties();
 
     TvlItemAlign Align() const { return align_; }
-    void SetAlign(TvlItemAlign a) { align_ = a; }
+    void SetAlign(TvlItemAlign a) { Change(align_, a, false); }
     bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool v) { autoSize_ = v; }
+    void SetAutoSize(bool v) { Change(autoSize_, v, true); }
     const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& c) { caption_ = c; }
+    void SetCaption(const std::string& c) { Change(caption_, c, true); }
     framework::TPopupMenu* DropdownMenu() const { return dropdownMenu_; }
     void SetDropdownMenu(framework::TPopupMenu* m) { dropdownMenu_ = m; }
     bool Down() const { return down_; }
-    void SetDown(bool v) { down_ = v; }
+    void SetDown(bool v) { Change(down_, v, false); }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool v) { enabled_ = v; }
     TvlFontData& FontData() const { return *fontData_; }
     framework::TBitmap& Glyph() const { return *glyph_; }
     int Height() const { return height_; }
-    void SetHeight(int h) { height_ = h; }
+    void SetHeight(int h) { Change(height_, h, false); }
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& h) { hint_ = h; }
     const std::string& Name() const { return name_; }
     void SetName(const std::string& n) { name_ = n; }
     int NumGlyphs() const { return numGlyphs_; }
-    void SetNumGlyphs(int n) { numGlyphs_ = n; }
+    void SetNumGlyphs(int n) { Change(numGlyphs_, n, true); }
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool v) { showHint_ = v; }
     const std::string& SkinSection() const { return skinSection_; }
-    void SetSkinSection(const std::string& s) { skinSection_ = s; }
+    void SetSkinSection(const std::string& s) { Change(skinSection_, s, false); }
     int Spacing() const { return spacing_; }
-    void SetSpacing(int s) { spacing_ = s; }
+    void SetSpacing(int s) { Change(spacing_, s, true); }
     TvlBtnStyle Style() const { return style_; }
-    void SetStyle(TvlBtnStyle s) { style_ = s; }
+    void SetStyle(TvlBtnStyle s) { Change(style_, s, true); }
     bool Visible() const { return visible_; }
-    void SetVisible(bool v) { visible_ = v; }
+    void SetVisible(bool v) { Change(visible_, v, true); }
     int Width() const { return width_; }
-    void SetWidth(int w) { width_ = w; }
+    void SetWidth(int w) { Change(width_, w, false); }
 
     framework::TNotifyEvent OnClick;
     framework::TNotifyEvent OnMouseEnter;
@@ -101,8 +107,39 @@ public:
     bool MenuOpen = false;  // its drop-down menu is open
     // 2 (pressed) while its menu is open or it is Down, else its hot state.
     int PaintState() const { return MenuOpen || down_ ? 2 : Hot; }
+    // The look the frame shows: while a fade window carries the hot look, the frame under it
+    // keeps the normal one.
+    int FrameState() const;
+    // The window that fades the item into its hot look and out of it again.
+    TitleItemFade& Fade() const { return *fade_; }
+    // The group of tab items one of them is Down in.
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int g) { Change(groupIndex_, g, false); }
+
+    // The item's hint beside the pointer (only with ShowHint and a Hint), and away again.
+    void ShowHintAt(platform::Point pointer);
+    void CloseHint();
+    bool HintShowing() const;
+
+    TvlTitleBarItem();
+    ~TvlTitleBarItem() override;
 
 private:
+    friend class TsTitleBar;
+    // A property that changes the item's look: the bar re-measures it (sizing ones) and the
+    // frame repaints.
+    template <typename T, typename V>
+    void Change(T& field, const V& value, bool sizing) {
+        if (field == value) return;
+        field = value;
+        LookChanged(sizing);
+    }
+    void LookChanged(bool sizing);
+
+    TsTitleBar* bar_ = nullptr;
+    std::unique_ptr<TitleItemFade> fade_;
+    std::unique_ptr<framework::THintWindow> hintWindow_;
+    int groupIndex_ = 0;
     TvlItemAlign align_ = TvlItemAlign::tbaLeft;
     bool autoSize_ = true;
     std::string caption_;
@@ -137,7 +174,11 @@ public:
     int ItemsSpacing() const { return itemsSpacing_; }
     void SetItemsSpacing(int s) { itemsSpacing_ = s; }
     bool ShowCaption() const { return showCaption_; }
-    void SetShowCaption(bool v) { showCaption_ = v; }
+    void SetShowCaption(bool v) {
+        if (showCaption_ == v) return;
+        showCaption_ = v;
+        NotifyForm();
+    }
     // The room the visible items of one side take: the right-aligned ones (right) or the
     // others, with the spacing between them.
     int AlignedWidth(bool right) const;
@@ -158,10 +199,18 @@ public:
     void MouseDown(int index, const platform::Rect& windowOnScreen,
                    const std::function<void()>& repaint);
     void MouseUp(int index);
+    // An item's look changed: re-measure it (sizing changes of an AutoSize item), drop its fade
+    // and have the frame repaint the caption — not while the form is being read.
+    void ItemChanged(TvlTitleBarItem& item, bool sizing);
+    // The form learns that the caption must be composed again.
+    void NotifyForm();
 
     ~TsTitleBar() override { *alive_ = false; }
 
 private:
+    void MeasureItem(TvlTitleBarItem& item, platform::Canvas& canvas,
+                     const platform::FontSpec& font);
+    bool measuring_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::unique_ptr<framework::TCollection> items_;
     int itemsMargin_ = 3;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "../framework/support/LoopScript.h"
@@ -10,12 +13,15 @@
 #include "framework/Label.h"
 #include "framework/PopupMenuWindow.h"
 #include "platform/Messages.h"
+#include "playback/PlaybackServices.h"
+#include "playback/VlcLibrary.h"
 #include "skin/SkinBroadcast.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
 #include "skinctl/ButtonAdapter.h"
 #include "skinctl/ControlAdapter.h"
 #include "skinctl/TitleBarPainter.h"
+#include "skinctl/TitleItemFade.h"
 #include "skinctl/TsSkinProvider.h"
 #include "skinctl/TsSystemMenu.h"
 #include "skinctl/TsTitleBar.h"
@@ -310,19 +316,83 @@ TEST_F(CaptionItemsTest, TheTwoMenuItemsAreSizedToTheirTextAndStandTogetherLeftO
     EXPECT_EQ(options.Bounds.Right, provider->Buttons()[skinctl::cbMinimize].Rect.Left - 6);
     EXPECT_EQ(HitAt({options.Bounds.Left + 3, options.Bounds.Top + 3}), 2001);
     EXPECT_EQ(HitAt({format.Bounds.Left + 3, format.Bounds.Top + 3}), 2000);
-    // On the screen: the item is painted where it stands and lights up under the pointer.
-    const Point centre = ItemCentre(1);
+    // On the screen the item is painted where it stands.
     const Point edge = Screen({options.Bounds.Left + 2, options.Bounds.Top + 8});
     EXPECT_EQ(OnScreen(edge), InCache(edge));
+    EXPECT_NE(OnScreen(edge), OnScreen(Screen({options.Bounds.Left - 30, options.Bounds.Top + 8})))
+        << "an item, not the bare caption";
+}
+
+// The hot look comes in a click-through layered window over the item whose opacity climbs in
+// ten 12 ms steps; the frame under it keeps the normal look. Leaving through the window's edge
+// ends the hot look within two steps, and it fades out the same way.
+TEST_F(CaptionItemsTest, TheHotLookFadesInOverTheItemAndLeavingThroughTheWindowEdgeEndsIt) {
+    StartWithItems();
+    skinctl::TvlTitleBarItem& options = bar->Item(1);
+    const Point edge = Screen({options.Bounds.Left + 2, options.Bounds.Top + 8});
     const Pixel normal = OnScreen(edge);
-    backend->MoveMouse(centre);
+    backend->MoveMouse(ItemCentre(1));
     Pump();
-    EXPECT_EQ(options.Hot, 1);
-    EXPECT_NE(OnScreen(edge), normal);
-    backend->MoveMouse(Screen({window.Width() / 2, 40}));
-    Pump();
+    ASSERT_EQ(options.Hot, 1);
+    ASSERT_TRUE(options.Fade().Showing());
+    const platform::WindowHandle fade = options.Fade().Window();
+    EXPECT_EQ(ws->GetWindowRect(fade), options.Bounds.Offset(window.Left, window.Top));
+    const std::uint32_t ex = ws->GetExStyle(fade);
+    EXPECT_TRUE((ex & platform::WS_EX_LAYERED) && (ex & platform::WS_EX_TRANSPARENT));
+    EXPECT_EQ(ws->WindowFromPoint(ItemCentre(1)), form->Handle()) << "click-through";
+    EXPECT_EQ(OnScreen(edge), normal) << "fully transparent at first";
+
+    std::vector<int> alphas;
+    Pixel halfway = 0;
+    for (int step = 0; step < 10; ++step) {
+        Advance(12, 12);
+        alphas.push_back(ws->GetLayeredAlpha(fade));
+        if (step == 4) halfway = OnScreen(edge);
+    }
+    EXPECT_EQ(alphas, (std::vector<int>{25, 50, 75, 100, 125, 150, 175, 200, 225, 255}));
+    const Pixel hot = OnScreen(edge);
+    EXPECT_NE(hot, normal);
+    EXPECT_EQ(InCache(edge), normal) << "the frame keeps the normal look under the fade";
+    for (int shift : {0, 8, 16}) {
+        const int a = int((normal >> shift) & 0xFF), b = int((hot >> shift) & 0xFF);
+        const int mid = int((halfway >> shift) & 0xFF);
+        EXPECT_GE(mid, std::min(a, b) - 1);
+        EXPECT_LE(mid, std::max(a, b) + 1);
+    }
+    Advance(120, 12);
+    EXPECT_EQ(options.Hot, 1) << "still over the item: stays hot";
+
+    // Out through the top edge of the window, straight from the item.
+    backend->MoveMouse(Point{ItemCentre(1).X, window.Top - 3});
+    Advance(24, 12);
     EXPECT_EQ(options.Hot, 0);
+    EXPECT_TRUE(options.Fade().FadingOut());
+    Advance(120, 12);
+    EXPECT_FALSE(options.Fade().Showing());
+    EXPECT_FALSE(ws->IsWindow(fade));
     EXPECT_EQ(OnScreen(edge), normal);
+}
+
+// Changing an item while the program runs sizes it again and repaints the caption with the
+// items laid out anew.
+TEST_F(CaptionItemsTest, ChangingAnItemResizesItAndTheCaptionIsPaintedAgain) {
+    StartWithItems();
+    skinctl::TvlTitleBarItem& format = bar->Item(0);
+    skinctl::TvlTitleBarItem& options = bar->Item(1);
+    const int before = options.Width();
+    options.SetCaption(options.Caption() + " programu");
+    Pump();
+    EXPECT_GT(options.Width(), before);
+    EXPECT_EQ(options.Bounds.Right, provider->Buttons()[skinctl::cbMinimize].Rect.Left - 6);
+    EXPECT_EQ(format.Bounds.Right, options.Bounds.Left);
+    for (int x = format.Bounds.Left - 10; x < options.Bounds.Right; x += 3) {
+        const Point p = Screen({x, options.Bounds.Top + 8});
+        ASSERT_EQ(OnScreen(p), InCache(p)) << x;
+    }
+    format.SetVisible(false);
+    Pump();
+    EXPECT_EQ(HitAt({options.Bounds.Left - 5, options.Bounds.Top + 8}), platform::HTCAPTION);
+    EXPECT_EQ(options.Bounds.Right, provider->Buttons()[skinctl::cbMinimize].Rect.Left - 6);
 }
 
 TEST_F(CaptionItemsTest, OptionsOpensItsMenuUnderItselfDrawnPressedAndTheChosenEntryRunsOnce) {
@@ -356,6 +426,89 @@ TEST_F(CaptionItemsTest, OptionsOpensItsMenuUnderItselfDrawnPressedAndTheChosenE
     EXPECT_EQ(boxes, 1) << "the about box, once";
     EXPECT_EQ(options.PaintState(), 0);
     EXPECT_FALSE(options.Pressed);
+}
+
+// An item with a hint shows it beside the pointer while it is hot (the main window's own
+// items have none).
+TEST_F(CaptionItemsTest, AnItemWithAHintShowsItBesideThePointerWhileHot) {
+    StartWithItems();
+    skinctl::TvlTitleBarItem& options = bar->Item(1);
+    backend->MoveMouse(ItemCentre(1));
+    Pump();
+    EXPECT_FALSE(options.HintShowing()) << "no hint asked for";
+    backend->MoveMouse(Screen({window.Width() / 2, 40}));
+    Pump();
+
+    options.SetHint("Nastaven\u00ed programu");
+    options.SetShowHint(true);
+    backend->MoveMouse(ItemCentre(1));
+    Pump();
+    ASSERT_TRUE(options.HintShowing());
+    platform::WindowHandle hint = platform::NullWindow;
+    for (platform::WindowHandle h : ws->TopLevelWindows())
+        if (ws->GetClassName(h) == "THintWindow" && ws->IsWindowVisible(h)) hint = h;
+    ASSERT_FALSE(platform::IsNull(hint));
+    EXPECT_EQ(ws->GetWindowRect(hint).TopLeft(),
+              (Point{ItemCentre(1).X + 8, ItemCentre(1).Y + 16}));
+    backend->MoveMouse(Screen({window.Width() / 2, 40}));
+    Pump();
+    EXPECT_FALSE(options.HintShowing());
+}
+
+// The picture-format item with the real player: each entry chosen with the mouse in the menu that
+// opens under the item sets the player's aspect ratio, and the item clicks once per choice.
+class CaptionMenusWithPlayerTest : public CaptionItemsTest {
+protected:
+    std::optional<playback::ScopedPlaybackServices> playbackServices;
+    void SetUp() override {
+        CaptionItemsTest::SetUp();
+        playbackServices.emplace(playback::PlaybackServices{dir.string()});
+    }
+    void TearDown() override {
+        CaptionItemsTest::TearDown();
+        playbackServices.reset();
+    }
+    std::string AspectRatio() {
+        using Get = char* (*)(playback::LibvlcMediaPlayer*);
+        char* text = reinterpret_cast<Get>(playback::Libvlc().libvlc_video_get_aspect_ratio)(
+            form->Player->MediaPlayer());
+        std::string ratio = text != nullptr ? text : "";
+        std::free(text);
+        return ratio;
+    }
+};
+
+TEST_F(CaptionMenusWithPlayerTest, ThePictureFormatEntriesSetThePlayersAspectRatio) {
+    StartWithItems();
+    ASSERT_NE(form->Player->MediaPlayer(), nullptr);
+    skinctl::TvlTitleBarItem& format = bar->Item(0);
+    int clicks = 0;
+    format.OnClick = [&](framework::TObject*) { ++clicks; };
+    for (const std::string choice : {"16:9", "4:3", "16:9"}) {
+        SCOPED_TRACE(choice);
+        clicks = 0;
+        testsupport::LoopScript script(*ws, *clock, 20);
+        Point under;
+        script.Then([] {}).Then([&] {
+            auto* menu = framework::TPopupMenuWindow::Current();
+            ASSERT_NE(menu, nullptr);
+            under = ws->GetWindowRect(menu->Handle()).TopLeft();
+            for (const auto& entry : menu->Entries())
+                if (entry.Item->Caption() == choice) {
+                    const Rect r = entry.Bounds;
+                    backend->Click(ws->ClientToScreen(
+                        menu->Handle(), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+                }
+        });
+        script.Start();
+        backend->Click(ItemCentre(0));
+        Pump();
+        EXPECT_FALSE(script.FailsafeUsed());
+        EXPECT_EQ(under, Screen({format.Bounds.Left, format.Bounds.Bottom}));
+        EXPECT_EQ(AspectRatio(), choice);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(format.PaintState(), 0);
+    }
 }
 
 }  // namespace

@@ -26,34 +26,12 @@ constexpr Point CaptionMiddle{419 + 230, 123 + 12};
 
 Point Centre(const Rect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
 
-platform::Pixel PlainCaption() {
-    return platform::ColorToPixel(
-               platform::ResolveColor(platform::SystemColor(platform::COLOR_ACTIVECAPTION))) &
-           0xFFFFFF;
-}
-
 class SkinnedFrameGuiTest : public guitest::RunningProgramTest {
 protected:
     void StartAndWait(const std::function<void(const fs::path&)>& prepare = {}) {
         StartProgram(prepare);
         ASSERT_TRUE(WaitForMainWindow());
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    // The geometry of the visible window with this title, on the screen.
-    static Rect WindowNamed(const std::string& title) {
-        const std::string command = "timeout 10 xdotool search --onlyvisible --name '^" + title +
-                                    "$' getwindowgeometry --shell 2>/dev/null | tail -5";
-        FILE* out = ::popen(command.c_str(), "r");
-        int x = 0, y = 0, w = 0, h = 0;
-        char line[128];
-        while (out && std::fgets(line, sizeof line, out)) {
-            std::sscanf(line, "X=%d", &x);
-            std::sscanf(line, "Y=%d", &y);
-            std::sscanf(line, "WIDTH=%d", &w);
-            std::sscanf(line, "HEIGHT=%d", &h);
-        }
-        if (out) ::pclose(out);
-        return Rect::FromSize(x, y, w, h);
     }
 };
 
@@ -143,13 +121,7 @@ TEST_F(SkinnedFrameGuiTest, AnUpdateNoticeIsSkinnedAndEnterClosesIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Rect box = WindowNamed("Telvaro");
     ASSERT_GT(box.Width(), 0);
-    // The frame's caption strip is the skin's, not the plain blue.
-    const Bitmap32 caption =
-        GrabScreen(Rect::FromSize(box.Left + 10, box.Top + 5, box.Width() - 40, 1));
-    int plain = 0;
-    for (int x = 0; x < caption.Width(); ++x)
-        plain += (caption.GetPixel(x, 0) & 0xFFFFFF) == PlainCaption();
-    EXPECT_EQ(plain, 0);
+    EXPECT_EQ(PlainCaptionPixels(box), 0) << "the caption is not the skin's";
     ASSERT_TRUE(guitest::RunCommand("xdotool key Return"));
     EXPECT_TRUE(guitest::WaitFor([] { return !WindowShown("Telvaro"); }, 5000));
     EXPECT_TRUE(program->Running());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "Xvfb.h"
+#include "platform/Color.h"
 #include "platform/FrameLayout.h"
 #include "platform/WindowSystem.h"
 #include "platform/x11/X11Backend.h"
@@ -77,6 +79,22 @@ protected:
     bool WaitForMainWindow() {
         return WaitFor([] { return WindowShown(Title); }, 60000);
     }
+    // The geometry of the visible window with this title, on the screen.
+    static platform::Rect WindowNamed(const std::string& title) {
+        const std::string command = "timeout 10 xdotool search --onlyvisible --name '^" + title +
+                                    "$' getwindowgeometry --shell 2>/dev/null | tail -5";
+        FILE* out = ::popen(command.c_str(), "r");
+        int x = 0, y = 0, w = 0, h = 0;
+        char line[128];
+        while (out && std::fgets(line, sizeof line, out)) {
+            std::sscanf(line, "X=%d", &x);
+            std::sscanf(line, "Y=%d", &y);
+            std::sscanf(line, "WIDTH=%d", &w);
+            std::sscanf(line, "HEIGHT=%d", &h);
+        }
+        if (out) ::pclose(out);
+        return platform::Rect::FromSize(x, y, w, h);
+    }
     static bool WindowShown(const std::string& title) {
         return RunCommand("xdotool search --onlyvisible --name '^" + title + "$' >/dev/null 2>&1");
     }
@@ -101,6 +119,22 @@ protected:
     // The same for a point of the client area.
     void Pointer(int x, int y, const std::string& then = {}) {
         PointerAt({client.X + x, client.Y + y}, then);
+    }
+
+    // The plain frame's active caption colour.
+    static platform::Pixel PlainCaption() {
+        return platform::ColorToPixel(
+                   platform::ResolveColor(platform::SystemColor(platform::COLOR_ACTIVECAPTION))) &
+               0xFFFFFF;
+    }
+    // How many pixels along a row of a window's caption strip show the plain caption colour.
+    int PlainCaptionPixels(const platform::Rect& window) {
+        const platform::Bitmap32 caption = GrabScreen(
+            platform::Rect::FromSize(window.Left + 10, window.Top + 5, window.Width() - 40, 1));
+        int plain = 0;
+        for (int x = 0; x < caption.Width(); ++x)
+            plain += (caption.GetPixel(x, 0) & 0xFFFFFF) == PlainCaption();
+        return plain;
     }
 
     static bool Same(const platform::Bitmap32& a, const platform::Bitmap32& b) {
