@@ -80,7 +80,17 @@ LRESULT AdapterProc(const platform::WndProcRef& previous, WindowHandle h, UINT m
     return pass();
 }
 
-void Adapt(WindowHandle h) {
+// A menu the skin wants see-through is layered from the start at its opacity: it never shows
+// opaque first, and never waits invisible for a paint.
+void SeeThrough(WindowHandle h, const skin::TsSkinManager& manager) {
+    const std::uint8_t alpha = manager.MenuSupport().AlphaBlend;
+    if (alpha == 255) return;
+    Ws().SetExStyle(h, Ws().GetExStyle(h) | platform::WS_EX_LAYERED);
+    Ws().SetLayeredAlpha(h, alpha);
+}
+
+void Adapt(WindowHandle h, const skin::TsSkinManager& manager) {
+    SeeThrough(h, manager);
     auto previous = std::make_shared<platform::WndProcRef>(Ws().GetWindowProc(h));
     Ws().SetWindowProc(
         h, platform::MakeWndProc([previous](WindowHandle w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -107,7 +117,7 @@ void HandlePopupMenuWindowHook(int code, WindowHandle window) {
     if (code != platform::HCBT_CREATEWND) return;
     const skin::TsSkinManager* manager = TsSkinableMenus::Manager();
     if (!manager || !manager->SkinnedPopups() || IsPopupMenuAdapted(window)) return;
-    Adapt(window);
+    Adapt(window, *manager);
 }
 
 }  // namespace skinctl

@@ -29,8 +29,8 @@ bool TitleItemFade::FadeIn(WindowHandle form, const platform::Rect& screen,
     p.ClassName = "TvlTitleItemFade";
     p.Style = platform::WS_POPUP;
     // Click-through: the form under it keeps getting the pointer, so the item stays hot.
-    p.ExStyle = platform::WS_EX_TOOLWINDOW | platform::WS_EX_TRANSPARENT |
-                platform::WS_EX_LAYERED | (topMost ? platform::WS_EX_TOPMOST : 0u);
+    p.ExStyle = platform::WS_EX_TOOLWINDOW | platform::WS_EX_TRANSPARENT | platform::WS_EX_LAYERED |
+                (topMost ? platform::WS_EX_TOPMOST : 0u);
     p.Bounds = screen;
     p.Owner = form;
     window_ = CreatePictureWindow(p, [this](platform::Canvas& canvas, const platform::Rect&) {

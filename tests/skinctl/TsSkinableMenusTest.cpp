@@ -237,6 +237,33 @@ TEST_F(SkinnedMenuTest, AnOpenMenuShowsTheSkinsFaceIconColumnAndFrameFromItsFirs
     EXPECT_FALSE(TsSkinableMenus::Instance().HasPopupBackgrounds());
 }
 
+// A menu opacity below full makes the menu layered at that opacity from its first picture: the
+// screen shows the menu's face mixed with what lies under it.
+TEST_F(SkinnedMenuTest, AMenuOpacityBelowFullShowsTheMenuLayeredFromItsFirstPicture) {
+    AddItem("Nápověda");
+    skinctl::SkinPopupMenu(*menu);
+    manager->MenuSupport().SetAlphaBlend(128);
+    int alpha = -1;
+    bool layered = false;
+    Pixel shown = 0;
+    Point at;
+    RunMenu({[&] {
+        TPopupMenuWindow& w = Open();
+        layered = (ws->GetExStyle(w.Handle()) & platform::WS_EX_LAYERED) != 0;
+        alpha = ws->GetLayeredAlpha(w.Handle());
+        at = Point{MenuRect().Right - 5, MenuRect().Top + 10};
+        shown = Rgb(ScreenPixel(at.X, at.Y));
+        Key(platform::VK_ESCAPE);
+    }});
+    const Pixel under = Rgb(ScreenPixel(at.X, at.Y));
+    EXPECT_TRUE(layered);
+    EXPECT_EQ(alpha, 128);
+    for (int shift : {0, 8, 16}) {
+        const int face = int((FacePixel >> shift) & 0xFF), back = int((under >> shift) & 0xFF);
+        EXPECT_NEAR(int((shown >> shift) & 0xFF), (face * 128 + back * 127) / 255, 2) << shift;
+    }
+}
+
 TEST_F(SkinnedMenuTest, HotSeparatorCheckedAndDisabledEntriesFollowTheSkin) {
     AddItem("Nápověda")->SetChecked(true);   // 0
     AddItem("-");                            // 1
