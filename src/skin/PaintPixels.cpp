@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace skin {
 
@@ -43,14 +44,14 @@ CopyArea ClipCopy(int tx, int ty, int sx, int sy, int w, int h, const Bitmap32& 
 // Both without a branch on the sign, which the pixels make unpredictable: rounding the
 // subtracted amount up is its ceiling whatever its sign, (amount + 255) >> 8; the other
 // channels divide toward zero, which for a negative value is the ceiling too.
-int MaskChannel(int s, int t, int m, bool roundUp) {
+inline int MaskChannel(int s, int t, int m, bool roundUp) {
     int amount = (s - t) * m;  // what is subtracted from s, times 256
     if (roundUp) return s - ((amount + 255) >> 8);
     int added = (t - s) * m;
     return s + ((added + ((added >> 31) & 255)) >> 8);
 }
 
-Pixel MaskPixel(Pixel s, Pixel t, Pixel m, bool opaque) {
+inline Pixel MaskPixel(Pixel s, Pixel t, Pixel m, bool opaque) {
     int b = MaskChannel(Channel(s, 0), Channel(t, 0), Channel(m, 0), true);
     int g = MaskChannel(Channel(s, 8), Channel(t, 8), Channel(m, 8), false);
     int r = MaskChannel(Channel(s, 16), Channel(t, 16), Channel(m, 16), false);
@@ -142,6 +143,36 @@ Bitmap32 NewBitmap32(int width, int height) {
 
 namespace {
 
+// Fills `run` with a tile row repeated from column `first` on: one period laid pixel by pixel,
+// then the run doubled by copies of itself (every copy is a whole number of periods long).
+void RepeatTileRow(const Pixel* tile, int width, int first, std::vector<Pixel>& run) {
+    const std::size_t n = run.size();
+    const std::size_t period = std::min(n, std::size_t(width));
+    int column = first;
+    for (std::size_t i = 0; i < period; ++i) {
+        run[i] = tile[column];
+        if (++column == width) column = 0;
+    }
+    for (std::size_t filled = period; filled < n;) {
+        const std::size_t chunk = std::min(filled, n - filled);
+        std::copy_n(run.data(), chunk, run.data() + filled);
+        filled += chunk;
+    }
+}
+
+// The masked blend of a run; without a ready background key pixels leave the target alone.
+// Written as selects over plain arrays, so that the loop vectorises.
+void BlendMaskedRun(Pixel* t, const Pixel* s, const Pixel* m, int n, bool ready) {
+    if (ready) {
+        for (int i = 0; i < n; ++i) t[i] = MaskPixel(s[i], t[i], m[i], true);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const Pixel blended = MaskPixel(s[i], t[i], m[i], false);
+        t[i] = s[i] != KeyPixel ? blended : t[i];
+    }
+}
+
 // What a key pixel lets through: the fill colour while no background is ready, otherwise the
 // background's pixel under it (nothing beyond the background's edges).
 std::optional<Pixel> BehindKey(const BackgroundInfo& background, const Pixel* backRow, int bx,
@@ -205,22 +236,20 @@ void TileWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
             }
         return;
     }
-    // One pass over the target: the source column steps and wraps instead of a copy per tile
-    // (border sides are a few pixels wide, so the tiles are tiny).
+    // One pass over the target instead of a copy per tile (border sides are a few pixels wide,
+    // so the tiles are tiny): each row's image and mask tiles are laid out once as long runs, and
+    // the runs are blended in a plain loop the compiler can vectorise.
     const int maskShift = mask.R.Height() / 2;
     const int firstColumn = (d.Left - targetRect.Left) % tw;
+    const int n = d.Width();
+    std::vector<Pixel> image(static_cast<std::size_t>(n)), maskRun(image.size());
     for (int y = d.Top; y < d.Bottom; ++y) {
         const int sy = sourceRect.Top + (y - targetRect.Top) % th;
         const int my = std::clamp(sy + maskShift, 0, sourceImage.Height() - 1);
-        const Pixel* s = sourceImage.ScanLine(sy) + sourceRect.Left;
-        const Pixel* m = sourceImage.ScanLine(my) + sourceRect.Left;
-        Pixel* t = target.ScanLine(y);
-        int column = firstColumn;
-        for (int x = d.Left; x < d.Right; ++x) {
-            if (s[column] != KeyPixel || background.Ready)
-                t[x] = MaskPixel(s[column], t[x], m[column], background.Ready);
-            if (++column == tw) column = 0;
-        }
+        RepeatTileRow(sourceImage.ScanLine(sy) + sourceRect.Left, tw, firstColumn, image);
+        RepeatTileRow(sourceImage.ScanLine(my) + sourceRect.Left, tw, firstColumn, maskRun);
+        BlendMaskedRun(target.ScanLine(y) + d.Left, image.data(), maskRun.data(), n,
+                       background.Ready);
     }
 }
 
