@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils
+  desktop-file-utils
   pulseaudio
 )
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/ProgramDir.h"
+#include "app/UserDataDir.h"
 #include "framework/ControlHooks.h"
 #include "framework/Convert.h"
 #include "framework/FormReader.h"
@@ -134,6 +135,7 @@ void TFormTV::FormCreate(TObject*) {
     // first of all, as a later step may stop start-up.
     TimerTIMETimer(nullptr);
     ProgramDir = Services.ProgramDir.empty() ? ExecutableDirectory() : Services.ProgramDir;
+    DataDir = Services.DataDir.empty() ? UserDataDirectory(ProgramDir) : Services.DataDir;
     sSkinManager1->SetSkinName("BlackBox");
     sSkinManager1->SetSkinDirectory(ProgramDir + "Skins/");
     sSkinManager1->SetActive(true);
@@ -145,7 +147,7 @@ void TFormTV::FormCreate(TObject*) {
     LoadPresets();
     Muted = false;
     gaugeVolume->SetProgress(Volume);
-    memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
+    memoInfo->Lines().LoadFromFile(DataDir + "info.txt");
 }
 
 void TFormTV::SaveForLostSession() {
@@ -174,7 +176,7 @@ void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
 // --- station list and presets ----------------------------------------------------------------------
 
 void TFormTV::LoadStations() {
-    LoadStationFile(ProgramDir + "tvstations.txt", Stations, comboStats->Items());
+    LoadStationFile(DataDir + "tvstations.txt", Stations, comboStats->Items());
 }
 
 const TPrg* TFormTV::StationOf(std::int32_t station) const {
@@ -209,7 +211,7 @@ bool IsMissing(const std::string& path) {
 void TFormTV::LoadPresets() {
     presetsLoadRan_ = true;
     PresetList = std::make_unique<framework::TStrings>();
-    std::string path = ProgramDir + "mems.txt";
+    std::string path = DataDir + "mems.txt";
     try {
         PresetList->LoadFromFile(path);
     } catch (const std::exception&) {
@@ -241,7 +243,7 @@ std::unique_ptr<framework::TStrings> TFormTV::PresetLinesToWrite() {
     bool stored = false;
     for (int k = 1; k <= 20; ++k) stored = stored || presetKnown_[std::size_t(k)];
     if (!stored) return nullptr;
-    std::string path = ProgramDir + "mems.txt";
+    std::string path = DataDir + "mems.txt";
     auto lines = std::make_unique<framework::TStrings>();
     if (IsMissing(path)) return lines;
     try {
@@ -268,7 +270,7 @@ void TFormTV::SavePresets() {
     }
     std::string bytes;
     for (int i = 0; i < lines->Count(); ++i) bytes += (*lines)[i] + "\r\n";
-    std::string path = ProgramDir + "mems.txt";
+    std::string path = DataDir + "mems.txt";
     try {
         platform::WriteFileAtomically(path, bytes);
     } catch (const std::system_error& e) {

@@ -53,6 +53,8 @@ public:
 
     // --- program-wide state ---------------------------------------------------------------------
     std::string ProgramDir;
+    // Where the user's own files are kept: the program directory unless it was installed.
+    std::string DataDir;
     TStationTable Stations;
     std::int32_t CurrentStation = 0;
     // Read by the Opening handler on libvlc's thread; loaded and stored whole.

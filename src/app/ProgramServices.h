@@ -18,6 +18,9 @@ struct ProgramServices {
 
     // Ends with "/". Empty: the directory of the running program file, found at start-up.
     std::string ProgramDir;
+    // Where the user's files are kept (station list, presets, news, update marker); ends with "/".
+    // Empty: found from the program directory at start-up (see UserDataDir.h).
+    std::string DataDir;
     // host[:port] of the program's web server.
     std::string ServerHost;
     // A plain message box with its top-left corner at (x, y); a negative coordinate centres that

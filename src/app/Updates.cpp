@@ -142,7 +142,7 @@ std::unique_ptr<platform::AtomicFile> TFormTV::FetchBeside(const std::string& pa
 
 bool TFormTV::FetchStationList() {
     std::unique_ptr<platform::AtomicFile> list =
-        FetchBeside("files/tvstations.txt", ProgramDir + "tvstations.txt");
+        FetchBeside("files/tvstations.txt", DataDir + "tvstations.txt");
     if (!list) return false;
     // Read as LoadStations reads it, before it replaces anything: a list the program cannot
     // read would break the next start.
@@ -158,7 +158,7 @@ bool TFormTV::FetchStationList() {
 
 bool TFormTV::FetchNews() {
     std::unique_ptr<platform::AtomicFile> news =
-        FetchBeside("files/info.txt", ProgramDir + "info.txt");
+        FetchBeside("files/info.txt", DataDir + "info.txt");
     return news && PutInPlace(*news);
 }
 
@@ -214,7 +214,7 @@ void TFormTV::RunUpdateCheck() {
 }
 
 void TFormTV::CheckForUpdate() {
-    std::string markerPath = ProgramDir + "update.txt";
+    std::string markerPath = DataDir + "update.txt";
     framework::TStrings lines;
     lines.LoadFromFile(markerPath);
     std::string oldVersion = lines[0];
@@ -229,7 +229,7 @@ void TFormTV::CheckForUpdate() {
         lblUPDATE->SetCaption(NoUpdateText);
         return;
     }
-    if (FetchNews()) memoInfo->Lines().LoadFromFile(ProgramDir + "info.txt");
+    if (FetchNews()) memoInfo->Lines().LoadFromFile(DataDir + "info.txt");
     if (closing_) return;
     if (!FetchStationList()) {
         if (closing_) return;

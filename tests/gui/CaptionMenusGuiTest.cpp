@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "../platform/support/HttpTestServer.h"
 #include "support/RunningProgram.h"
@@ -28,13 +27,6 @@ Point Centre(const Rect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom)
 // caption's lower edge, a separator 2 pixels more.
 Point Entry(const Rect& item, int index, int separatorsAbove = 0) {
     return {item.Left + 40, 123 + 20 + 14 + index * 22 + separatorsAbove * 2};
-}
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class CaptionMenusGuiTest : public guitest::RunningProgramTest {
@@ -117,8 +109,10 @@ TEST_F(CaptionMenusGuiTest, UpdatingTheStationsFromTheMenuLeavesTheStreamPlaying
     const int port = guitest::BuiltInLoopbackPort();
     if (port == 0) GTEST_SKIP() << "the program was built for a server a test cannot play";
     testsupport::HttpTestServer server(port);
-    const std::string stations = ReadAll(fs::path(TELVARO_PROGRAM_DIR) / "tvstations.txt");
-    server.Serve("/files/update.txt", ReadAll(fs::path(TELVARO_PROGRAM_DIR) / "update.txt"));
+    const std::string stations =
+        servicetest::ReadFile(fs::path(TELVARO_PROGRAM_DIR) / "tvstations.txt");
+    server.Serve("/files/update.txt",
+                 servicetest::ReadFile(fs::path(TELVARO_PROGRAM_DIR) / "update.txt"));
     server.Serve("/files/info.txt", "news\r\n");
     server.Serve("/files/tvstations.txt", stations);
     StartAndWait();
@@ -129,8 +123,7 @@ TEST_F(CaptionMenusGuiTest, UpdatingTheStationsFromTheMenuLeavesTheStreamPlaying
     PointerAt(Entry(OptionsItem, 1), "click 1", 200);  // "Aktualizace stanic"
     ASSERT_TRUE(guitest::WaitFor([] { return WindowShown("Telvaro"); }, 10000));
     const auto requests = server.Requests();
-    EXPECT_NE(std::find(requests.begin(), requests.end(), "/files/tvstations.txt"),
-              requests.end());
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "/files/tvstations.txt"), requests.end());
     // Still playing: the sweeping block moves on.
     const Bitmap32 first = Band();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

@@ -44,11 +44,6 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-std::string ReadAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 class SessionEndTest : public guitest::XvfbTest {
 protected:
     servicetest::TempDir dir;
@@ -60,7 +55,7 @@ protected:
         if (HasFatalFailure()) return;
         fs::copy(TELVARO_PROGRAM_DIR, dir.Path(),
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        presetsAtStart = ReadAll(dir / "mems.txt");
+        presetsAtStart = servicetest::ReadFile(dir / "mems.txt");
     }
     std::unique_ptr<ChildProcess> Start() {
         std::string program = dir / "telvaro";
@@ -72,8 +67,8 @@ protected:
     // session brings the presets read at start back.
     void SpoilPresetFile() { std::ofstream(dir / "mems.txt", std::ios::binary) << "spoilt\n"; }
     void ExpectSessionSaved() {
-        EXPECT_EQ(ReadAll(dir / "mems.txt"), presetsAtStart);
-        std::string store = ReadAll(config / "telvaro/telvaro.INI");
+        EXPECT_EQ(servicetest::ReadFile(dir / "mems.txt"), presetsAtStart);
+        std::string store = servicetest::ReadFile(config / "telvaro/telvaro.INI");
         EXPECT_NE(store.find("[TFormTV]"), std::string::npos) << store;
         EXPECT_NE(store.find("NormPos=419,123,"), std::string::npos) << store;
     }
