@@ -19,6 +19,20 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/telvaro.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 
+# The manual page and the package's changelog, compressed as Debian wants them (no name or
+# time stamp in the gzip header, so the same sources give the same bytes).
+foreach(doc telvaro.1 changelog)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${doc}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/${doc} > ${CMAKE_BINARY_DIR}/packaging/${doc}.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${doc})
+endforeach()
+add_custom_target(telvaro_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/telvaro.1.gz
+                                           ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/telvaro.1.gz DESTINATION share/man/man1)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION share/doc/telvaro)
+
 # The links, relative so that the tree can move (and as Debian wants them): the program loads
 # libvlc from its own directory only, through the system's versioned name.
 install(CODE "
@@ -34,10 +48,10 @@ set(CPACK_PACKAGE_NAME telvaro)
 set(CPACK_PACKAGE_VENDOR "Telvaro")
 set(CPACK_PACKAGE_CONTACT "Telvaro developers <developers@telvaro.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small always-on-top player for live TV streams")
-set(CPACK_PACKAGE_DESCRIPTION "Telvaro plays live TV streams in a small skinnable window that
-stays on top of the others. Stations are picked from a list, from twenty preset buttons or
-with previous and next; a watchdog restarts a stream that stops, and the station list updates
-from the program's web server.")
+set(CPACK_PACKAGE_DESCRIPTION "Telvaro plays live TV streams in a small skinnable window
+that stays on top of the others. Stations are picked from a list, from twenty
+preset buttons or with previous and next; a watchdog restarts a stream that
+stops, and the station list updates from the program's web server.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -9,10 +9,10 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev
   libx11-dev libxext-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libsystemd-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils
-  desktop-file-utils
+  desktop-file-utils dbus-daemon dbus-bin
   pulseaudio
 )
 

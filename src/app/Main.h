@@ -157,6 +157,14 @@ public:
     void RunUpdateCheck();
 
     // --- operations -----------------------------------------------------------------------------
+    // Whether the window is set to play (the play button shows the playing look).
+    bool PlaysNow() const;
+    // Sets the volume (0..100, clamped) as a press on the gauge does.
+    void SetVolumeLevel(std::int32_t level);
+    // The station of a number of the current table; null for a number that names none.
+    const TPrg* StationOf(std::int32_t station) const;
+    // The logo file of a station, or "" when the number names no station of the table.
+    std::string LogoFileOf(std::int32_t station) const;
     void LoadStations();
     void LoadPresets();
     void SavePresets();
@@ -172,9 +180,6 @@ private:
     void PublishHandlers();
     void BindComponents();
     void LoadPictures();
-    // The logo file of a station, or "" when the number names no station of the table.
-    std::string LogoFileOf(std::int32_t station) const;
-    const TPrg* StationOf(std::int32_t station) const;
     void ShowPresetStation(skinctl::TsBitBtn& button);
     void SetFullScreen(bool on);
     // Marks a preset slot as the user's choice: its number goes to the file at close.

@@ -1,6 +1,7 @@
 // Station switching, the stall watchdog, volume, mute and picture format. The preset buttons'
 // handlers are in Presets.cpp.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/Main.h"
@@ -130,10 +131,16 @@ std::int32_t TFormTV::VolumeAtGaugeRow(int y) {
 
 void TFormTV::gaugeVolumeMouseDown(framework::TObject*, framework::TMouseButton,
                                    framework::TShiftState, int, int y) {
-    Volume = VolumeAtGaugeRow(y);
+    SetVolumeLevel(VolumeAtGaugeRow(y));
+}
+
+void TFormTV::SetVolumeLevel(std::int32_t level) {
+    Volume = std::clamp<std::int32_t>(level, 0, 100);
     gaugeVolume->SetProgress(Volume);
     if (Player != nullptr) Player->SetVolume(2 * Volume);
 }
+
+bool TFormTV::PlaysNow() const { return btnPlay->Caption() == PlayingText; }
 
 // libvlc's thread: the panel only notes the level here and hands it to libvlc from the window
 // thread once the new stream has an audio output.

@@ -29,7 +29,8 @@ fs::path DataHome() {
     if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/')
-        throw std::runtime_error("Neither XDG_DATA_HOME nor HOME names a folder for the user's files");
+        throw std::runtime_error(
+            "Neither XDG_DATA_HOME nor HOME names a folder for the user's files");
     return fs::path(home) / ".local" / "share";
 }
 
@@ -39,8 +40,7 @@ void Seed(const fs::path& shipped, const fs::path& own) {
     if (fs::exists(own, error) || !fs::is_regular_file(shipped, error)) return;
     std::ifstream in(shipped, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof())
-        throw std::runtime_error("Cannot read " + shipped.string());
+    if (!in.good() && !in.eof()) throw std::runtime_error("Cannot read " + shipped.string());
     platform::WriteFileAtomically(own.string(), bytes);
 }
 

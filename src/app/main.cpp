@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopControls.h"
 #include "app/Main.h"
 #include "app/ProgramDir.h"
 #include "framework/ClassRegistry.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
                 application.Terminate();
         });
         auto* form = application.CreateForm<app::TFormTV>();
+        // Media keys and the desktop's sound menu; a session without a bus just goes without.
+        app::DesktopControls desktopControls(*form);
         platform::SetDisplayLostHandler([form] { form->SaveForLostSession(); });
         int code = application.Run();
         platform::SetDisplayLostHandler(nullptr);

@@ -643,7 +643,27 @@ bool WindowSystem::ProcessPending() {
     if (!QuitRequested() && FireDueTimers()) roundDidWork_ = true;
     if (!QuitRequested()) input_->DeliverHover();
     if (!QuitRequested()) PaintAll();
+    if (roundDidWork_ && !QuitRequested()) RunAfterWorkHandlers();
     return !QuitRequested();
+}
+
+HookId WindowSystem::AddAfterWorkHandler(std::function<void()> handler) {
+    afterWork_[nextAfterWorkId_] = std::move(handler);
+    return nextAfterWorkId_++;
+}
+
+void WindowSystem::RemoveAfterWorkHandler(HookId id) { afterWork_.erase(id); }
+
+void WindowSystem::RunAfterWorkHandlers() {
+    // A handler may remove itself or another one.
+    std::vector<HookId> ids;
+    for (const auto& [id, handler] : afterWork_) ids.push_back(id);
+    for (HookId id : ids) {
+        auto it = afterWork_.find(id);
+        if (it == afterWork_.end()) continue;
+        std::function<void()> handler = it->second;
+        handler();
+    }
 }
 
 bool WindowSystem::PumpOnce(int timeoutMs) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -169,6 +170,11 @@ public:
     // --- hooks ------------------------------------------------------------------------------------
     HookId SetCbtHook(CbtHook hook);
     void RemoveCbtHook(HookId id);
+    // Runs `handler` on the window thread after every round of the loop that handled something
+    // (input, a posted message, a timer), once everything pending is done: for who follows the
+    // program's state without a timer of its own. An idle loop never calls it.
+    HookId AddAfterWorkHandler(std::function<void()> handler);
+    void RemoveAfterWorkHandler(HookId id);
 
     // --- painting ---------------------------------------------------------------------------------
     // rect in client coordinates; nullptr: the whole client area.
@@ -231,6 +237,7 @@ private:
     void Dispatch(const QueuedMessage& m);
     void DispatchPosted();
     bool FireDueTimers();
+    void RunAfterWorkHandlers();
     int MsUntilNextTimer() const;
 
     // default procedure pieces
@@ -253,6 +260,8 @@ private:
     std::unique_ptr<InputRouter> input_;
     std::unique_ptr<Compositor> compositor_;
     bool roundDidWork_ = false;
+    std::map<HookId, std::function<void()>> afterWork_;
+    HookId nextAfterWorkId_ = 1;
 };
 
 }  // namespace platform

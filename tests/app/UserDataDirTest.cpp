@@ -92,8 +92,7 @@ TEST_F(UserDataDirTest, WithoutAnAbsoluteDataHomeTheHomeFolderIsUsedAndNoFolderI
     {
         ScopedEnv data("XDG_DATA_HOME", std::string("relative/data"));
         ScopedEnv homeVar("HOME", home.Path());
-        EXPECT_EQ(app::UserDataDirectory(ProgramDir()),
-                  home.Path() + "/.local/share/telvaro/");
+        EXPECT_EQ(app::UserDataDirectory(ProgramDir()), home.Path() + "/.local/share/telvaro/");
     }
     {
         // A file where the folder should be made: a clear error, nothing half done.

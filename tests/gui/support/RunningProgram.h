@@ -60,15 +60,18 @@ protected:
     std::unique_ptr<platform::Backend> screen;
     platform::Point client;  // the window's client origin on the screen
 
-    // Copies the program; prepare() may change the copy before it starts.
-    void StartProgram(const std::function<void(const std::filesystem::path&)>& prepare = {}) {
+    // Copies the program; prepare() may change the copy before it starts. extraEnv: more
+    // "NAME=value" for the program's environment.
+    void StartProgram(const std::function<void(const std::filesystem::path&)>& prepare = {},
+                      const std::vector<std::string>& extraEnv = {}) {
         namespace fs = std::filesystem;
         fs::copy(TELVARO_PROGRAM_DIR, dir.Path(),
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         if (prepare) prepare(dir.Path());
-        program = std::make_unique<servicetest::ChildProcess>(
-            dir / "telvaro", std::vector<std::string>{},
-            std::vector<std::string>{"XDG_CONFIG_HOME=" + config.Path()});
+        std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.Path()};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        program = std::make_unique<servicetest::ChildProcess>(dir / "telvaro",
+                                                              std::vector<std::string>{}, env);
         screen = platform::CreateX11Backend();
         using namespace platform;
         const FrameLayout f = ComputeFrameLayout(

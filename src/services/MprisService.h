@@ -1,0 +1,86 @@
+#pragma once
+
+// The player on the desktop's session bus as a media player (the MPRIS interfaces): media keys,
+// the desktop's sound menu and other remote controls see what plays and can drive it.
+//
+// The bus is served on a thread of its own; every command it receives runs on the window thread
+// through `runOnWindowThread`, and the window thread tells the bus what changed through Update.
+// A session without a bus leaves the service unconnected and the program runs on.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace services {
+
+// What the desktop sees of the player.
+struct MediaPlayerState {
+    enum class Status { Stopped, Playing, Paused };
+    Status PlaybackStatus = Status::Stopped;
+    double Volume = 0;        // 0..1
+    int Station = 0;          // numbers the track: a new station is a new track
+    std::string Title;        // the station's name
+    std::string ArtFile;      // the station's logo file, empty for none
+
+    friend bool operator==(const MediaPlayerState&, const MediaPlayerState&) = default;
+};
+
+// What the desktop may ask; each runs on the window thread. Empty ones are not offered.
+struct MediaPlayerCommands {
+    std::function<void()> PlayPause, Play, Pause, Stop, Next, Previous, Raise, Quit;
+    std::function<void(double volume)> SetVolume;  // 0..1
+};
+
+class MprisService {
+public:
+    // `busName` is the last part of org.mpris.MediaPlayer2.<busName>; `desktopEntry` the desktop
+    // file's name without ".desktop".
+    MprisService(std::string identity, std::string desktopEntry, std::string busName,
+                 MediaPlayerCommands commands,
+                 std::function<void(std::function<void()>)> runOnWindowThread);
+    ~MprisService();
+    MprisService(const MprisService&) = delete;
+    MprisService& operator=(const MprisService&) = delete;
+
+    // Whether a session bus was reached and the name taken.
+    bool Connected() const { return connected_; }
+    // Why not, when not.
+    const std::string& Problem() const { return problem_; }
+
+    // From the window thread: the player's state now. The bus announces what changed.
+    void Update(const MediaPlayerState& state);
+
+    // Used by the bus's callbacks (bus thread).
+    struct Bus;
+    MediaPlayerState Snapshot() const;
+    const MediaPlayerCommands& Commands() const { return commands_; }
+    const std::string& Identity() const { return identity_; }
+    const std::string& DesktopEntry() const { return desktopEntry_; }
+    // Hands a command to the window thread; nothing runs once the service is gone.
+    void Run(const std::function<void()>& command);
+
+private:
+    bool Connect(const std::string& busName);
+    void Serve();
+    void Wake();
+
+    std::string identity_, desktopEntry_;
+    MediaPlayerCommands commands_;
+    std::function<void(std::function<void()>)> runOnWindowThread_;
+    std::unique_ptr<Bus> bus_;
+    bool connected_ = false;
+    std::string problem_;
+
+    mutable std::mutex mutex_;
+    MediaPlayerState state_;
+    MediaPlayerState announced_;
+    bool stopping_ = false;
+    // Cleared when the service goes: commands still travelling to the window thread do nothing.
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    std::thread thread_;
+};
+
+}  // namespace services
