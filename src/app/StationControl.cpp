@@ -64,12 +64,7 @@ void TFormTV::btnPlayClick(framework::TObject*) {
         TimerERROR->SetEnabled(false);
         // Stop means stop: a playing stream is paused, one that is still opening or buffering
         // (which would start playing unasked a moment later) is stopped.
-        if (Player != nullptr) {
-            if (Player->GetState() == playback::PlayerState::Playing)
-                Player->Pause();
-            else
-                Player->Stop();
-        }
+        if (Player != nullptr) Player->PauseOrStop();
     }
 }
 

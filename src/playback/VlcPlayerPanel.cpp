@@ -311,6 +311,17 @@ void TVlcPlayer::Stop() {
     SetAudioRetry(false);
 }
 
+void TVlcPlayer::PauseOrStop() {
+    if (mediaPlayer_ == nullptr) return;
+    playerThread_->Post([this] {
+        if (GetState() == PlayerState::Playing)
+            VLC(libvlc_media_player_pause)(mediaPlayer_);
+        else
+            VLC(libvlc_media_player_stop)(mediaPlayer_);
+    });
+    SetAudioRetry(false);
+}
+
 void TVlcPlayer::Pause() {
     if (mediaPlayer_ == nullptr) return;
     // The state is read when the pause comes to run: after a Play still queued, the new stream

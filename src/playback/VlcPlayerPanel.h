@@ -66,6 +66,10 @@ public:
     // Stops whatever the player does (opening, buffering, playing); the media stays for the
     // next Play, which opens it afresh.
     void Stop();
+    // Pauses what is Playing when the command comes to run, and stops anything else (a stream
+    // still opening or buffering would start playing unasked a moment later). Decided there,
+    // not here: a Play still queued has not even started its stream yet.
+    void PauseOrStop();
     // libvlc's state now; cheap, never waits for the player thread.
     PlayerState GetState() const;
     void SetAspectRatio(const std::string& ratio);

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -222,6 +224,46 @@ TEST_F(StationControlTest, StopWhileOpeningStopsTheStream) {
     const std::vector<std::string>& log = Calls();
     EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_stop"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_pause"), 0);
+    EXPECT_TRUE(WaitForState([](playback::PlayerState s) {
+        return s == playback::PlayerState::Stopped || s == playback::PlayerState::NothingSpecial;
+    }));
+}
+
+// The stop button pressed right after a station change, while the old stream's stop is still
+// under way in libvlc (held here): the old stream still reads as playing, but by the time the
+// press comes to run the new stream is only opening, and it is stopped, not left to play.
+TEST_F(StationControlTest, StopRightAfterAStationChangeStopsTheNewStream) {
+    WriteData("one.wav", playbacktest::ToneWav(5));
+    WriteData("two.wav", playbacktest::ToneWav(5));
+    form->Stations[1].Address = (dir / "one.wav").string();
+    form->Stations[2].Address = (dir / "two.wav").string();
+    form->btnPlayClick(form->btnPlay);
+    ASSERT_TRUE(WaitForState([](playback::PlayerState s) {
+        return s == playback::PlayerState::Playing;
+    })) << "the first station never played";
+
+    ClearCalls();
+    std::mutex mutex;
+    std::condition_variable released;
+    bool hold = true;
+    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+        std::unique_lock lock(mutex);
+        if (name == "libvlc_media_player_stop")
+            released.wait_for(lock, std::chrono::seconds(10), [&] { return !hold; });
+    };
+    form->btnNextClick(form->btnNext);
+    EXPECT_EQ(form->Player->GetState(), playback::PlayerState::Playing) << "the old stream";
+    form->btnPlayClick(form->btnPlay);
+    {
+        std::lock_guard lock(mutex);
+        hold = false;
+    }
+    released.notify_all();
+    const std::vector<std::string>& log = Calls();
+    playbackServices->Services().BeforeCall = nullptr;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_pause"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_stop"), 2);
+    EXPECT_EQ(form->btnPlay->Caption(), ">");
     EXPECT_TRUE(WaitForState([](playback::PlayerState s) {
         return s == playback::PlayerState::Stopped || s == playback::PlayerState::NothingSpecial;
     }));
