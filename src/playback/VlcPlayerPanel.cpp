@@ -168,8 +168,9 @@ TVlcPlayer::~TVlcPlayer() {
     StopHearingEvents();
     ClearEventHandlers();
     if (playerThread_ != nullptr) {
-        // Behind whatever is still queued. The window is gone by now, so waiting for the player
-        // thread to finish here holds nothing up.
+        // Behind whatever is still queued. The panel is going with its form, so waiting here for
+        // the player thread to finish holds no one up; and libvlc has stopped drawing before the
+        // panel's window goes.
         playerThread_->Post([player = mediaPlayer_, media = media_] {
             VLC(libvlc_media_player_stop)(player);
             VLC(libvlc_media_player_set_media)(player, nullptr);
@@ -366,25 +367,24 @@ void TVlcPlayer::WaitForCommands() {
 
 void TVlcPlayer::RequestAudioSettings() {
     askedSerial_.fetch_add(1);
-    PostAudioSettings();
+    PostAudioSettings(true);
     if (media_ != nullptr && NowMs() < retryUntilMs_) SetAudioRetry(true);
 }
 
-// One apply waiting in the queue is enough: it reads the settings when it runs.
-void TVlcPlayer::PostAudioSettings() {
-    if (applyQueued_.exchange(true)) return;
-    playerThread_->Post([this] { ApplyAudioSettings(); });
+// An apply reads the settings when it runs, but answers only for the requests made up to its
+// posting: one made later may come after a Play (which drops the output) queued behind it. So
+// every request gets an apply of its own; a retry is not queued while another apply waits.
+void TVlcPlayer::PostAudioSettings(bool request) {
+    if (applyQueued_.exchange(true) && !request) return;
+    playerThread_->Post([this, serial = askedSerial_.load()] { ApplyAudioSettings(serial); });
 }
 
 // Player thread. Hands the asked level and mute state to the audio output and reads them back
 // (the reading is not logged: the log lists what the panel asks of libvlc); while there is no
 // output (libvlc answers -1) or it does not read back as asked, the request stays pending and
 // the window thread's retry asks again.
-void TVlcPlayer::ApplyAudioSettings() {
+void TVlcPlayer::ApplyAudioSettings(unsigned serial) {
     applyQueued_.store(false);
-    // The request is read before the settings: a newer setting read with an older request
-    // leaves that request pending, never the other way round.
-    unsigned serial = askedSerial_.load();
     int volume = wantedVolume_.load();
     int mute = wantedMute_.load();
     auto getVolume = reinterpret_cast<GetIntFunction>(Libvlc().libvlc_audio_get_volume);
@@ -414,7 +414,7 @@ void TVlcPlayer::ApplyAudioSettings() {
 // ends with its window, and a track added later opens a new one.
 void TVlcPlayer::RetryAudioSettings() {
     if (AudioSettingsPending() && media_ != nullptr && NowMs() < retryUntilMs_)
-        PostAudioSettings();
+        PostAudioSettings(false);
     else
         SetAudioRetry(false);
 }

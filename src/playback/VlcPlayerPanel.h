@@ -152,8 +152,8 @@ private:
     static void DeliverBatch(const std::shared_ptr<Mailbox>& mailbox);
     void Fire(const PlayerEvent& event);
     void RequestAudioSettings();
-    void PostAudioSettings();
-    void ApplyAudioSettings();
+    void PostAudioSettings(bool request);
+    void ApplyAudioSettings(unsigned serial);
     void RetryAudioSettings();
     void SetAudioRetry(bool on);
     void OpenAudioRetryWindow();
@@ -186,7 +186,7 @@ private:
     std::atomic<int> wantedMute_{-1};
     std::atomic<unsigned> askedSerial_{0};
     std::atomic<unsigned> takenSerial_{0};
-    // An apply is queued and has not started yet: the window thread queues no second one.
+    // An apply is queued and has not started yet: a retry queues no second one.
     std::atomic<bool> applyQueued_{false};
     bool retrying_ = false;
     // The retry ends here (window clock, ms): a stream without sound never gets an output.

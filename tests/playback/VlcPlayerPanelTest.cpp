@@ -384,6 +384,35 @@ TEST_F(VlcPlayerPanelTest, AudioRetryEndsAfterItsWindowOnAStreamWithoutSound) {
     EXPECT_GT(volumeCalls(), 0);
 }
 
+// A level asked while the player thread is busy reaches the playing stream's output before a
+// station change queued after it drops that output: the new stream's output must still get it.
+TEST_F(VlcPlayerPanelTest, ALevelAskedBeforeAStationChangeStillWaitsForTheNextOutput) {
+    TVlcPlayer* player = PlayerOnForm();
+    player->Play((root / "tone.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
+    player->WaitForCommands();  // the hook below is set while the player thread is idle
+    std::mutex mutex;
+    std::condition_variable released;
+    bool hold = true;
+    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+        std::unique_lock lock(mutex);
+        if (name == "libvlc_video_set_aspect_ratio")
+            released.wait_for(lock, std::chrono::seconds(10), [&] { return !hold; });
+    };
+    player->SetAspectRatio("16:9");  // keeps the player thread busy
+    player->SetVolume(100);
+    player->Play((root / "missing.avi").string());
+    {
+        std::lock_guard lock(mutex);
+        hold = false;
+    }
+    released.notify_all();
+    player->WaitForCommands();
+    playbackServices->Services().BeforeCall = nullptr;
+    EXPECT_TRUE(player->AudioSettingsPending())
+        << "the level was counted as taken by the output the station change dropped";
+}
+
 TEST_F(VlcPlayerPanelTest, FurtherPlayersShareTheInstanceAndALaterOneOpensAFreshOne) {
     auto* form = new framework::TForm(app.get());
     StartLog();
