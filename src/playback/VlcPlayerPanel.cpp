@@ -30,6 +30,9 @@ namespace {
 // freed one.
 LibvlcInstance* sharedInstance = nullptr;
 int instanceHolders = 0;
+// Whether the instance was made with an audio output at all: without one (no sound reachable)
+// no output ever comes, and retrying the audio settings would only keep two threads busy.
+bool sharedInstanceHasSound = true;
 
 // The window thread and the player threads note their calls in the one log.
 std::mutex callLogMutex;
@@ -151,7 +154,8 @@ void TVlcPlayer::OpenSharedInstance() {
     std::vector<std::string> options = {"-I", "dummy"};
     for (std::string& option : VideoOutputArguments(VideoOutputForThisMachine()))
         options.push_back(std::move(option));
-    for (std::string& option : AudioOutputArguments(SoundReachable()))
+    sharedInstanceHasSound = SoundReachable();
+    for (std::string& option : AudioOutputArguments(sharedInstanceHasSound))
         options.push_back(std::move(option));
     std::vector<const char*> arguments;
     for (const std::string& option : options) arguments.push_back(option.c_str());
@@ -420,6 +424,7 @@ void TVlcPlayer::RetryAudioSettings() {
 }
 
 void TVlcPlayer::OpenAudioRetryWindow() {
+    if (!sharedInstanceHasSound) return;
     retryUntilMs_ = NowMs() + AudioRetryWindowMs;
     if (AudioSettingsPending()) SetAudioRetry(true);
 }

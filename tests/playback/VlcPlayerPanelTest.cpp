@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -362,7 +363,17 @@ TEST_F(VlcPlayerPanelTest, LibvlcGetsOnlyItsOptionsAndLeavesTheProgramDirectoryA
 // A stream that never gets sound (here one that cannot be opened at all) must not keep the
 // window thread retrying the audio settings for ever: the retry ends after its window.
 TEST_F(VlcPlayerPanelTest, AudioRetryEndsAfterItsWindowOnAStreamWithoutSound) {
+    // Sound counts as reachable (a server named, if not there): only then is there anything to
+    // retry for.
+    const char* given = std::getenv("PULSE_SERVER");
+    const std::optional<std::string> server =
+        given ? std::optional<std::string>(given) : std::nullopt;
+    ::setenv("PULSE_SERVER", ("unix:" + (root / "no-server").string()).c_str(), 1);
     TVlcPlayer* player = PlayerOnForm();
+    if (server)
+        ::setenv("PULSE_SERVER", server->c_str(), 1);
+    else
+        ::unsetenv("PULSE_SERVER");
     player->SetVolume(100);
     player->Play((root / "missing.avi").string());
     ASSERT_TRUE(player->AudioSettingsPending());
