@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "platform/WindowSystem.h"
 
@@ -15,32 +16,27 @@ long long MicrosecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
 }
 
-void WriteLine(long long handlerUs, long long paintedUs) {
-    static std::ofstream out(StationChangeTrace::TraceFile(), std::ios::app);
-    out << "station-change handler_us=" << handlerUs << " painted_us=" << paintedUs << '\n'
-        << std::flush;
+void WriteLine(const std::string& file, long long handlerUs, long long paintedUs) {
+    std::ofstream(file, std::ios::app)
+        << "station-change handler_us=" << handlerUs << " painted_us=" << paintedUs << '\n';
 }
 
 }  // namespace
 
-const char* StationChangeTrace::TraceFile() {
-    static const char* file = [] {
-        const char* value = std::getenv("TELVARO_STATION_TRACE");
-        return value != nullptr ? value : "";
-    }();
-    return file;
-}
-
-StationChangeTrace::StationChangeTrace() : on_(*TraceFile() != '\0') {
-    if (on_) start_ = Clock::now();
+StationChangeTrace::StationChangeTrace() {
+    const char* file = std::getenv("TELVARO_STATION_TRACE");
+    if (file == nullptr || *file == '\0') return;
+    file_ = file;
+    start_ = Clock::now();
 }
 
 StationChangeTrace::~StationChangeTrace() {
-    if (!on_ || !platform::WindowSystem::HasCurrent()) return;
+    if (file_.empty() || !platform::WindowSystem::HasCurrent()) return;
     long long handlerUs = MicrosecondsSince(start_);
     auto& ws = platform::WindowSystem::Current();
-    ws.PostCall([&ws, start = start_, handlerUs] {
-        ws.PostCall([start, handlerUs] { WriteLine(handlerUs, MicrosecondsSince(start)); });
+    ws.PostCall([&ws, file = file_, start = start_, handlerUs] {
+        ws.PostCall(
+            [file, start, handlerUs] { WriteLine(file, handlerUs, MicrosecondsSince(start)); });
     });
 }
 

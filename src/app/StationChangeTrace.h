@@ -10,6 +10,7 @@
 // nothing is measured.
 
 #include <chrono>
+#include <string>
 
 namespace app {
 
@@ -20,11 +21,9 @@ public:
     StationChangeTrace(const StationChangeTrace&) = delete;
     StationChangeTrace& operator=(const StationChangeTrace&) = delete;
 
-    // The file named by the variable; empty when tracing is off.
-    static const char* TraceFile();
-
 private:
-    bool on_ = false;
+    // The file named by the variable; empty when tracing is off.
+    std::string file_;
     std::chrono::steady_clock::time_point start_;
 };
 

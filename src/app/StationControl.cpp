@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/Main.h"
+#include "app/StationChangeTrace.h"
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "framework/Timer.h"
@@ -69,12 +70,14 @@ void TFormTV::btnPlayClick(framework::TObject*) {
 }
 
 void TFormTV::comboStatsSelect(framework::TObject*) {
+    StationChangeTrace trace;
     CurrentStation = comboStats->ItemIndex() + 1;
     if (btnPlay->Caption() == PlayingText) PlayCurrent();
 }
 
 void TFormTV::btnPrevClick(framework::TObject*) {
     if (CurrentStation <= 1) return;
+    StationChangeTrace trace;
     --CurrentStation;
     if (btnPlay->Caption() == PlayingText) PlayCurrent();
     comboStats->SetItemIndex(CurrentStation - 1);
@@ -82,6 +85,7 @@ void TFormTV::btnPrevClick(framework::TObject*) {
 
 void TFormTV::btnNextClick(framework::TObject*) {
     if (comboStats->Items().Count() <= CurrentStation) return;
+    StationChangeTrace trace;
     ++CurrentStation;
     if (btnPlay->Caption() == PlayingText) PlayCurrent();
     comboStats->SetItemIndex(CurrentStation - 1);

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -288,6 +290,34 @@ TEST_F(StationControlTest, PreviousAndNextStopAtTheEndsAndRestartOnlyWhilePlayin
     EXPECT_EQ(form->CurrentStation, 2);
     EXPECT_EQ(Plays(), 3);
     EXPECT_NE(std::string(form->Player->Caption()), "");
+}
+
+// The opt-in trace the measuring script reads: a line per station change, with how long the
+// handler held the window thread and by when the window had painted, counted from its start.
+TEST_F(StationControlTest, StationTraceNotesEveryChangeWhenAskedFor) {
+    const std::string trace = (dir / "trace.txt").string();
+    form->btnNextClick(form->btnNext);  // not asked for: nothing is written
+    ::setenv("TELVARO_STATION_TRACE", trace.c_str(), 1);
+    form->btnPlayClick(form->btnPlay);
+    form->btnNextClick(form->btnNext);
+    form->btnPrevClick(form->btnPrev);
+    ::unsetenv("TELVARO_STATION_TRACE");
+    Pump();
+    Pump();
+    std::ifstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        long long handler = -1;
+        long long painted = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "station-change handler_us=%lld painted_us=%lld",
+                              &handler, &painted),
+                  2)
+            << line;
+        EXPECT_GE(handler, 0);
+        EXPECT_GE(painted, handler);
+    }
 }
 
 TEST_F(StationControlTest, ListSelectionChangesTheStationAndRestartsEvenTheSameOne) {
