@@ -53,8 +53,13 @@ fi
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 percent() { awk -v d="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.1f", 100 * d / hz / s }'; }
-switches() { cat /proc/"$1"/task/*/status 2>/dev/null |
-    awk '/ctxt_switches/ { n += $2 } END { print n }'; }
+# Context switches of the window thread (the process's first), and of all its other threads.
+switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/task/$1/status"; }
+other_switches() {
+    local total
+    total=$(cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n }')
+    echo $((total - $(switches "$1")))
+}
 
 # A fresh copy of the program for each start: a first start places the window at 419,123,
 # its client area 3,25 into the window.
@@ -126,14 +131,17 @@ pids+=("$program")
 sleep 4
 before=$(ticks "$program")
 switchesBefore=$(switches "$program")
+othersBefore=$(other_switches "$program")
 sleep 10
 after=$(ticks "$program")
 switchesAfter=$(switches "$program")
+othersAfter=$(other_switches "$program")
 kill "$program"
 wait "$program" 2>/dev/null || true
-echo "idle: CPU $(percent $((after - before)) 10) % of a core," \
-    "$(awk -v d=$((switchesAfter - switchesBefore)) 'BEGIN { printf "%.1f", d / 10 }')" \
-    "wake-ups a second (all threads)"
+rate() { awk -v d="$1" 'BEGIN { printf "%.1f", d / 10 }'; }
+echo "idle: CPU $(percent $((after - before)) 10) % of a core; wake-ups a second:" \
+    "window thread $(rate $((switchesAfter - switchesBefore))) (the gauge's sweep light, every" \
+    "22 ms, included), other threads $(rate $((othersAfter - othersBefore)))"
 
 # --- station changes -----------------------------------------------------------------------------
 port=$((20000 + RANDOM % 20000))
