@@ -5,11 +5,13 @@
 // media-player events through eighteen event properties. Every libvlc call goes through the
 // function table of VlcLibrary.h.
 //
-// Threads: the window thread never waits for libvlc, and no handler ever runs on libvlc's
-// threads. The commands are handed to the panel's player thread and run there in order; only
-// the cheap reading of the state (GetState) and the making of the media stay on the window
-// thread. libvlc's events are gathered under a lock and handed to the handlers on the window
-// thread, a batch at a time.
+// Threads: the window thread never waits for libvlc while the panel plays, and no handler ever
+// runs on libvlc's threads. The commands are handed to the panel's player thread and run there
+// in order; besides setting the player up (instance, binding, events) only the cheap calls stay
+// on the window thread: reading the state (GetState) and making a media description. Only a
+// panel that goes (or whose window goes) waits for its player thread, so that libvlc has
+// stopped drawing first. libvlc's events are gathered under a lock and handed to the handlers
+// on the window thread, a batch at a time.
 
 #include <atomic>
 #include <cstdint>
