@@ -4,6 +4,8 @@
 #     errors) and runs every test three times in a row: the unit tests headless, the GUI tests
 #     under their own Xvfb;
 #   - builds everything, tests included, with clang and runs the unit tests of that build;
+#   - builds the playback and app tests with ThreadSanitizer and runs them (beside the clang
+#     unit tests): the window thread, the player's own thread and libvlc's threads meet there;
 #   - runs clang-tidy over src/ (while the tests run) and checks the formatting.
 # Every check runs even when an earlier one failed; the summary at the end names the failures.
 set -euo pipefail
@@ -13,8 +15,13 @@ cd "$(dirname "$0")/.."
 host=-DTELVARO_SERVER_HOST=127.0.0.1:18080
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Sanitize "$host"
 CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug "$host"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DTELVARO_BUILD_BENCHMARKS=OFF "$host"
 cmake --build build/sanitize
 cmake --build build/clang
+# Only the test programs that run under it (and what they need).
+tsan_tests=$(ninja -C build/tsan -t targets all | sed -n 's/^\(\(playback\|app\)_[A-Za-z]*Test\): phony$/\1/p')
+# shellcheck disable=SC2086 # one target per word
+cmake --build build/tsan --target telvaro_data $tsan_tests
 
 failed=()
 check() {
@@ -38,7 +45,16 @@ tidy_pid=$!
 for run in 1 2 3; do
   check "tests, sanitize build, run $run of 3" ctest --test-dir build/sanitize --output-on-failure -j2
 done
-check "unit tests, clang build" ctest --test-dir build/clang --output-on-failure -j2 -L unit
+# The thread sanitizer's run takes one core beside the clang build's unit tests.
+tsan_log=build/tsan-tests.log
+TSAN_OPTIONS="suppressions=$PWD/tests/playback/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build/tsan --output-on-failure -j1 -R '^(playback|app)_' >"$tsan_log" 2>&1 &
+tsan_pid=$!
+check "unit tests, clang build" ctest --test-dir build/clang --output-on-failure -j1 -L unit
+tsan_status=0
+wait "$tsan_pid" || tsan_status=$?
+cat "$tsan_log"
+check "playback and app tests, thread sanitizer build" test "$tsan_status" -eq 0
 
 tidy_status=0
 wait "$tidy_pid" || tidy_status=$?

@@ -71,12 +71,7 @@ TFormTV::TFormTV(framework::TComponent* owner, ProgramServices services)
     LoadPictures();
 }
 
-TFormTV::~TFormTV() {
-    // The components call this form's handlers (libvlc's thread among them): they must be gone
-    // while the form is still whole, not later in the base classes' destructors.
-    BeforeDestruction();
-    DestroyComponents();
-}
+TFormTV::~TFormTV() = default;
 
 void TFormTV::PublishHandlers() {
     Methods().Add("FormCreate", this, &TFormTV::FormCreate);

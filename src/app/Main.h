@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,13 +56,12 @@ public:
     std::string DataDir;
     TStationTable Stations;
     std::int32_t CurrentStation = 0;
-    // Read by the Opening handler on libvlc's thread; loaded and stored whole.
-    std::atomic<std::int32_t> Volume{0};
+    std::int32_t Volume = 0;
     bool Muted = false;
     bool RatioToggle = false;
-    // Shared with libvlc's event thread; loaded and stored whole.
-    std::atomic<std::int32_t> TimeTicks{0};
-    std::atomic<std::int32_t> StallCounter{0};
+    // The stall watchdog's counters (StationControl.cpp).
+    std::int32_t TimeTicks = 0;
+    std::int32_t StallCounter = 0;
     std::unique_ptr<framework::TStrings> PresetList;
 
     // --- components of the description ----------------------------------------------------------
@@ -111,7 +109,6 @@ public:
     void comboStatsSelect(framework::TObject* sender);
     void btnPrevClick(framework::TObject* sender);
     void btnNextClick(framework::TObject* sender);
-    // Runs on libvlc's event thread.
     void PlayerMediaPlayerTimeChanged(framework::TObject* sender, std::int64_t time);
     void TimerERRORTimer(framework::TObject* sender);
     void btnPreset1MouseDown(framework::TObject* sender, framework::TMouseButton button,
@@ -119,7 +116,6 @@ public:
     void btnPreset1Click(framework::TObject* sender);
     void gaugeVolumeMouseDown(framework::TObject* sender, framework::TMouseButton button,
                               framework::TShiftState shift, int x, int y);
-    // Runs on libvlc's event thread.
     void PlayerMediaPlayerOpening(framework::TObject* sender);
     void btnMuteClick(framework::TObject* sender);
     void btnRatioClick(framework::TObject* sender);

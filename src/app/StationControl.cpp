@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/Main.h"
+#include "app/StationChangeTrace.h"
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "framework/Timer.h"
@@ -48,8 +49,7 @@ void TFormTV::PublishStationControlHandlers() {
 
 void TFormTV::PlayCurrent() {
     TimerERROR->SetEnabled(true);  // a running timer keeps its phase
-    StallCounter.store(TimeTicks.load(std::memory_order_relaxed) - StallGrace,
-                       std::memory_order_relaxed);
+    StallCounter = TimeTicks - StallGrace;
     // Without a station in that slot (no list could be read) there is nothing to open; the
     // watchdog still runs and finds nothing to restart either.
     const TPrg* station = StationOf(CurrentStation);
@@ -66,22 +66,19 @@ void TFormTV::btnPlayClick(framework::TObject*) {
         TimerERROR->SetEnabled(false);
         // Stop means stop: a playing stream is paused, one that is still opening or buffering
         // (which would start playing unasked a moment later) is stopped.
-        if (Player != nullptr) {
-            if (Player->GetState() == playback::PlayerState::Playing)
-                Player->Pause();
-            else
-                Player->Stop();
-        }
+        if (Player != nullptr) Player->PauseOrStop();
     }
 }
 
 void TFormTV::comboStatsSelect(framework::TObject*) {
+    StationChangeTrace trace;
     CurrentStation = comboStats->ItemIndex() + 1;
     if (btnPlay->Caption() == PlayingText) PlayCurrent();
 }
 
 void TFormTV::btnPrevClick(framework::TObject*) {
     if (CurrentStation <= 1) return;
+    StationChangeTrace trace;
     --CurrentStation;
     if (btnPlay->Caption() == PlayingText) PlayCurrent();
     comboStats->SetItemIndex(CurrentStation - 1);
@@ -89,6 +86,7 @@ void TFormTV::btnPrevClick(framework::TObject*) {
 
 void TFormTV::btnNextClick(framework::TObject*) {
     if (comboStats->Items().Count() <= CurrentStation) return;
+    StationChangeTrace trace;
     ++CurrentStation;
     if (btnPlay->Caption() == PlayingText) PlayCurrent();
     comboStats->SetItemIndex(CurrentStation - 1);
@@ -96,22 +94,19 @@ void TFormTV::btnNextClick(framework::TObject*) {
 
 // --- stall watchdog --------------------------------------------------------------------------------
 
-// libvlc's thread. Each counter is loaded and stored whole; a tick that overlaps may see the
-// old value and decide one tick later, which is harmless.
+// The player hands its time reports over in batches; a batch counts as one report.
 void TFormTV::PlayerMediaPlayerTimeChanged(framework::TObject*, std::int64_t) {
-    std::int32_t ticks = TimeTicks.load(std::memory_order_relaxed);
-    StallCounter.store(ticks, std::memory_order_relaxed);
-    TimeTicks.store(ticks + 1, std::memory_order_relaxed);
+    StallCounter = TimeTicks;
+    ++TimeTicks;
 }
 
 void TFormTV::TimerERRORTimer(framework::TObject*) {
-    if (StallCounter.load(std::memory_order_relaxed) > TimeTicks.load(std::memory_order_relaxed)) {
+    if (StallCounter > TimeTicks) {
         const TPrg* station = StationOf(CurrentStation);
         if (station != nullptr && Player != nullptr) Player->Play(station->Address);
-        StallCounter.store(TimeTicks.load(std::memory_order_relaxed) - StallGrace,
-                           std::memory_order_relaxed);
+        StallCounter = TimeTicks - StallGrace;
     }
-    StallCounter.store(StallCounter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    ++StallCounter;
 }
 
 // --- volume, mute and picture format ---------------------------------------------------------------
@@ -142,8 +137,7 @@ void TFormTV::SetVolumeLevel(std::int32_t level) {
 
 bool TFormTV::PlaysNow() const { return btnPlay->Caption() == PlayingText; }
 
-// libvlc's thread: the panel only notes the level here and hands it to libvlc from the window
-// thread once the new stream has an audio output.
+// The panel keeps the level and hands it to the new stream's audio output once there is one.
 void TFormTV::PlayerMediaPlayerOpening(framework::TObject*) {
     if (Player != nullptr) Player->SetVolume(2 * Volume);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,13 @@ struct PlaybackServices {
     // The Program directory libvlc is loaded from; empty: the directory of the running program
     // file.
     std::string ProgramDirectory;
-    // While set, every libvlc call a panel makes appends its exported name (window thread only;
-    // event callbacks are not noted).
+    // While set, every libvlc call a panel makes appends its exported name, in the order made
+    // (event callbacks are not noted). The calls come from the window thread and from the
+    // panels' player threads: read the log once the player is idle (WaitForCommands).
     std::vector<std::string>* CallLog = nullptr;
+    // While set, called with the exported name before each libvlc call a panel makes, on the
+    // thread that makes it: a test can see where a call runs, or make it slow.
+    std::function<void(const std::string& name)> BeforeCall = nullptr;
 };
 
 // The services in force.

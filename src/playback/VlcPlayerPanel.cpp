@@ -1,13 +1,15 @@
 #include "playback/VlcPlayerPanel.h"
 
 #include <cctype>
-#include <chrono>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
-#include <thread>
+#include <utility>
 
 #include "framework/ClassRegistry.h"
 #include "framework/ColorIdents.h"
+#include "framework/ControlHooks.h"
 #include "framework/Graphics.h"
 #include "framework/PropertyTable.h"
 #include "platform/WindowSystem.h"
@@ -28,29 +30,34 @@ namespace {
 // freed one.
 LibvlcInstance* sharedInstance = nullptr;
 int instanceHolders = 0;
+// Whether the instance was made with an audio output at all: without one (no sound reachable)
+// no output ever comes, and retrying the audio settings would only keep two threads busy.
+bool sharedInstanceHasSound = true;
+
+// The window thread and the player threads note their calls in the one log.
+std::mutex callLogMutex;
 
 // Notes a libvlc call for whoever listens; returns the slot so the call reads in one line.
 template <typename Function>
 Function* Note(Function* slot, const char* name) {
-    if (std::vector<std::string>* log = CurrentPlaybackServices().CallLog) log->emplace_back(name);
+    const PlaybackServices& services = CurrentPlaybackServices();
+    if (services.BeforeCall) services.BeforeCall(name);
+    if (std::vector<std::string>* log = services.CallLog) {
+        std::lock_guard lock(callLogMutex);
+        log->emplace_back(name);
+    }
     return slot;
 }
 #define VLC(name) Note(Libvlc().name, #name)
 
-// The window-thread retry that hands the asked audio settings to a new audio output, and the
-// wake-up libvlc's thread posts when it asked for a setting.
+// The window-thread retry that hands the asked audio settings to a new audio output.
 constexpr std::uintptr_t AudioRetryTimer = 1;
 constexpr unsigned AudioRetryMs = 40;
-constexpr platform::UINT WM_APPLYAUDIO = platform::WM_APP + 0x56;
 
 using GetIntFunction = int (*)(LibvlcMediaPlayer*);
 
 constexpr int FirstEventType = static_cast<int>(LibvlcEventType::MediaPlayerMediaChanged);
 constexpr int LastEventType = static_cast<int>(LibvlcEventType::MediaPlayerLengthChanged);
-
-// Waited after detaching, so that a handler libvlc was still running has surely returned
-// before the handlers are cleared.
-constexpr auto DetachGrace = std::chrono::milliseconds(100);
 
 std::uint64_t NowMs() { return platform::WindowSystem::Current().GetClock().NowMs(); }
 
@@ -87,6 +94,14 @@ std::string LocationOf(const std::string& address) {
 
 }  // namespace
 
+// What the events' wake-ups reach: the queue, and the panel while it still listens. The
+// wake-ups hold it, so one that arrives after the panel is gone finds no one.
+struct TVlcPlayer::Mailbox {
+    PlayerEventQueue Queue;
+    // Window thread only.
+    TVlcPlayer* Owner = nullptr;
+};
+
 TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(owner) {
     SetColor(framework::clBlack);
     SetBounds(Left(), Top(), 320, 240);
@@ -120,6 +135,10 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
 
     mediaPlayer_ = VLC(libvlc_media_player_new)(sharedInstance);
     if (mediaPlayer_ == nullptr) return;
+    windowSystem_ = &platform::WindowSystem::Current();
+    mailbox_ = std::make_shared<Mailbox>();
+    mailbox_->Owner = this;
+    playerThread_ = std::make_unique<PlayerThread>();
     // The panel has no parent yet while a form description is read, and a native child window
     // needs one: the binding is made as soon as the window can exist (see BindVideoWindow).
     if (Parent() != nullptr) BindVideoWindow();
@@ -135,7 +154,8 @@ void TVlcPlayer::OpenSharedInstance() {
     std::vector<std::string> options = {"-I", "dummy"};
     for (std::string& option : VideoOutputArguments(VideoOutputForThisMachine()))
         options.push_back(std::move(option));
-    for (std::string& option : AudioOutputArguments(SoundReachable()))
+    sharedInstanceHasSound = SoundReachable();
+    for (std::string& option : AudioOutputArguments(sharedInstanceHasSound))
         options.push_back(std::move(option));
     std::vector<const char*> arguments;
     for (const std::string& option : options) arguments.push_back(option.c_str());
@@ -149,19 +169,22 @@ void TVlcPlayer::OpenSharedInstance() {
 }
 
 TVlcPlayer::~TVlcPlayer() {
-    DetachEvents();
-    std::this_thread::sleep_for(DetachGrace);
+    StopHearingEvents();
     ClearEventHandlers();
-    if (mediaPlayer_ != nullptr) {
-        VLC(libvlc_media_player_stop)(mediaPlayer_);
-        VLC(libvlc_media_player_set_media)(mediaPlayer_, nullptr);
-        VLC(libvlc_media_player_release)(mediaPlayer_);
-        mediaPlayer_ = nullptr;
+    if (playerThread_ != nullptr) {
+        // Behind whatever is still queued. The panel is going with its form, so waiting here for
+        // the player thread to finish holds no one up; and libvlc has stopped drawing before the
+        // panel's window goes.
+        playerThread_->Post([player = mediaPlayer_, media = media_] {
+            VLC(libvlc_media_player_stop)(player);
+            VLC(libvlc_media_player_set_media)(player, nullptr);
+            VLC(libvlc_media_player_release)(player);
+            if (media != nullptr) VLC(libvlc_media_release)(media);
+        });
+        playerThread_.reset();
     }
-    if (media_ != nullptr) {
-        VLC(libvlc_media_release)(media_);
-        media_ = nullptr;
-    }
+    mediaPlayer_ = nullptr;
+    media_ = nullptr;
     if (Libvlc().libvlc_release != nullptr && holdsInstance_) {
         VLC(libvlc_release)(sharedInstance);
         holdsInstance_ = false;
@@ -219,10 +242,9 @@ void TVlcPlayer::CreateParams(platform::CreateParams& params) {
 
 void TVlcPlayer::HandleCreated() {
     framework::TCustomPanel::HandleCreated();
-    wakeWindow_.store(static_cast<std::uint32_t>(Handle()));
     retrying_ = false;
     BindVideoWindow();
-    if (audioPending_.load()) SetAudioRetry(true);
+    if (AudioSettingsPending()) SetAudioRetry(true);
 }
 
 // Hands the panel's native window to the media player, once for the panel's whole life. Asking
@@ -237,31 +259,25 @@ void TVlcPlayer::BindVideoWindow() {
 void TVlcPlayer::Dispatch(framework::TMessage& message) {
     // libvlc must stop drawing before the window it draws into goes (a form takes its
     // children's windows down before it frees them).
-    if (message.Msg == platform::WM_DESTROY) {
-        wakeWindow_.store(0);
-        if (videoBound_) StopForLostWindow();
-    }
-    if (message.Msg == WM_APPLYAUDIO ||
-        (message.Msg == platform::WM_TIMER && message.WParam == AudioRetryTimer)) {
-        applyPosted_.store(false);
-        if (audioTrackAdded_.exchange(false)) {
-            // The new track gets an output of its own, which must hear the settings too.
-            if (wantedVolume_.load() >= 0 || wantedMute_.load() >= 0) audioPending_.store(true);
-            OpenAudioRetryWindow();
-        }
-        if (audioPending_.load()) ApplyAudioSettings();
+    if (message.Msg == platform::WM_DESTROY && videoBound_) StopForLostWindow();
+    if (message.Msg == platform::WM_TIMER && message.WParam == AudioRetryTimer) {
+        RetryAudioSettings();
         return;
     }
     framework::TCustomPanel::Dispatch(message);
 }
 
-// Stopping reports "stopped" at once, on this very thread; the window is going because its form
-// is, so no handler may hear of it: the events go first, for good, as the panel can play no more.
+// The window is going because its form is, so no handler may hear of the stop: the events go
+// first, for good, as the panel can play no more. libvlc must have stopped drawing before the
+// window is gone, so this is the one place besides the destructor that waits for the player
+// thread; the window is closing, nothing else waits for it.
 void TVlcPlayer::StopForLostWindow() {
     if (videoWindowLost_) return;
     videoWindowLost_ = true;
-    DetachEvents();
-    if (mediaPlayer_ != nullptr) VLC(libvlc_media_player_stop)(mediaPlayer_);
+    StopHearingEvents();
+    if (playerThread_ == nullptr) return;
+    playerThread_->Post([player = mediaPlayer_] { VLC(libvlc_media_player_stop)(player); });
+    playerThread_->WaitUntilIdle();
 }
 
 // --- commands ------------------------------------------------------------------------------------
@@ -271,39 +287,53 @@ void TVlcPlayer::Play(const std::string& address) {
     // The video may only go into the panel's own window: once that is gone, nothing plays.
     if (videoWindowLost_) return;
     BindVideoWindow();
-    VLC(libvlc_media_player_stop)(mediaPlayer_);
-    VLC(libvlc_media_player_set_media)(mediaPlayer_, nullptr);
-    if (media_ != nullptr) {
-        VLC(libvlc_media_release)(media_);
-        media_ = nullptr;
-    }
-    if (IsExistingFile(address)) {
-        media_ = VLC(libvlc_media_new_path)(sharedInstance, address.c_str());
-    } else {
-        media_ = VLC(libvlc_media_new_location)(sharedInstance, LocationOf(address).c_str());
-    }
-    VLC(libvlc_media_player_set_media)(mediaPlayer_, media_);
-    // Should libvlc report from inside this call, the report must not call libvlc back.
-    insidePlay_ = true;
-    VLC(libvlc_media_player_play)(mediaPlayer_);
-    insidePlay_ = false;
-    // Stopping took the audio output down: what was asked goes to the next one.
+    // Making the media only fills in a description: cheap, and done here so that Media() is
+    // the new one as soon as Play returns.
+    LibvlcMedia* next =
+        IsExistingFile(address)
+            ? VLC(libvlc_media_new_path)(sharedInstance, address.c_str())
+            : VLC(libvlc_media_new_location)(sharedInstance, LocationOf(address).c_str());
+    LibvlcMedia* previous = std::exchange(media_, next);
+    // The stop waits for the old input to end; set_media and play must come after it.
+    playerThread_->Post([player = mediaPlayer_, previous, next] {
+        VLC(libvlc_media_player_stop)(player);
+        VLC(libvlc_media_player_set_media)(player, nullptr);
+        if (previous != nullptr) VLC(libvlc_media_release)(previous);
+        VLC(libvlc_media_player_set_media)(player, next);
+        VLC(libvlc_media_player_play)(player);
+    });
+    // Stopping takes the audio output down: what was asked goes to the next one.
     if (wantedVolume_.load() >= 0 || wantedMute_.load() >= 0) {
-        audioPending_.store(true);
+        askedSerial_.fetch_add(1);
         OpenAudioRetryWindow();
     }
 }
 
 void TVlcPlayer::Stop() {
     if (mediaPlayer_ == nullptr) return;
-    VLC(libvlc_media_player_stop)(mediaPlayer_);
+    playerThread_->Post([player = mediaPlayer_] { VLC(libvlc_media_player_stop)(player); });
     // No output can come now; the next Play takes the retry up again.
+    SetAudioRetry(false);
+}
+
+void TVlcPlayer::PauseOrStop() {
+    if (mediaPlayer_ == nullptr) return;
+    playerThread_->Post([this] {
+        if (GetState() == PlayerState::Playing)
+            VLC(libvlc_media_player_pause)(mediaPlayer_);
+        else
+            VLC(libvlc_media_player_stop)(mediaPlayer_);
+    });
     SetAudioRetry(false);
 }
 
 void TVlcPlayer::Pause() {
     if (mediaPlayer_ == nullptr) return;
-    if (GetState() == PlayerState::Playing) VLC(libvlc_media_player_pause)(mediaPlayer_);
+    // The state is read when the pause comes to run: after a Play still queued, the new stream
+    // is opening, not playing, and must not be paused.
+    playerThread_->Post([this] {
+        if (GetState() == PlayerState::Playing) VLC(libvlc_media_player_pause)(mediaPlayer_);
+    });
 }
 
 PlayerState TVlcPlayer::GetState() const {
@@ -315,7 +345,10 @@ PlayerState TVlcPlayer::GetState() const {
 }
 
 void TVlcPlayer::SetAspectRatio(const std::string& ratio) {
-    if (mediaPlayer_ != nullptr) VLC(libvlc_video_set_aspect_ratio)(mediaPlayer_, ratio.c_str());
+    if (mediaPlayer_ == nullptr) return;
+    playerThread_->Post([player = mediaPlayer_, ratio] {
+        VLC(libvlc_video_set_aspect_ratio)(player, ratio.c_str());
+    });
 }
 
 void TVlcPlayer::SetMute(bool on) {
@@ -330,38 +363,43 @@ void TVlcPlayer::SetVolume(int level) {
     RequestAudioSettings();
 }
 
-// On the window thread the setting goes to libvlc at once; libvlc's own thread may not call
-// libvlc back (the call can wait for the very thread it runs on), so from there the window
-// thread is woken to do it.
-void TVlcPlayer::RequestAudioSettings() {
-    audioPending_.store(true);
-    if (std::this_thread::get_id() == windowThread_ && !insidePlay_) {
-        ApplyAudioSettings();
-        return;
-    }
-    std::uint32_t window = wakeWindow_.load();
-    if (window != 0 && !applyPosted_.exchange(true))
-        platform::WindowSystem::Current().PostMessage(platform::WindowHandle(window),
-                                                      WM_APPLYAUDIO);
+void TVlcPlayer::WaitForCommands() {
+    if (playerThread_ != nullptr) playerThread_->WaitUntilIdle();
 }
 
-// Window thread. Hands the asked level and mute state to the audio output and reads them
-// back (the reading is not logged: the log lists what the panel asks of libvlc); while there is no output (libvlc answers -1) or it does not read back as asked, the
-// retry timer keeps trying.
-void TVlcPlayer::ApplyAudioSettings() {
-    if (mediaPlayer_ == nullptr) return;
-    audioPending_.store(false);
+// --- audio settings ------------------------------------------------------------------------------
+
+void TVlcPlayer::RequestAudioSettings() {
+    askedSerial_.fetch_add(1);
+    PostAudioSettings(true);
+    if (media_ != nullptr && NowMs() < retryUntilMs_) SetAudioRetry(true);
+}
+
+// An apply reads the settings when it runs, but answers only for the requests made up to its
+// posting: one made later may come after a Play (which drops the output) queued behind it. So
+// every request gets an apply of its own; a retry is not queued while another apply waits.
+void TVlcPlayer::PostAudioSettings(bool request) {
+    if (applyQueued_.exchange(true) && !request) return;
+    playerThread_->Post([this, serial = askedSerial_.load()] { ApplyAudioSettings(serial); });
+}
+
+// Player thread. Hands the asked level and mute state to the audio output and reads them back
+// (the reading is not logged: the log lists what the panel asks of libvlc); while there is no
+// output (libvlc answers -1) or it does not read back as asked, the request stays pending and
+// the window thread's retry asks again.
+void TVlcPlayer::ApplyAudioSettings(unsigned serial) {
+    applyQueued_.store(false);
+    int volume = wantedVolume_.load();
+    int mute = wantedMute_.load();
     auto getVolume = reinterpret_cast<GetIntFunction>(Libvlc().libvlc_audio_get_volume);
     auto getMute = reinterpret_cast<GetIntFunction>(Libvlc().libvlc_audio_get_mute);
     bool taken = true;
-    int volume = wantedVolume_.load();
     if (volume >= 0) {
         int status = VLC(libvlc_audio_set_volume)(mediaPlayer_, volume);
         // A library without the reading function cannot confirm; its status is all there is.
         if (status != 0 || (getVolume != nullptr && getVolume(mediaPlayer_) != volume))
             taken = false;
     }
-    int mute = wantedMute_.load();
     if (mute >= 0) {
         if (getMute == nullptr) {
             VLC(libvlc_audio_set_mute)(mediaPlayer_, mute);
@@ -372,17 +410,23 @@ void TVlcPlayer::ApplyAudioSettings() {
             if (getMute(mediaPlayer_) != mute) taken = false;
         }
     }
-    // A request from libvlc's thread while this ran keeps its mark and is handled next.
-    if (!taken) audioPending_.store(true);
-    // Without an open stream no output can come: the next Play takes the retry up again. A
-    // stream that has no sound (or fails) gets none either: the retry ends with its window, and
-    // a track added later opens a new one.
-    SetAudioRetry(audioPending_.load() && media_ != nullptr && NowMs() < retryUntilMs_);
+    if (taken && serial > takenSerial_.load()) takenSerial_.store(serial);
+}
+
+// Window thread, at every retry tick. Without an open stream no output can come: the next Play
+// takes the retry up again. A stream that has no sound (or fails) gets none either: the retry
+// ends with its window, and a track added later opens a new one.
+void TVlcPlayer::RetryAudioSettings() {
+    if (AudioSettingsPending() && media_ != nullptr && NowMs() < retryUntilMs_)
+        PostAudioSettings(false);
+    else
+        SetAudioRetry(false);
 }
 
 void TVlcPlayer::OpenAudioRetryWindow() {
+    if (!sharedInstanceHasSound) return;
     retryUntilMs_ = NowMs() + AudioRetryWindowMs;
-    if (audioPending_.load()) SetAudioRetry(true);
+    if (AudioSettingsPending()) SetAudioRetry(true);
 }
 
 void TVlcPlayer::SetAudioRetry(bool on) {
@@ -440,70 +484,96 @@ void TVlcPlayer::ClearEventHandlers() {
     OnMediaPlayerLengthChanged.Clear();
 }
 
+// Once the events are detached no callback runs any more (libvlc 3 detaches under the lock its
+// callbacks run under), and from here on no queued event reaches a handler either.
+void TVlcPlayer::StopHearingEvents() {
+    if (mailbox_ != nullptr) mailbox_->Owner = nullptr;
+    DetachEvents();
+}
+
 void TVlcPlayer::PlayerEventCallback(const LibvlcEvent* event, void* userData) {
     if (userData == nullptr || event == nullptr) return;
-    auto* player = static_cast<TVlcPlayer*>(userData);
-    TObject* sender = player;
-    // An unassigned handler does nothing when called, so each case calls straight through.
-    switch (event->Type) {
-        case LibvlcEventType::MediaPlayerMediaChanged:
-            player->OnMediaPlayerMediaChanged(sender);
-            break;
-        case LibvlcEventType::MediaPlayerNothingSpecial:
-            player->OnMediaPlayerNothingSpecial(sender);
-            break;
-        case LibvlcEventType::MediaPlayerOpening: player->OnMediaPlayerOpening(sender); break;
-        case LibvlcEventType::MediaPlayerBuffering: player->OnMediaPlayerBuffering(sender); break;
-        case LibvlcEventType::MediaPlayerPlaying: player->OnMediaPlayerPlaying(sender); break;
-        case LibvlcEventType::MediaPlayerPaused: player->OnMediaPlayerPaused(sender); break;
-        case LibvlcEventType::MediaPlayerStopped: player->OnMediaPlayerStopped(sender); break;
-        case LibvlcEventType::MediaPlayerForward: player->OnMediaPlayerForward(sender); break;
-        case LibvlcEventType::MediaPlayerBackward: player->OnMediaPlayerBackward(sender); break;
-        case LibvlcEventType::MediaPlayerEndReached: player->OnMediaPlayerEndReached(sender); break;
-        case LibvlcEventType::MediaPlayerEncounteredError:
-            player->OnMediaPlayerEncounteredError(sender);
-            break;
-        case LibvlcEventType::MediaPlayerTimeChanged:
-            player->OnMediaPlayerTimeChanged(sender, event->U.TimeChanged.NewTime);
-            break;
-        case LibvlcEventType::MediaPlayerPositionChanged:
-            player->OnMediaPlayerPositionChanged(
-                sender, static_cast<float>(event->U.PositionChanged.NewPosition * 100.0));
-            break;
-        case LibvlcEventType::MediaPlayerSeekableChanged:
-            player->OnMediaPlayerSeekableChanged(sender, event->U.SeekableChanged.NewSeekable != 0);
-            break;
-        case LibvlcEventType::MediaPlayerPausableChanged:
-            player->OnMediaPlayerPausableChanged(sender, event->U.PausableChanged.NewPausable != 0);
-            break;
-        case LibvlcEventType::MediaPlayerTitleChanged:
-            player->OnMediaPlayerTitleChanged(sender, event->U.TitleChanged.NewTitle);
-            break;
-        case LibvlcEventType::MediaPlayerSnapshotTaken: {
-            // The handler gets its own copy: libvlc frees the text when the callback returns.
-            const char* name = event->U.SnapshotTaken.FileName;
-            if (player->OnMediaPlayerSnapshotTaken)
-                player->OnMediaPlayerSnapshotTaken(sender, name != nullptr ? name : "");
-            break;
-        }
-        case LibvlcEventType::MediaPlayerLengthChanged:
-            player->OnMediaPlayerLengthChanged(sender, event->U.LengthChanged.NewLength);
-            break;
-        default: break;  // not one of the eighteen
-    }
+    const int type = static_cast<int>(event->Type);
+    if (type < FirstEventType || type > LastEventType) return;
+    static_cast<TVlcPlayer*>(userData)->Enqueue(*event);
 }
 
 void TVlcPlayer::TrackAddedCallback(const LibvlcEvent* event, void* userData) {
     if (userData == nullptr || event == nullptr) return;
     if (event->Type != LibvlcEventType::MediaPlayerESAdded) return;
     if (event->U.EsChanged.TrackType != LibvlcTrackType::Audio) return;
-    auto* player = static_cast<TVlcPlayer*>(userData);
-    // libvlc may not be called back from here: the window thread opens the retry window.
-    player->audioTrackAdded_.store(true);
-    std::uint32_t window = player->wakeWindow_.load();
-    if (window != 0 && !player->applyPosted_.exchange(true))
-        platform::WindowSystem::Current().PostMessage(platform::WindowHandle(window),
-                                                      WM_APPLYAUDIO);
+    static_cast<TVlcPlayer*>(userData)->Enqueue(*event);
+}
+
+// libvlc's thread: the event is copied into the queue; the first of a batch wakes the window
+// thread, which takes the whole batch.
+void TVlcPlayer::Enqueue(const LibvlcEvent& event) {
+    std::optional<PlayerEvent> read = ReadPlayerEvent(event);
+    if (!read || mailbox_ == nullptr) return;
+    if (mailbox_->Queue.Push(std::move(*read)))
+        windowSystem_->PostCall([mailbox = mailbox_] { DeliverBatch(mailbox); });
+}
+
+// Window thread. A handler that throws is reported like any handler's error, and the events
+// after it still arrive; a handler that frees the panel ends the batch.
+void TVlcPlayer::DeliverBatch(const std::shared_ptr<Mailbox>& mailbox) {
+    std::vector<PlayerEvent> batch = mailbox->Queue.TakeBatch();
+    for (const PlayerEvent& event : batch) {
+        TVlcPlayer* player = mailbox->Owner;
+        if (player == nullptr) return;
+        try {
+            player->Fire(event);
+        } catch (const std::exception& e) {
+            framework::ControlHooks::HandleException(e);
+        }
+    }
+}
+
+void TVlcPlayer::Fire(const PlayerEvent& event) {
+    TObject* sender = this;
+    // An unassigned handler does nothing when called, so each case calls straight through.
+    switch (event.Type) {
+        case LibvlcEventType::MediaPlayerMediaChanged: OnMediaPlayerMediaChanged(sender); break;
+        case LibvlcEventType::MediaPlayerNothingSpecial: OnMediaPlayerNothingSpecial(sender); break;
+        case LibvlcEventType::MediaPlayerOpening: OnMediaPlayerOpening(sender); break;
+        case LibvlcEventType::MediaPlayerBuffering: OnMediaPlayerBuffering(sender); break;
+        case LibvlcEventType::MediaPlayerPlaying: OnMediaPlayerPlaying(sender); break;
+        case LibvlcEventType::MediaPlayerPaused: OnMediaPlayerPaused(sender); break;
+        case LibvlcEventType::MediaPlayerStopped: OnMediaPlayerStopped(sender); break;
+        case LibvlcEventType::MediaPlayerForward: OnMediaPlayerForward(sender); break;
+        case LibvlcEventType::MediaPlayerBackward: OnMediaPlayerBackward(sender); break;
+        case LibvlcEventType::MediaPlayerEndReached: OnMediaPlayerEndReached(sender); break;
+        case LibvlcEventType::MediaPlayerEncounteredError:
+            OnMediaPlayerEncounteredError(sender);
+            break;
+        case LibvlcEventType::MediaPlayerTimeChanged:
+            OnMediaPlayerTimeChanged(sender, event.Value);
+            break;
+        case LibvlcEventType::MediaPlayerPositionChanged:
+            OnMediaPlayerPositionChanged(sender, event.Position);
+            break;
+        case LibvlcEventType::MediaPlayerSeekableChanged:
+            OnMediaPlayerSeekableChanged(sender, event.Value != 0);
+            break;
+        case LibvlcEventType::MediaPlayerPausableChanged:
+            OnMediaPlayerPausableChanged(sender, event.Value != 0);
+            break;
+        case LibvlcEventType::MediaPlayerTitleChanged:
+            OnMediaPlayerTitleChanged(sender, static_cast<std::int32_t>(event.Value));
+            break;
+        case LibvlcEventType::MediaPlayerSnapshotTaken:
+            OnMediaPlayerSnapshotTaken(sender, event.FileName);
+            break;
+        case LibvlcEventType::MediaPlayerLengthChanged:
+            OnMediaPlayerLengthChanged(sender, event.Value);
+            break;
+        case LibvlcEventType::MediaPlayerESAdded:
+            // The new track gets an output of its own, which must hear the settings too.
+            if (wantedVolume_.load() >= 0 || wantedMute_.load() >= 0) RequestAudioSettings();
+            OpenAudioRetryWindow();
+            break;
+        default: break;
+    }
 }
 
 void RegisterPlayerClasses(framework::ClassRegistry& registry) {

@@ -4,19 +4,32 @@
 // renders into. The main window drives it with a handful of commands and hears libvlc's
 // media-player events through eighteen event properties. Every libvlc call goes through the
 // function table of VlcLibrary.h.
+//
+// Threads: the window thread never waits for libvlc while the panel plays, and no handler ever
+// runs on libvlc's threads. The commands are handed to the panel's player thread and run there
+// in order; besides setting the player up (instance, binding, events) only the cheap calls stay
+// on the window thread: reading the state (GetState) and making a media description. Only a
+// panel that goes (or whose window goes) waits for its player thread, so that libvlc has
+// stopped drawing first. libvlc's events are gathered under a lock and handed to the handlers
+// on the window thread, a batch at a time.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/Event.h"
 #include "framework/Panel.h"
 #include "playback/LibvlcTypes.h"
+#include "playback/PlayerEventQueue.h"
+#include "playback/PlayerThread.h"
 
 namespace framework {
 class ClassRegistry;
+}
+namespace platform {
+class WindowSystem;
 }
 
 namespace playback {
@@ -45,22 +58,27 @@ public:
     const framework::PropertyTable& Properties() const override;
     static const framework::PropertyTable& ClassProperties();
 
-    // --- commands (window thread) ---------------------------------------------------------------
+    // --- commands (window thread; they return at once, libvlc runs them in order) -------------
     // Tears down whatever plays and opens `address` anew: an existing file (not a directory) by
     // its path, anything else (stream address, directory, missing file) as a location.
     void Play(const std::string& address);
-    // Pauses only what is Playing; in every other state nothing is asked of libvlc.
+    // Pauses only what is Playing when the pause comes to run; in every other state nothing is
+    // asked of libvlc.
     void Pause();
     // Stops whatever the player does (opening, buffering, playing); the media stays for the
     // next Play, which opens it afresh.
     void Stop();
+    // Pauses what is Playing when the command comes to run, and stops anything else (a stream
+    // still opening or buffering would start playing unasked a moment later). Decided there,
+    // not here: a Play still queued has not even started its stream yet.
+    void PauseOrStop();
+    // libvlc's state now; cheap, never waits for the player thread.
     PlayerState GetState() const;
     void SetAspectRatio(const std::string& ratio);
     // The level and mute state are kept as the ones last asked for. libvlc 3 has no audio
     // output between opening a stream and its first sound (and drops it at every Play), and
-    // refuses both then: the panel hands them to each new output itself, from the window
-    // thread, as soon as the output exists. Called from libvlc's event thread they are only
-    // noted, as libvlc may not be called back from there.
+    // refuses both then: the panel hands them to each new output itself as soon as the output
+    // exists.
     void SetMute(bool on);
     // 0..200; anything else is ignored.
     void SetVolume(int level);
@@ -68,7 +86,10 @@ public:
     int WantedVolume() const { return wantedVolume_.load(); }
     int WantedMute() const { return wantedMute_.load(); }
     // Whether the asked level or mute state still waits for an audio output to take it.
-    bool AudioSettingsPending() const { return audioPending_.load(); }
+    bool AudioSettingsPending() const { return takenSerial_.load() < askedSerial_.load(); }
+    // Blocks until libvlc has run every command asked so far. The program never needs it (the
+    // destructor waits by itself); tests and measurements do.
+    void WaitForCommands();
 
     // The libvlc error text read right after the shared instance was made; empty when none.
     const std::string& LastError() const { return lastError_; }
@@ -81,8 +102,8 @@ public:
     // The native window id the media player was bound to; 0 until the binding is made.
     std::uint64_t VideoWindow() const { return videoWindow_; }
 
-    // The one callback for the eighteen media-player events. Runs on libvlc's thread and calls
-    // the assigned handler right there; `userData` is the panel.
+    // The one callback for the eighteen media-player events. Runs on libvlc's thread and only
+    // queues the event for the window thread; `userData` is the panel.
     static void PlayerEventCallback(const LibvlcEvent* event, void* userData);
     // The panel's own listener for new tracks (libvlc's thread): an audio track means a new
     // audio output, which must get the asked level and mute state.
@@ -91,7 +112,8 @@ public:
     // the audio settings to an output that does not exist yet.
     static constexpr unsigned AudioRetryWindowMs = 5000;
 
-    // --- events, called on libvlc's threads ---------------------------------------------------------
+    // --- events, called on the window thread in the order libvlc reported them; of the time and
+    // position reports that came together only the latest is told -------------------------------
     framework::TNotifyEvent OnMediaPlayerMediaChanged;
     framework::TNotifyEvent OnMediaPlayerNothingSpecial;
     framework::TNotifyEvent OnMediaPlayerOpening;
@@ -119,18 +141,29 @@ protected:
     void Dispatch(framework::TMessage& message) override;
 
 private:
+    struct Mailbox;
+
     void OpenSharedInstance();
     void BindVideoWindow();
     void AttachEvents();
     void DetachEvents();
     void ClearEventHandlers();
     void StopForLostWindow();
+    void StopHearingEvents();
+    void Enqueue(const LibvlcEvent& event);
+    static void DeliverBatch(const std::shared_ptr<Mailbox>& mailbox);
+    void Fire(const PlayerEvent& event);
     void RequestAudioSettings();
-    void ApplyAudioSettings();
+    void PostAudioSettings(bool request);
+    void ApplyAudioSettings(unsigned serial);
+    void RetryAudioSettings();
     void SetAudioRetry(bool on);
     void OpenAudioRetryWindow();
 
     LibvlcMediaPlayer* mediaPlayer_ = nullptr;
+    // The media of the last Play, made on the window thread. The player thread releases it
+    // when it replaces it (or at the teardown), in command order, so here it stays valid until
+    // the next Play.
     LibvlcMedia* media_ = nullptr;
     LibvlcEventManager* eventManager_ = nullptr;
     std::string lastError_;
@@ -141,21 +174,25 @@ private:
     // The bound window was destroyed: libvlc has nowhere left to draw.
     bool videoWindowLost_ = false;
 
-    // The audio settings last asked for, written from either thread.
+    platform::WindowSystem* windowSystem_ = nullptr;
+    // Shared with the wake-ups posted from libvlc's threads, which may arrive after the panel
+    // is gone.
+    std::shared_ptr<Mailbox> mailbox_;
+    // Runs the commands; exists while the media player does.
+    std::unique_ptr<PlayerThread> playerThread_;
+
+    // The audio settings last asked for: written on the window thread, read by the player
+    // thread when it applies them. Every request counts one up in askedSerial_; the player
+    // thread notes in takenSerial_ the newest request an audio output took.
     std::atomic<int> wantedVolume_{-1};
     std::atomic<int> wantedMute_{-1};
-    std::atomic<bool> audioPending_{false};
-    // Set once libvlc's thread has asked the window thread to apply, until that is done.
-    std::atomic<bool> applyPosted_{false};
-    // The window the wake-up from libvlc's thread goes to; 0 until the panel has one.
-    std::atomic<std::uint32_t> wakeWindow_{0};
-    std::thread::id windowThread_ = std::this_thread::get_id();
+    std::atomic<unsigned> askedSerial_{0};
+    std::atomic<unsigned> takenSerial_{0};
+    // An apply is queued and has not started yet: a retry queues no second one.
+    std::atomic<bool> applyQueued_{false};
     bool retrying_ = false;
     // The retry ends here (window clock, ms): a stream without sound never gets an output.
     std::uint64_t retryUntilMs_ = 0;
-    // Set on libvlc's thread when an audio track was added, taken on the window thread.
-    std::atomic<bool> audioTrackAdded_{false};
-    bool insidePlay_ = false;
 };
 
 void RegisterPlayerClasses(framework::ClassRegistry& registry);

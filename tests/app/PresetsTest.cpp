@@ -57,11 +57,14 @@ protected:
         FormTVFixture::TearDown();
         playbackServices.reset();
     }
+    // The player thread notes its calls too: the log is read and restarted once it is idle.
     void StartLogging() {
+        if (form != nullptr && form->Player != nullptr) form->Player->WaitForCommands();
         calls.clear();
         playbackServices->Services().CallLog = &calls;
     }
-    int Plays() const {
+    int Plays() {
+        if (form != nullptr && form->Player != nullptr) form->Player->WaitForCommands();
         return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play"));
     }
     platform::Point Centre(skinctl::TsBitBtn* button) { return button->ClientToScreen({12, 12}); }

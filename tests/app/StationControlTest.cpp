@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -50,7 +54,7 @@ protected:
         WriteData("mems.txt", Repeat("0\r\n", 20));
         StartProgram();
         ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
-        calls.clear();
+        ClearCalls();
         playbackServices->Services().CallLog = &calls;
     }
     void TearDown() override {
@@ -63,8 +67,18 @@ protected:
         for (int i = 0; i < times; ++i) out += text;
         return out;
     }
-    int Plays() const {
-        return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play"));
+    // The player thread notes its calls too: the log is read and cleared once it is idle.
+    const std::vector<std::string>& Calls() {
+        form->Player->WaitForCommands();
+        return calls;
+    }
+    void ClearCalls() {
+        form->Player->WaitForCommands();
+        calls.clear();
+    }
+    int Plays() {
+        const std::vector<std::string>& log = Calls();
+        return int(std::count(log.begin(), log.end(), "libvlc_media_player_play"));
     }
     void Report() { form->PlayerMediaPlayerTimeChanged(form->Player, 0); }
     // Waits (at most ten seconds, pumping) for libvlc to reach a state.
@@ -81,17 +95,18 @@ protected:
     // one this saw; false when none came.
     bool WaitForReport(int timeoutMs = 10000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (form->TimeTicks.load() == reportsSeen) {
+        while (form->TimeTicks == reportsSeen) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        reportsSeen = form->TimeTicks.load();
+        reportsSeen = form->TimeTicks;
         return true;
     }
     // One watchdog period on the hand-driven clock.
     void Tick() { Advance(1000, 50); }
     std::string AspectRatio() {
+        form->Player->WaitForCommands();
         using Get = char* (*)(playback::LibvlcMediaPlayer*);
         char* text = reinterpret_cast<Get>(playback::Libvlc().libvlc_video_get_aspect_ratio)(
             form->Player->MediaPlayer());
@@ -107,19 +122,19 @@ protected:
 TEST_F(StationControlTest, WatchdogGraceIsCountedFromThePressOfPlay) {
     for (int reportsBefore : {0, 1, 5, 3600}) {
         for (int i = 0; i < reportsBefore; ++i) Report();
-        const int counted = form->TimeTicks.load();
+        const int counted = form->TimeTicks;
         form->btnPlayClick(form->btnPlay);
         ASSERT_EQ(Plays(), 1);
         int tick = 0;
         while (Plays() == 1 && tick < 100) ++tick, Tick();
         EXPECT_EQ(tick, 12) << "after " << counted << " reports";
-        EXPECT_EQ(form->StallCounter.load(), counted - 9);
+        EXPECT_EQ(form->StallCounter, counted - 9);
         int next = 0;
         while (Plays() == 2 && next < 100) ++next, Tick();
         EXPECT_EQ(next, 11) << "after " << counted << " reports";
         form->btnPlayClick(form->btnPlay);  // stop
         EXPECT_FALSE(form->TimerERROR->Enabled());
-        calls.clear();
+        ClearCalls();
     }
 }
 
@@ -137,7 +152,7 @@ TEST_F(StationControlTest,
     EXPECT_EQ(Plays(), 1);
     Tick();
     EXPECT_EQ(Plays(), 2) << "restart on the third tick after the last report";
-    EXPECT_EQ(form->StallCounter.load(), form->TimeTicks.load() - 9);
+    EXPECT_EQ(form->StallCounter, form->TimeTicks - 9);
 }
 
 // The same against real playback: a live stream server on the loopback address, libvlc's time
@@ -185,7 +200,7 @@ TEST_F(StationControlTest, PlayButtonStartsAfreshAndStopsTheWatchdog) {
     EXPECT_EQ(form->btnPlay->Caption(), "ll");
     EXPECT_FALSE(form->pnlINFO->Visible());
     EXPECT_TRUE(form->TimerERROR->Enabled());
-    EXPECT_EQ(form->StallCounter.load(), -10);
+    EXPECT_EQ(form->StallCounter, -10);
     form->btnPlayClick(form->btnPlay);
     EXPECT_EQ(form->btnPlay->Caption(), ">");
     EXPECT_FALSE(form->TimerERROR->Enabled());
@@ -204,12 +219,53 @@ TEST_F(StationControlTest, StopWhileOpeningStopsTheStream) {
     ASSERT_TRUE(WaitForState([](playback::PlayerState s) {
         return s == playback::PlayerState::Opening;
     })) << "the stream never started opening";
-    calls.clear();
+    ClearCalls();
     form->btnPlayClick(form->btnPlay);
     EXPECT_EQ(form->btnPlay->Caption(), ">");
     EXPECT_FALSE(form->TimerERROR->Enabled());
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_player_stop"), 1);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_player_pause"), 0);
+    const std::vector<std::string>& log = Calls();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_stop"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_pause"), 0);
+    EXPECT_TRUE(WaitForState([](playback::PlayerState s) {
+        return s == playback::PlayerState::Stopped || s == playback::PlayerState::NothingSpecial;
+    }));
+}
+
+// The stop button pressed right after a station change, while the old stream's stop is still
+// under way in libvlc (held here): the old stream still reads as playing, but by the time the
+// press comes to run the new stream is only opening, and it is stopped, not left to play.
+TEST_F(StationControlTest, StopRightAfterAStationChangeStopsTheNewStream) {
+    WriteData("one.wav", playbacktest::ToneWav(5));
+    WriteData("two.wav", playbacktest::ToneWav(5));
+    form->Stations[1].Address = (dir / "one.wav").string();
+    form->Stations[2].Address = (dir / "two.wav").string();
+    form->btnPlayClick(form->btnPlay);
+    ASSERT_TRUE(WaitForState([](playback::PlayerState s) {
+        return s == playback::PlayerState::Playing;
+    })) << "the first station never played";
+
+    ClearCalls();
+    std::mutex mutex;
+    std::condition_variable released;
+    bool hold = true;
+    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+        std::unique_lock lock(mutex);
+        if (name == "libvlc_media_player_stop")
+            released.wait_for(lock, std::chrono::seconds(10), [&] { return !hold; });
+    };
+    form->btnNextClick(form->btnNext);
+    EXPECT_EQ(form->Player->GetState(), playback::PlayerState::Playing) << "the old stream";
+    form->btnPlayClick(form->btnPlay);
+    {
+        std::lock_guard lock(mutex);
+        hold = false;
+    }
+    released.notify_all();
+    const std::vector<std::string>& log = Calls();
+    playbackServices->Services().BeforeCall = nullptr;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_pause"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_stop"), 2);
+    EXPECT_EQ(form->btnPlay->Caption(), ">");
     EXPECT_TRUE(WaitForState([](playback::PlayerState s) {
         return s == playback::PlayerState::Stopped || s == playback::PlayerState::NothingSpecial;
     }));
@@ -234,6 +290,34 @@ TEST_F(StationControlTest, PreviousAndNextStopAtTheEndsAndRestartOnlyWhilePlayin
     EXPECT_EQ(form->CurrentStation, 2);
     EXPECT_EQ(Plays(), 3);
     EXPECT_NE(std::string(form->Player->Caption()), "");
+}
+
+// The opt-in trace the measuring script reads: a line per station change, with how long the
+// handler held the window thread and by when the window had painted, counted from its start.
+TEST_F(StationControlTest, StationTraceNotesEveryChangeWhenAskedFor) {
+    const std::string trace = (dir / "trace.txt").string();
+    form->btnNextClick(form->btnNext);  // not asked for: nothing is written
+    ::setenv("TELVARO_STATION_TRACE", trace.c_str(), 1);
+    form->btnPlayClick(form->btnPlay);
+    form->btnNextClick(form->btnNext);
+    form->btnPrevClick(form->btnPrev);
+    ::unsetenv("TELVARO_STATION_TRACE");
+    Pump();
+    Pump();
+    std::ifstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        long long handler = -1;
+        long long painted = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "station-change handler_us=%lld painted_us=%lld",
+                              &handler, &painted),
+                  2)
+            << line;
+        EXPECT_GE(handler, 0);
+        EXPECT_GE(painted, handler);
+    }
 }
 
 TEST_F(StationControlTest, ListSelectionChangesTheStationAndRestartsEvenTheSameOne) {
@@ -266,17 +350,31 @@ TEST_F(StationControlTest, GaugeRowsGiveTheVolumeTableWithHalvesToEven) {
     }
 }
 
-TEST_F(StationControlTest, OpeningHandsTheVolumeOverWithoutCallingLibvlcOnItsThread) {
+// libvlc reports on its own thread; the window's handlers hear of it on the window thread:
+// the opening hands the volume to the player, and a batch of time reports counts once.
+TEST_F(StationControlTest, PlayerEventsReachTheHandlersOnTheWindowThread) {
     ClickAt(form->gaugeVolume->ClientToScreen({4, 30}));  // 66
     form->Volume = 30;
-    calls.clear();
-    std::thread libvlcThread([&] { form->PlayerMediaPlayerOpening(form->Player); });
+    ClearCalls();
+    const int ticks = form->TimeTicks;
+    std::thread libvlcThread([&] {
+        playback::LibvlcEvent event{};
+        event.Type = playback::LibvlcEventType::MediaPlayerOpening;
+        TVlcPlayer::PlayerEventCallback(&event, form->Player);
+        event.Type = playback::LibvlcEventType::MediaPlayerTimeChanged;
+        for (int report = 0; report < 5; ++report)
+            TVlcPlayer::PlayerEventCallback(&event, form->Player);
+    });
     libvlcThread.join();
-    EXPECT_TRUE(calls.empty()) << "first call: " << calls.front();
+    EXPECT_TRUE(Calls().empty()) << "first call: " << calls.front();
+    EXPECT_EQ(form->Player->WantedVolume(), 132);
+    EXPECT_EQ(form->TimeTicks, ticks);
+    Pump();
     EXPECT_EQ(form->Player->WantedVolume(), 60);
-    EXPECT_TRUE(form->Player->AudioSettingsPending());
-    Pump();  // the wake-up reaches the window thread, which asks libvlc
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_audio_set_volume"), 1);
+    const std::vector<std::string>& log = Calls();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_audio_set_volume"), 1);
+    EXPECT_EQ(form->TimeTicks, ticks + 1) << "five reports in one batch count as one";
+    EXPECT_EQ(form->StallCounter, ticks);
 }
 
 TEST_F(StationControlTest, MuteTogglesWithTheButtonsLookAndRatioKeepsItsOwnAlternation) {
@@ -315,7 +413,7 @@ TEST_F(StationControlTest, BindingsReachTheHandlers) {
     EXPECT_TRUE(form->Muted);
     ASSERT_TRUE(form->Player->OnMediaPlayerTimeChanged);
     form->Player->OnMediaPlayerTimeChanged(form->Player, 0);
-    EXPECT_EQ(form->TimeTicks.load(), 1);
+    EXPECT_EQ(form->TimeTicks, 1);
     ASSERT_TRUE(form->Player->OnMediaPlayerOpening);
 }
 

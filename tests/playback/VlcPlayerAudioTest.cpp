@@ -150,8 +150,8 @@ protected:
     }
 };
 
-// The window hands the level over only when a stream opens, and from libvlc's thread, exactly
-// as the main window does: the panel has to carry it to the output that comes later.
+// The window hands the level over only when a stream opens, exactly as the main window does:
+// the panel has to carry it to the output that comes later.
 TEST_F(VlcPlayerAudioTest, LevelAndMuteReachEveryNewOutput) {
     player = PlayerOnForm();
     ASSERT_NE(player->MediaPlayer(), nullptr);

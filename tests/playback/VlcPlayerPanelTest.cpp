@@ -13,12 +13,16 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,16 +51,6 @@ using playbacktest::SystemLibvlcPath;
 
 void WriteTone(const fs::path& file, int seconds) {
     std::ofstream(file, std::ios::binary) << playbacktest::ToneWav(seconds);
-}
-
-// Waits, a bounded time, for a condition that libvlc's threads make true.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 std::vector<std::string> Repeat(const std::string& name, int times) {
@@ -106,9 +100,35 @@ protected:
         return player;
     }
 
-    void StartLog() {
+    // Waits, a bounded time, for a condition that libvlc's threads make true, pumping the
+    // window thread's messages meanwhile (the events reach their handlers there).
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // The log is written on the player's thread too: it is read and restarted only once the
+    // player has run everything asked of it.
+    void StartLog(TVlcPlayer* player = nullptr) {
+        if (player != nullptr) player->WaitForCommands();
         calls.clear();
         playbackServices->Services().CallLog = &calls;
+    }
+    const std::vector<std::string>& CallsOf(TVlcPlayer* player) {
+        player->WaitForCommands();
+        return calls;
+    }
+    // Advances the window clock in steps, letting the player run what each step asked for.
+    void AdvanceSettled(TVlcPlayer* player, unsigned ms, unsigned step) {
+        for (unsigned done = 0; done < ms; done += step) {
+            Advance(step, step);
+            player->WaitForCommands();
+        }
     }
 
     static std::string Mrl(const TVlcPlayer& player) {
@@ -155,6 +175,7 @@ TEST_F(VlcPlayerPanelTest, ReadyPanelShowsTheVersionAndBindsItsNativeWindowOnce)
     player->Play((root / "tone.wav").string());
     player->SetBounds(0, 0, 200, 100);
     Pump();
+    CallsOf(player);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_player_set_xwindow"), 1);
     EXPECT_EQ(ws->NativeHandle(player->Handle()), native);
 }
@@ -184,8 +205,9 @@ TEST_F(VlcPlayerPanelTest, PlayChoosesPathFormOnlyForAnExistingFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Address);
-        StartLog();
+        StartLog(player);
         player->Play(c.Address);
+        CallsOf(player);
         EXPECT_NE(std::find(calls.begin(), calls.end(), c.Constructor), calls.end());
         ASSERT_NE(player->Media(), nullptr);
         EXPECT_EQ(Mrl(*player), c.Mrl);
@@ -195,25 +217,28 @@ TEST_F(VlcPlayerPanelTest, PlayChoosesPathFormOnlyForAnExistingFile) {
 TEST_F(VlcPlayerPanelTest, PlayTearsDownAndReopensEvenTheSameAddress) {
     TVlcPlayer* player = PlayerOnForm();
     std::string tone = (root / "tone.wav").string();
-    StartLog();
+    // The media is made on the window thread before the player thread stops the old stream;
+    // the player thread releases the media it replaces.
+    StartLog(player);
     player->Play(tone);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"libvlc_media_player_stop", "libvlc_media_player_set_media",
-                                        "libvlc_media_new_path", "libvlc_media_player_set_media",
-                                        "libvlc_media_player_play"}));
-    StartLog();
+    EXPECT_EQ(CallsOf(player), (std::vector<std::string>{
+                                   "libvlc_media_new_path", "libvlc_media_player_stop",
+                                   "libvlc_media_player_set_media", "libvlc_media_player_set_media",
+                                   "libvlc_media_player_play"}));
+    StartLog(player);
     player->Play(tone);
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "libvlc_media_player_stop", "libvlc_media_player_set_media",
-                         "libvlc_media_release", "libvlc_media_new_path",
-                         "libvlc_media_player_set_media", "libvlc_media_player_play"}));
+    EXPECT_EQ(CallsOf(player), (std::vector<std::string>{
+                                   "libvlc_media_new_path", "libvlc_media_player_stop",
+                                   "libvlc_media_player_set_media", "libvlc_media_release",
+                                   "libvlc_media_player_set_media", "libvlc_media_player_play"}));
     EXPECT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
 }
 
 TEST_F(VlcPlayerPanelTest, PauseAsksLibvlcOnlyWhilePlaying) {
     TVlcPlayer* player = PlayerOnForm();
     auto paused = [&] {
-        return std::count(calls.begin(), calls.end(), "libvlc_media_player_pause");
+        const std::vector<std::string>& log = CallsOf(player);
+        return std::count(log.begin(), log.end(), "libvlc_media_player_pause");
     };
     StartLog();
     player->Pause();  // NothingSpecial
@@ -248,13 +273,14 @@ TEST_F(VlcPlayerPanelTest, VolumeOutsideZeroTo200IsIgnored) {
         int Expected;
     };
     player->SetVolume(50);
+    player->WaitForCommands();
     ASSERT_EQ(Volume(*player), 50) << "libvlc has no audio output to read the volume from";
     for (Case c : {Case{0, 0}, Case{201, 0}, Case{200, 200}, Case{-1, 200}, Case{137, 137}}) {
         SCOPED_TRACE(c.Level);
-        StartLog();
+        StartLog(player);
         player->SetVolume(c.Level);
         bool passedOn = c.Level >= 0 && c.Level <= 200;
-        EXPECT_EQ(calls.size(), passedOn ? 1u : 0u);
+        EXPECT_EQ(CallsOf(player).size(), passedOn ? 1u : 0u);
         EXPECT_EQ(Volume(*player), c.Expected);
     }
 }
@@ -290,9 +316,9 @@ TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
     TVlcPlayer* player = PlayerOnForm();
     player->Play((root / "tone.wav").string());
     ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
-    std::atomic<int> late{0};
+    int late = 0;
     player->OnMediaPlayerTimeChanged = [&](framework::TObject*, std::int64_t) { ++late; };
-    StartLog();
+    StartLog(player);
     delete player;
     // The eighteen events of the window, then the panel's own listener for new tracks.
     std::vector<std::string> expected = Repeat("libvlc_event_detach", 19);
@@ -303,6 +329,7 @@ TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
     EXPECT_EQ(calls, expected);
     int seen = late;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Pump();  // a batch libvlc reported just before the detach finds no one
     EXPECT_EQ(late, seen) << "a handler ran after the panel was gone";
 }
 
@@ -336,26 +363,65 @@ TEST_F(VlcPlayerPanelTest, LibvlcGetsOnlyItsOptionsAndLeavesTheProgramDirectoryA
 // A stream that never gets sound (here one that cannot be opened at all) must not keep the
 // window thread retrying the audio settings for ever: the retry ends after its window.
 TEST_F(VlcPlayerPanelTest, AudioRetryEndsAfterItsWindowOnAStreamWithoutSound) {
+    // Sound counts as reachable (a server named, if not there): only then is there anything to
+    // retry for.
+    const char* given = std::getenv("PULSE_SERVER");
+    const std::optional<std::string> server =
+        given ? std::optional<std::string>(given) : std::nullopt;
+    ::setenv("PULSE_SERVER", ("unix:" + (root / "no-server").string()).c_str(), 1);
     TVlcPlayer* player = PlayerOnForm();
+    if (server)
+        ::setenv("PULSE_SERVER", server->c_str(), 1);
+    else
+        ::unsetenv("PULSE_SERVER");
     player->SetVolume(100);
     player->Play((root / "missing.avi").string());
     ASSERT_TRUE(player->AudioSettingsPending());
-    StartLog();
+    StartLog(player);
     auto volumeCalls = [&] {
         return std::count(calls.begin(), calls.end(), "libvlc_audio_set_volume");
     };
-    Advance(TVlcPlayer::AudioRetryWindowMs - 1000, 20);
+    AdvanceSettled(player, TVlcPlayer::AudioRetryWindowMs - 1000, 20);
     EXPECT_GT(volumeCalls(), 10) << "retrying while an output may still come";
-    Advance(1500, 20);
+    AdvanceSettled(player, 1500, 20);
     calls.clear();
-    Advance(5000, 20);
+    AdvanceSettled(player, 5000, 20);
     EXPECT_EQ(volumeCalls(), 0) << "still retrying after the window";
     EXPECT_TRUE(player->AudioSettingsPending()) << "the level still waits for a later output";
     // The next stream opens a new window.
     player->Play((root / "missing.avi").string());
-    calls.clear();
-    Advance(1000, 20);
+    StartLog(player);
+    AdvanceSettled(player, 1000, 20);
     EXPECT_GT(volumeCalls(), 0);
+}
+
+// A level asked while the player thread is busy reaches the playing stream's output before a
+// station change queued after it drops that output: the new stream's output must still get it.
+TEST_F(VlcPlayerPanelTest, ALevelAskedBeforeAStationChangeStillWaitsForTheNextOutput) {
+    TVlcPlayer* player = PlayerOnForm();
+    player->Play((root / "tone.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
+    player->WaitForCommands();  // the hook below is set while the player thread is idle
+    std::mutex mutex;
+    std::condition_variable released;
+    bool hold = true;
+    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+        std::unique_lock lock(mutex);
+        if (name == "libvlc_video_set_aspect_ratio")
+            released.wait_for(lock, std::chrono::seconds(10), [&] { return !hold; });
+    };
+    player->SetAspectRatio("16:9");  // keeps the player thread busy
+    player->SetVolume(100);
+    player->Play((root / "missing.avi").string());
+    {
+        std::lock_guard lock(mutex);
+        hold = false;
+    }
+    released.notify_all();
+    player->WaitForCommands();
+    playbackServices->Services().BeforeCall = nullptr;
+    EXPECT_TRUE(player->AudioSettingsPending())
+        << "the level was counted as taken by the output the station change dropped";
 }
 
 TEST_F(VlcPlayerPanelTest, FurtherPlayersShareTheInstanceAndALaterOneOpensAFreshOne) {
@@ -378,24 +444,138 @@ TEST_F(VlcPlayerPanelTest, FurtherPlayersShareTheInstanceAndALaterOneOpensAFresh
     EXPECT_NE(third->MediaPlayer(), nullptr);
 }
 
-TEST_F(VlcPlayerPanelTest, RealTimeEventsArriveOnLibvlcsThread) {
+// The handlers hear libvlc's events on the window thread, in libvlc's order: the stream opens
+// before it plays, and a stop is reported after it.
+TEST_F(VlcPlayerPanelTest, RealEventsArriveOnTheWindowThreadInLibvlcsOrder) {
     TVlcPlayer* player = PlayerOnForm();
-    std::atomic<int> times{0};
-    std::atomic<int> playing{0};
-    std::atomic<bool> onWindowThread{false};
-    std::atomic<std::int64_t> lastTime{-1};
     const auto windowThread = std::this_thread::get_id();
-    player->OnMediaPlayerPlaying = [&](framework::TObject*) { ++playing; };
+    std::vector<std::string> heard;
+    bool elsewhere = false;
+    std::int64_t lastTime = -1;
+    auto note = [&](const char* what) {
+        return [&heard, &elsewhere, windowThread, what](framework::TObject*) {
+            if (std::this_thread::get_id() != windowThread) elsewhere = true;
+            heard.emplace_back(what);
+        };
+    };
+    player->OnMediaPlayerOpening = note("Opening");
+    player->OnMediaPlayerPlaying = note("Playing");
+    player->OnMediaPlayerStopped = note("Stopped");
     player->OnMediaPlayerTimeChanged = [&](framework::TObject* sender, std::int64_t time) {
-        if (std::this_thread::get_id() == windowThread) onWindowThread = true;
+        if (std::this_thread::get_id() != windowThread) elsewhere = true;
         if (sender == player) lastTime = time;
-        ++times;
     };
     player->Play((root / "tone.wav").string());
-    ASSERT_TRUE(WaitFor([&] { return times >= 3; }));
-    EXPECT_GE(playing, 1);
-    EXPECT_FALSE(onWindowThread);
-    EXPECT_GT(lastTime, 0);
+    ASSERT_TRUE(WaitFor([&] { return lastTime > 0; })) << "no time report came";
+    player->Stop();
+    ASSERT_TRUE(WaitFor([&] { return !heard.empty() && heard.back() == "Stopped"; }));
+    EXPECT_FALSE(elsewhere) << "a handler ran on libvlc's thread";
+    auto at = [&](const char* what) {
+        return std::find(heard.begin(), heard.end(), what) - heard.begin();
+    };
+    // (Play's own stop of the idle player may report a Stopped first.)
+    EXPECT_LT(at("Opening"), at("Playing"));
+    EXPECT_LT(at("Playing"), std::ssize(heard) - 1);
+}
+
+// A station change while a stream plays: the stop that ends the old stream takes its time in
+// libvlc (here it is held until the test lets it go), and the window thread does not wait for
+// it. The new stream still opens after the stop, and the handlers hear of it on the window
+// thread.
+TEST_F(VlcPlayerPanelTest, StationChangeReturnsWithoutWaitingForTheStop) {
+    TVlcPlayer* player = PlayerOnForm();
+    player->Play((root / "tone.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
+
+    player->WaitForCommands();  // the hook below is set while the player thread is idle
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holdStops = true;
+    bool stopEntered = false;
+    bool stopOnWindowThread = false;
+    const auto windowThread = std::this_thread::get_id();
+    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+        if (name != "libvlc_media_player_stop") return;
+        std::unique_lock lock(mutex);
+        stopEntered = true;
+        if (std::this_thread::get_id() == windowThread) stopOnWindowThread = true;
+        changed.notify_all();
+        // Bounded: were the window thread the one waiting here, the test would fail, not hang.
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return !holdStops; });
+    };
+    int openings = 0;
+    player->OnMediaPlayerOpening = [&](framework::TObject*) { ++openings; };
+
+    // The new station is one that never plays, so the pause below can only find it opening or
+    // failed, never playing.
+    StartLog(player);
+    player->Play((root / "missing.avi").string());
+    player->SetVolume(120);
+    ASSERT_EQ(player->GetState(), PlayerState::Playing) << "the old stream, still not stopped";
+    player->Pause();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return stopEntered; }));
+        EXPECT_TRUE(holdStops) << "Play returned only after the stop was let go";
+        holdStops = false;
+    }
+    changed.notify_all();
+    EXPECT_FALSE(stopOnWindowThread);
+    ASSERT_TRUE(WaitFor([&] { return openings > 0; })) << "the new stream never opened";
+    const std::vector<std::string>& log = CallsOf(player);
+    playbackServices->Services().BeforeCall = nullptr;
+    auto at = [&](const char* name) {
+        return std::find(log.begin(), log.end(), name) - log.begin();
+    };
+    EXPECT_LT(at("libvlc_media_player_stop"), at("libvlc_media_player_play"));
+    EXPECT_LT(at("libvlc_media_player_play"), at("libvlc_audio_set_volume"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_pause"), 0)
+        << "the pause looked at the old stream's state, not at the new one's";
+}
+
+// The panel goes while its player thread still has a stop in hand and more commands queued:
+// the destructor waits for them, then tears down; nothing is left running and no handler runs.
+TEST_F(VlcPlayerPanelTest, DestroyingThePanelWithCommandsQueuedIsSafe) {
+    TVlcPlayer* player = PlayerOnForm();
+    player->Play((root / "tone.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
+
+    player->WaitForCommands();  // the hook below is set while the player thread is idle
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool destroying = false;
+    int stops = 0;
+    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+        std::unique_lock lock(mutex);
+        // The destructor's first call: the panel is being destroyed.
+        if (name == "libvlc_event_detach") {
+            destroying = true;
+            changed.notify_all();
+        }
+        if (name != "libvlc_media_player_stop") return;
+        // The first stop is held until then.
+        if (++stops == 1)
+            changed.wait_for(lock, std::chrono::seconds(10), [&] { return destroying; });
+    };
+    int heard = 0;
+    player->OnMediaPlayerStopped = [&](framework::TObject*) { ++heard; };
+    player->OnMediaPlayerOpening = [&](framework::TObject*) { ++heard; };
+    StartLog(player);
+    player->Play((root / "tone.wav").string());
+    player->Play((root / "missing.avi").string());
+    player->SetAspectRatio("16:9");
+    player->SetVolume(80);
+    delete player;
+    playbackServices->Services().BeforeCall = nullptr;
+    Pump();
+    EXPECT_EQ(heard, 0) << "a handler ran for a panel being destroyed";
+    // Both Plays' stops, then the teardown's, and the teardown is the end of it.
+    EXPECT_EQ(stops, 3);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.back(), "libvlc_release");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_player_release"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_release"), 3)
+        << "the two medias replaced and the last one";
 }
 
 // --- the event callback, driven with events built here -------------------------------------------------
@@ -477,7 +657,9 @@ TEST_F(PlayerEventCallbackTest, EachTypeReachesItsHandlerWithTheTableArgument) {
     e = Event(273);
     e.U.LengthChanged.NewLength = 90'000;
     TVlcPlayer::PlayerEventCallback(&e, player);
+    EXPECT_TRUE(got.empty()) << "a handler ran on the reporting thread";
 
+    Pump();
     EXPECT_EQ(got, (std::vector<std::string>{
                        "MediaChanged", "NothingSpecial", "Opening", "Buffering", "Playing",
                        "Paused", "Stopped", "Forward", "Backward", "EndReached", "EncounteredError",
@@ -496,9 +678,78 @@ TEST_F(PlayerEventCallbackTest, UnassignedOrForeignEventsDoNothing) {
     }
     LibvlcEvent playing = Event(260);
     TVlcPlayer::PlayerEventCallback(&playing, nullptr);
+    Pump();
     EXPECT_EQ(calls, 0);
     TVlcPlayer::PlayerEventCallback(&playing, player);
+    Pump();
     EXPECT_EQ(calls, 1);
+}
+
+// Reports made on another thread reach the window thread as batches: each batch is told once,
+// time and position reports only by the latest of each, everything else as it came.
+TEST_F(PlayerEventCallbackTest, ABatchIsDeliveredOnceWithOnlyTheLatestReportOfEachKind) {
+    TVlcPlayer* player = PlayerOnForm();
+    std::vector<std::string> got;
+    player->OnMediaPlayerPlaying = [&](framework::TObject*) { got.emplace_back("Playing"); };
+    player->OnMediaPlayerBuffering = [&](framework::TObject*) { got.emplace_back("Buffering"); };
+    player->OnMediaPlayerTimeChanged = [&](framework::TObject*, std::int64_t t) {
+        got.push_back("Time " + std::to_string(t));
+    };
+    player->OnMediaPlayerPositionChanged = [&](framework::TObject*, float p) {
+        got.push_back("Position " + std::to_string(int(p)));
+    };
+    auto report = [](int type, double value) {
+        LibvlcEvent e = Event(type);
+        if (type == 267) e.U.TimeChanged.NewTime = std::int64_t(value);
+        if (type == 268) e.U.PositionChanged.NewPosition = float(value);
+        return e;
+    };
+    const std::vector<LibvlcEvent> batch = {report(267, 100),  report(268, 0.1), report(259, 0),
+                                            report(267, 200),  report(260, 0),   report(267, 300),
+                                            report(268, 0.25), report(267, 400)};
+    std::thread libvlcThread([&] {
+        for (const LibvlcEvent& e : batch) TVlcPlayer::PlayerEventCallback(&e, player);
+    });
+    libvlcThread.join();
+    Pump();
+    EXPECT_EQ(got, (std::vector<std::string>{"Buffering", "Playing", "Position 25", "Time 400"}));
+
+    got.clear();
+    for (int t = 1; t <= 50; ++t) {
+        LibvlcEvent e = report(267, t);
+        TVlcPlayer::PlayerEventCallback(&e, player);
+    }
+    Pump();
+    Pump();
+    EXPECT_EQ(got, std::vector<std::string>{"Time 50"}) << "fifty reports, one batch";
+}
+
+// A handler that throws is reported once, like any handler's error; the rest of its batch and
+// the batches after it still arrive.
+TEST_F(PlayerEventCallbackTest, AThrowingHandlerIsReportedOnceAndLaterEventsStillArrive) {
+    TVlcPlayer* player = PlayerOnForm();
+    int paused = 0;
+    int playing = 0;
+    player->OnMediaPlayerPlaying = [&](framework::TObject*) {
+        ++playing;
+        throw std::runtime_error("Playing failed");
+    };
+    player->OnMediaPlayerPaused = [&](framework::TObject*) { ++paused; };
+    for (int type : {260, 261}) {
+        LibvlcEvent e = Event(type);
+        TVlcPlayer::PlayerEventCallback(&e, player);
+    }
+    Pump();
+    EXPECT_EQ(playing, 1);
+    EXPECT_EQ(paused, 1) << "the event after the throwing handler was lost";
+    ASSERT_EQ(errorBoxes.size(), 1u);
+    EXPECT_NE(errorBoxes[0].find("Playing failed"), std::string::npos) << errorBoxes[0];
+
+    LibvlcEvent e = Event(261);
+    TVlcPlayer::PlayerEventCallback(&e, player);
+    Pump();
+    EXPECT_EQ(paused, 2);
+    EXPECT_EQ(errorBoxes.size(), 1u);
 }
 
 // A form description places the player as the main window's does; what a plain panel has but

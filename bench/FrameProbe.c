@@ -1,0 +1,110 @@
+/* Watches a top-level window appear on the X display and tells, in milliseconds from a given
+ * launch time, when it was first painted and when the test card's first frame showed in its
+ * video area.
+ *
+ *   FrameProbe <window name> <launch, ns since the epoch> <video x> <video y> [click x y]
+ *
+ * The video area's origin is given relative to the window. Painted: the window is viewable and
+ * the middle of its video area is no longer the root's white (run Xvfb with -wr). First frame:
+ * the card's yellow bar shows on the row 60 pixels into the video area. With a click point
+ * (relative to the window) the probe clicks there, through xdotool, as soon as the window is
+ * painted: the program's play button. Prints "painted_ms=<n> frame_ms=<n>"; gives up after 20 s. */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static double MsSince(long long launchNs) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return ((long long)now.tv_sec * 1000000000LL + now.tv_nsec - launchNs) / 1e6;
+}
+
+static Window FindNamed(Display* display, Window parent, const char* name) {
+    Window root, up, *children = NULL;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* title = NULL;
+        if (XFetchName(display, children[i], &title) && title != NULL) {
+            if (strcmp(title, name) == 0) found = children[i];
+            XFree(title);
+        }
+    }
+    if (children != NULL) XFree(children);
+    return found;
+}
+
+static unsigned long PixelAt(Display* display, Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == NULL) return 0xFFFFFF;
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return pixel;
+}
+
+static int YellowOnRow(Display* display, Window window, int x, int y, int width) {
+    XImage* image = XGetImage(display, window, x, y, (unsigned)width, 1, AllPlanes, ZPixmap);
+    if (image == NULL) return 0;
+    int yellow = 0;
+    for (int i = 0; i < width && !yellow; ++i) {
+        unsigned long p = XGetPixel(image, i, 0);
+        unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        yellow = r > 0x90 && g > 0x90 && b < 0x50;
+    }
+    XDestroyImage(image);
+    return yellow;
+}
+
+static int IgnoreErrors(Display* display, XErrorEvent* error) {
+    (void)display;
+    (void)error;
+    return 0;  /* the window may go or be unmapped between two looks */
+}
+
+int main(int argc, char** argv) {
+    if (argc != 5 && argc != 7) {
+        fprintf(stderr, "usage: %s <name> <launch-ns> <video-x> <video-y> [click-x click-y]\n",
+                argv[0]);
+        return 2;
+    }
+    const char* name = argv[1];
+    long long launchNs = atoll(argv[2]);
+    int videoX = atoi(argv[3]), videoY = atoi(argv[4]);
+    int click = argc == 7;
+    Display* display = XOpenDisplay(NULL);
+    if (display == NULL) return 1;
+    XSetErrorHandler(IgnoreErrors);
+    Window root = DefaultRootWindow(display);
+    Window window = 0;
+    double painted = -1, frame = -1;
+    while (frame < 0 && MsSince(launchNs) < 20000) {
+        if (window == 0) window = FindNamed(display, root, name);
+        XWindowAttributes attributes;
+        if (window != 0 && XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable) {
+            if (painted < 0 &&
+                (PixelAt(display, window, videoX + 200, videoY + 150) & 0xFFFFFF) != 0xFFFFFF) {
+                painted = MsSince(launchNs);
+                if (click) {
+                    int x, y;
+                    Window child;
+                    XTranslateCoordinates(display, window, root, atoi(argv[5]), atoi(argv[6]),
+                                          &x, &y, &child);
+                    char command[128];
+                    snprintf(command, sizeof command, "xdotool mousemove %d %d click 1 &", x, y);
+                    if (system(command) != 0) fprintf(stderr, "xdotool failed\n");
+                }
+            }
+            if (painted >= 0 && YellowOnRow(display, window, videoX, videoY + 60, 461))
+                frame = MsSince(launchNs);
+        }
+        usleep(2000);
+    }
+    printf("painted_ms=%.0f frame_ms=%.0f\n", painted, frame);
+    return frame < 0;
+}

@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Measures the program against the smallest libvlc player there is (bench/MinimalPlayer.c), side
+# by side in one run under a private Xvfb, on the shipped test card, interleaved over several
+# rounds so that both meet the same machine. Both get the same libvlc options: the video output
+# the program picks on this machine, and no audio output where no sound is reachable.
+#
+#   bench/measure-side-by-side.sh [build-dir] [rounds]     (defaults: build/release, 3)
+#
+# Per player and round: launch -> window painted, launch -> first frame (the program's play button
+# is clicked as soon as its window is painted), peak RSS, CPU while playing (4 s, utime + stime
+# from /proc, % of one core). Then, for the program only: idle CPU and wake-ups (context switches
+# of all its threads) over 10 s with the window open and nothing playing, and the window thread's
+# block per station change over 100 changes of a live HTTP stream on the loopback address (a
+# small server here sends the test card paced at its own rate), read from the program's
+# opt-in station trace (TELVARO_STATION_TRACE).
+set -euo pipefail
+build="${1:-build/release}"
+rounds="${2:-3}"
+display=":$((90 + RANDOM % 9))"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -wr >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+sleep 1
+clip="$build/telvaro/testcard.avi"
+hz=$(getconf CLK_TCK)
+
+# The options the program gives libvlc on this machine (src/playback/VideoOutput.h, AudioOutput.h).
+options=()
+case "${TELVARO_VIDEO_OUTPUT:-auto}" in
+    gl) gpu=yes ;;
+    x11) gpu=no ;;
+    *) if compgen -G "/dev/dri/renderD*" >/dev/null || [ -e /dev/nvidia0 ]; then gpu=yes; else gpu=no; fi ;;
+esac
+if [ "$gpu" = no ]; then
+    options+=(--no-xlib)
+    output="X11 (no GPU)"
+else
+    output="OpenGL (GPU)"
+fi
+if [ -z "${PULSE_SERVER:-}" ] && [ ! -e "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ] &&
+    [ ! -e /run/pulse/native ] && ! compgen -G "/dev/snd/pcmC*D*p" >/dev/null &&
+    [ ! -e "$HOME/.asoundrc" ] && [ ! -e /etc/asound.conf ]; then
+    options+=(--no-audio)
+fi
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+percent() { awk -v d="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.1f", 100 * d / hz / s }'; }
+# Context switches of the window thread (the process's first), and of all its other threads.
+switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/task/$1/status"; }
+other_switches() {
+    local total
+    total=$(cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n }')
+    echo $((total - $(switches "$1")))
+}
+
+# A fresh copy of the program for each start: a first start places the window at 419,123,
+# its client area 3,25 into the window.
+fresh_program() {
+    rm -rf "$work/program" "$work/config"
+    cp -a "$build/telvaro" "$work/program"
+}
+
+# run_one <label> <window name> <video x> <video y> <click x|-> <click y|-> <command...>
+run_one() {
+    local label=$1 name=$2 vx=$3 vy=$4 cx=$5 cy=$6
+    shift 6
+    local launch probe pid
+    launch=$(date +%s%N)
+    if [ "$cx" = - ]; then
+        "$build/bench/FrameProbe" "$name" "$launch" "$vx" "$vy" >"$work/probe" &
+    else
+        "$build/bench/FrameProbe" "$name" "$launch" "$vx" "$vy" "$cx" "$cy" >"$work/probe" &
+    fi
+    probe=$!
+    XDG_CONFIG_HOME="$work/config" "$@" >/dev/null 2>&1 &
+    pid=$!
+    wait "$probe" || true
+    sleep 1
+    local before after
+    before=$(ticks "$pid")
+    sleep 4
+    after=$(ticks "$pid")
+    local hwm
+    hwm=$(awk '/^VmHWM:/ {print int($2 / 1024)}' "/proc/$pid/status")
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "$label $(cat "$work/probe") rss_mb=$hwm cpu=$(percent $((after - before)) 4)" |
+        tee -a "$work/results"
+}
+
+echo "video output: $output; libvlc options of both: ${options[*]:-none}"
+for round in $(seq "$rounds"); do
+    fresh_program
+    run_one telvaro "Telvaro 2.0 FREE" 3 25 $((3 + 318)) $((25 + 372)) "$work/program/telvaro"
+    run_one minimal MinimalPlayer 0 0 - - "$build/bench/MinimalPlayer" "$clip" "${options[@]}"
+    echo "round $round done"
+done
+
+summary() {
+    awk -v who="$1" '$1 == who {
+        for (i = 2; i <= NF; ++i) { split($i, kv, "="); sum[kv[1]] += kv[2]; }
+        ++n
+    } END {
+        printf "%-8s painted %5.0f ms  first frame %5.0f ms  peak RSS %4.0f MB  CPU %5.1f %%\n",
+            who, sum["painted_ms"] / n, sum["frame_ms"] / n, sum["rss_mb"] / n, sum["cpu"] / n
+        print who, sum["frame_ms"] / n, sum["rss_mb"] / n, sum["cpu"] / n > "/dev/stderr"
+    }' "$work/results"
+}
+echo "means over $rounds rounds:"
+summary telvaro 2>"$work/t"
+summary minimal 2>"$work/m"
+read -r _ tf tr tc <"$work/t"
+read -r _ mf mr mc <"$work/m"
+awk -v tf="$tf" -v mf="$mf" -v tr="$tr" -v mr="$mr" -v tc="$tc" -v mc="$mc" 'BEGIN {
+    printf "first frame %.2f x the minimal player; peak RSS %+.0f MB; CPU %+.1f points\n",
+        tf / mf, tr - mr, tc - mc }'
+
+# --- idle ----------------------------------------------------------------------------------------
+fresh_program
+XDG_CONFIG_HOME="$work/config" "$work/program/telvaro" >/dev/null 2>&1 &
+program=$!
+pids+=("$program")
+sleep 4
+before=$(ticks "$program")
+switchesBefore=$(switches "$program")
+othersBefore=$(other_switches "$program")
+sleep 10
+after=$(ticks "$program")
+switchesAfter=$(switches "$program")
+othersAfter=$(other_switches "$program")
+kill "$program"
+wait "$program" 2>/dev/null || true
+rate() { awk -v d="$1" 'BEGIN { printf "%.1f", d / 10 }'; }
+echo "idle: CPU $(percent $((after - before)) 10) % of a core; wake-ups a second:" \
+    "window thread $(rate $((switchesAfter - switchesBefore))) (the gauge's sweep light, every" \
+    "22 ms, included), other threads $(rate $((othersAfter - othersBefore)))"
+
+# --- station changes -----------------------------------------------------------------------------
+port=$((20000 + RANDOM % 20000))
+python3 - "$clip" "$port" <<'PY' &
+import sys, threading, time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+clip = open(sys.argv[1], "rb").read()
+# The clip lasts six seconds: sent at that pace, over and over, it is a live stream.
+pace = len(clip) / 6.0
+chunk = 4096
+
+class Live(BaseHTTPRequestHandler):
+    def do_GET(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "video/x-msvideo")
+        self.end_headers()
+        try:
+            start, sent = time.monotonic(), 0
+            while True:
+                for offset in range(0, len(clip), chunk):
+                    self.wfile.write(clip[offset:offset + chunk])
+                    sent += chunk
+                    ahead = sent / pace - (time.monotonic() - start)
+                    if ahead > 0:
+                        time.sleep(ahead)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+    def log_message(self, *args):
+        pass
+
+ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2])), Live).serve_forever()
+PY
+pids+=($!)
+fresh_program
+{
+    for n in $(seq 0 100); do
+        printf 'http://127.0.0.1:%s/live/%s\r\nLive %s\r\nnologo\r\n' "$port" "$n" "$n"
+    done
+} >"$work/program/tvstations.txt"
+sleep 1
+TELVARO_STATION_TRACE="$work/trace" XDG_CONFIG_HOME="$work/config" \
+    "$work/program/telvaro" >/dev/null 2>&1 &
+program=$!
+pids+=("$program")
+sleep 4
+# Play, then "next" a hundred times, a change every 300 ms: each new stream is still opening
+# or has just started when the next change stops it.
+xdotool mousemove $((419 + 3 + 318)) $((123 + 25 + 372)) click 1
+sleep 2
+xdotool mousemove $((419 + 3 + 374)) $((123 + 25 + 372))
+for _ in $(seq 100); do
+    xdotool click 1
+    sleep 0.3
+done
+sleep 2
+kill "$program"
+wait "$program" 2>/dev/null || true
+# The q-quantile of the numbers on standard input.
+quantile() { sort -n | awk -v q="$1" '{ a[NR] = $1 } END { i = int(NR * q) + 1; if (i > NR) i = NR; printf "%.2f", a[i] }'; }
+column() { sed -n "s/.* $1=\([0-9]*\).*/\1/p" "$work/trace" | awk '{ print $1 / 1000 }'; }
+echo "station changes: $(wc -l <"$work/trace");" \
+    "window thread blocked (ms): median $(column handler_us | quantile 0.5)," \
+    "p90 $(column handler_us | quantile 0.9), p99 $(column handler_us | quantile 0.99)," \
+    "max $(column handler_us | quantile 1)"
+echo "selected station painted after (ms): median $(column painted_us | quantile 0.5)," \
+    "p99 $(column painted_us | quantile 0.99), max $(column painted_us | quantile 1)"

@@ -1,0 +1,55 @@
+#pragma once
+
+// libvlc reports its media-player events on its own threads; the window hears them on the
+// window thread. The callback only copies an event in here, under a lock, and the window thread
+// takes everything gathered so far in one go: a batch, woken by one posted message.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "playback/LibvlcTypes.h"
+
+namespace playback {
+
+// One event as the window hears it: its type and the argument its handler gets.
+struct PlayerEvent {
+    LibvlcEventType Type = LibvlcEventType::MediaPlayerNothingSpecial;
+    // The time or length in milliseconds, the title number, or a flag as 0/1.
+    std::int64_t Value = 0;
+    // The position in percent.
+    float Position = 0.0f;
+    // The snapshot's file name, copied: libvlc frees its own text when the callback returns.
+    std::string FileName;
+    // An added track that is a sound track.
+    bool AudioTrack = false;
+
+    bool operator==(const PlayerEvent&) const = default;
+};
+
+// What a libvlc event carries for the window; none for a type the panel does not listen to.
+std::optional<PlayerEvent> ReadPlayerEvent(const LibvlcEvent& event);
+
+// Time and position reports come many times a second while a stream plays; a batch needs only
+// the latest of each. Keeps every other event, and the kept reports where they were, so the
+// order libvlc reported in stays.
+void CoalesceReports(std::vector<PlayerEvent>& batch);
+
+class PlayerEventQueue {
+public:
+    // Any thread. True when this event opens a new batch: the caller wakes the window thread,
+    // once per batch.
+    bool Push(PlayerEvent event);
+    // Window thread: everything pushed since the last take, coalesced. The next push opens a
+    // new batch.
+    std::vector<PlayerEvent> TakeBatch();
+
+private:
+    std::mutex mutex_;
+    std::vector<PlayerEvent> events_;
+    bool batchOpen_ = false;
+};
+
+}  // namespace playback
