@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -89,13 +89,13 @@ int GetPlaybackStatus(sd_bus*, const char*, const char*, const char*, sd_bus_mes
                                  StatusName(ServiceOf(userdata).Snapshot().PlaybackStatus));
 }
 
-int GetVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
-              void* userdata, sd_bus_error*) {
+int GetVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
+              sd_bus_error*) {
     return sd_bus_message_append(reply, "d", ServiceOf(userdata).Snapshot().Volume);
 }
 
-int SetVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* value,
-              void* userdata, sd_bus_error* error) {
+int SetVolume(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void* userdata,
+              sd_bus_error* error) {
     double volume = 0;
     int r = sd_bus_message_read(value, "d", &volume);
     if (r < 0) return r;
@@ -326,8 +326,7 @@ void MprisService::Serve() {
     sd_bus* bus = bus_->Connection;
     for (;;) {
         int r = 0;
-        while ((r = sd_bus_process(bus, nullptr)) > 0) {
-        }
+        while ((r = sd_bus_process(bus, nullptr)) > 0) {}
         if (r < 0) return;  // the bus went away: the player carries on without it
         MediaPlayerState now;
         {
@@ -347,8 +346,11 @@ void MprisService::Serve() {
         if (sd_bus_get_timeout(bus, &usec) >= 0 && usec != UINT64_MAX) {
             timespec ts{};
             ::clock_gettime(CLOCK_MONOTONIC, &ts);
-            const std::uint64_t nowUsec = std::uint64_t(ts.tv_sec) * 1000000u + std::uint64_t(ts.tv_nsec) / 1000u;
-            timeout = usec <= nowUsec ? 0 : int(std::min<std::uint64_t>((usec - nowUsec + 999) / 1000, 60000));
+            const std::uint64_t nowUsec =
+                std::uint64_t(ts.tv_sec) * 1000000u + std::uint64_t(ts.tv_nsec) / 1000u;
+            timeout = usec <= nowUsec
+                          ? 0
+                          : int(std::min<std::uint64_t>((usec - nowUsec + 999) / 1000, 60000));
         }
         pollfd fds[2] = {{sd_bus_get_fd(bus), short(sd_bus_get_events(bus)), 0},
                          {bus_->WakeFd, POLLIN, 0}};

@@ -20,10 +20,10 @@ namespace services {
 struct MediaPlayerState {
     enum class Status { Stopped, Playing, Paused };
     Status PlaybackStatus = Status::Stopped;
-    double Volume = 0;        // 0..1
-    int Station = 0;          // numbers the track: a new station is a new track
-    std::string Title;        // the station's name
-    std::string ArtFile;      // the station's logo file, empty for none
+    double Volume = 0;    // 0..1
+    int Station = 0;      // numbers the track: a new station is a new track
+    std::string Title;    // the station's name
+    std::string ArtFile;  // the station's logo file, empty for none
 
     friend bool operator==(const MediaPlayerState&, const MediaPlayerState&) = default;
 };

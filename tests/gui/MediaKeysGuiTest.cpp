@@ -31,10 +31,10 @@ protected:
     // A property of the player as dbus-send prints it; "" when it cannot be read.
     std::string Get(const std::string& property) {
         bool ok = false;
-        const std::string reply = bus.Send(std::string("--dest=") + Name + " " + Path +
-                                               " org.freedesktop.DBus.Properties.Get string:" +
-                                               Player + " string:" + property,
-                                           &ok);
+        const std::string reply = bus.Send(
+            std::string("--dest=") + Name + " " + Path +
+                " org.freedesktop.DBus.Properties.Get string:" + Player + " string:" + property,
+            &ok);
         return ok ? reply : std::string();
     }
     bool Call(const std::string& method) {

@@ -6,8 +6,8 @@
 #include <sys/types.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace servicetest {
@@ -51,9 +51,8 @@ public:
     // A property of an object of a bus name, as dbus-send prints it.
     std::string Property(const std::string& name, const std::string& path,
                          const std::string& interface, const std::string& property) const {
-        return Send("--dest=" + name + " " + path +
-                    " org.freedesktop.DBus.Properties.Get string:" + interface + " string:" +
-                    property);
+        return Send("--dest=" + name + " " + path + " org.freedesktop.DBus.Properties.Get string:" +
+                    interface + " string:" + property);
     }
 
 private:
