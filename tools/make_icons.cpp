@@ -54,8 +54,9 @@ Shape RoundedRect(double left, double top, double right, double bottom, double r
     std::snprintf(svg, sizeof svg,
                   "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"%s\"/>",
                   left, top, right - left, bottom - top, radius, Hex(colour).c_str());
-    return {[=](double x, double y) { return InRoundedRect(x, y, left, top, right, bottom, radius); },
-            [=](double, double) { return colour; }, svg};
+    return {
+        [=](double x, double y) { return InRoundedRect(x, y, left, top, right, bottom, radius); },
+        [=](double, double) { return colour; }, svg};
 }
 
 // The screen: a rounded rectangle lit from above.
@@ -68,15 +69,16 @@ Shape Screen(double left, double top, double right, double bottom, double radius
                   "<stop offset=\"1\" stop-color=\"%s\"/></linearGradient></defs>"
                   "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" "
                   "fill=\"url(#screen)\"/>",
-                  Hex(upper).c_str(), Hex(lower).c_str(), left, top, right - left,
-                  bottom - top, radius);
-    return {[=](double x, double y) { return InRoundedRect(x, y, left, top, right, bottom, radius); },
-            [=](double, double y) {
-                const double t = std::clamp((y - top) / (bottom - top), 0.0, 1.0);
-                return Colour{upper.R + (lower.R - upper.R) * t, upper.G + (lower.G - upper.G) * t,
-                              upper.B + (lower.B - upper.B) * t};
-            },
-            svg};
+                  Hex(upper).c_str(), Hex(lower).c_str(), left, top, right - left, bottom - top,
+                  radius);
+    return {
+        [=](double x, double y) { return InRoundedRect(x, y, left, top, right, bottom, radius); },
+        [=](double, double y) {
+            const double t = std::clamp((y - top) / (bottom - top), 0.0, 1.0);
+            return Colour{upper.R + (lower.R - upper.R) * t, upper.G + (lower.G - upper.G) * t,
+                          upper.B + (lower.B - upper.B) * t};
+        },
+        svg};
 }
 
 // A triangle given by three corners (any winding).
@@ -98,10 +100,10 @@ Shape Triangle(double x0, double y0, double x1, double y1, double x2, double y2,
 std::vector<Shape> Television() {
     const Colour body{29, 36, 48}, edge{70, 82, 100}, orange{240, 138, 60};
     return {
-        RoundedRect(104, 196, 152, 222, 4, body),      // neck
-        RoundedRect(72, 214, 184, 232, 9, body),       // foot
-        RoundedRect(12, 32, 244, 206, 26, edge),       // rim
-        RoundedRect(16, 36, 240, 202, 23, body),       // cabinet
+        RoundedRect(104, 196, 152, 222, 4, body),  // neck
+        RoundedRect(72, 214, 184, 232, 9, body),   // foot
+        RoundedRect(12, 32, 244, 206, 26, edge),   // rim
+        RoundedRect(16, 36, 240, 202, 23, body),   // cabinet
         Screen(30, 50, 226, 188, 12, Colour{54, 128, 204}, Colour{16, 58, 104}),
         Triangle(104, 84, 104, 154, 164, 119, orange),  // play
     };
