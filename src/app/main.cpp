@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Main.h"
 #include "app/ProgramDir.h"
+#include "app/StationImport.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Dialogs.h"
 #include "framework/StandardClasses.h"
@@ -23,6 +25,12 @@
 
 int main(int argc, char** argv) {
     try {
+        // A playlist import only rewrites the station list: it needs no display and opens no
+        // window, and it runs before the directory change so that a relative FILE is the
+        // user's.
+        if (argc >= 2 && std::string_view(argv[1]) == "--import")
+            return app::RunImportCommand(std::vector<std::string>(argv + 2, argv + argc),
+                                         app::ExecutableDirectory());
         // Like a desktop shortcut does, start in the program's own directory: the station list
         // may name the shipped test clip by its plain file name.
         if (chdir(app::ExecutableDirectory().c_str()) != 0) std::perror("telvaro: chdir");
