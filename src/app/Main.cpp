@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/ProgramDir.h"
+#include "app/Shortcuts.h"
 #include "framework/ControlHooks.h"
 #include "framework/Convert.h"
 #include "framework/FormReader.h"
@@ -68,6 +69,7 @@ TFormTV::TFormTV(framework::TComponent* owner, ProgramServices services)
     framework::ReadComponentText(*this, EmbeddedText("FormTV.form"));
     BindComponents();
     LoadPictures();
+    InstallShortcuts(*this);
 }
 
 TFormTV::~TFormTV() {
