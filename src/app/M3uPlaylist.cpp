@@ -36,6 +36,13 @@ std::string Lowercase(std::string_view s) {
     return out;
 }
 
+// Tags only a stream's own HLS playlist has (every segment list, every list of variants): its
+// lines are segments or qualities of one stream, never stations.
+bool IsStreamTag(std::string_view line) {
+    return StartsWithNoCase(line, "#EXT-X-TARGETDURATION") ||
+           StartsWithNoCase(line, "#EXT-X-STREAM-INF");
+}
+
 // Lines ended by CR LF, LF or CR.
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -82,28 +89,26 @@ struct EntryInfo {
     std::string Title;
 };
 
-EntryInfo ReadEntryInfo(std::string_view line) {
-    std::string_view rest = line.substr(EntryTag.size());
+// Where the title begins: after the first comma outside quotes; npos when there is none.
+std::size_t TitleComma(std::string_view entry) {
     bool quoted = false;
-    std::size_t comma = rest.size();
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '"') quoted = !quoted;
-        if (rest[i] == ',' && !quoted) {
-            comma = i;
-            break;
-        }
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+        if (entry[i] == '"') quoted = !quoted;
+        if (entry[i] == ',' && !quoted) return i;
     }
-    EntryInfo info;
-    if (comma < rest.size()) info.Title = std::string(Trimmed(rest.substr(comma + 1)));
-    std::string_view head = rest.substr(0, comma);
+    return std::string_view::npos;
+}
+
+// The key="value" (or key=value) pairs of an entry's head; keys in lower case.
+std::map<std::string, std::string> ReadAttributes(std::string_view head) {
+    std::map<std::string, std::string> attributes;
     std::size_t i = 0;
     while (i < head.size()) {
         const std::size_t equals = head.find('=', i);
         if (equals == std::string_view::npos) break;
-        const std::size_t keyStart = head.find_last_of(" \t", equals);
-        const std::size_t from =
-            keyStart == std::string_view::npos || keyStart < i ? i : keyStart + 1;
-        std::string key = Lowercase(Trimmed(head.substr(from, equals - from)));
+        const std::size_t blank = head.find_last_of(" \t", equals);
+        const std::size_t keyStart = blank == std::string_view::npos || blank < i ? i : blank + 1;
+        const std::string key = Lowercase(Trimmed(head.substr(keyStart, equals - keyStart)));
         std::size_t valueStart = equals + 1;
         std::size_t valueEnd;
         if (valueStart < head.size() && head[valueStart] == '"') {
@@ -114,9 +119,17 @@ EntryInfo ReadEntryInfo(std::string_view line) {
             valueEnd = std::min(head.find_first_of(" \t", valueStart), head.size());
             i = valueEnd;
         }
-        if (!key.empty())
-            info.Attributes[key] = std::string(head.substr(valueStart, valueEnd - valueStart));
+        if (!key.empty()) attributes[key] = head.substr(valueStart, valueEnd - valueStart);
     }
+    return attributes;
+}
+
+EntryInfo ReadEntryInfo(std::string_view line) {
+    const std::string_view entry = line.substr(EntryTag.size());
+    const std::size_t comma = TitleComma(entry);
+    EntryInfo info;
+    info.Attributes = ReadAttributes(entry.substr(0, comma));
+    if (comma != std::string_view::npos) info.Title = Trimmed(entry.substr(comma + 1));
     return info;
 }
 
@@ -175,6 +188,8 @@ M3uPlaylist ReadM3uPlaylist(std::string_view bytes, const std::string& listDirec
             pending = ReadEntryInfo(line);
             continue;
         }
+        if (IsStreamTag(line))
+            throw EPlaylistError("it is the playlist of one stream (HLS), not a list of stations");
         if (line.front() == '#') continue;  // the header, comments and other directives
         TPrg station;
         station.Address = ResolvedAddress(line, listDirectory);

@@ -20,7 +20,7 @@ struct M3uPlaylist {
     bool Blank = true;
 };
 
-// A file that cannot be a playlist at all (binary data).
+// A file that is no list of stations: binary data, or the HLS playlist of a single stream.
 class EPlaylistError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -32,7 +32,7 @@ public:
 // is not UTF-8 is read as Windows-1250. A station's logo is the file name of its tvg-logo
 // without the extension; one without a name is named after its address. Addresses that are
 // neither URLs nor absolute paths are taken from `listDirectory` (an absolute path). Throws
-// EPlaylistError for bytes that are no text.
+// EPlaylistError for bytes that are no text and for a stream's own HLS playlist.
 M3uPlaylist ReadM3uPlaylist(std::string_view bytes, const std::string& listDirectory);
 
 // The name a station without one gets from its address: the last part of its path without the

@@ -105,10 +105,16 @@ TEST(M3uPlaylist, TellsAnEmptyListFromOneOfComments) {
     EXPECT_FALSE(app::ReadM3uPlaylist("#EXTM3U\n", "/").Blank);
 }
 
-TEST(M3uPlaylist, RefusesBinaryData) {
-    // A video picked by mistake must not become a list of garbage stations.
-    EXPECT_THROW(app::ReadM3uPlaylist(std::string("\x1A\x45\xDF\xA3\0\0\x01", 7), "/"),
-                 app::EPlaylistError);
+TEST(M3uPlaylist, RefusesWhatIsNoListOfStations) {
+    const std::string notLists[] = {
+        // A video picked by mistake must not become a list of garbage stations.
+        std::string("\x1A\x45\xDF\xA3\0\0\x01", 7),
+        // A stream's own playlist: its entries are segments of one stream.
+        "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n#EXTINF:6.0,\nseg1.ts\n",
+        "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000\nlow/index.m3u8\n",
+    };
+    for (const std::string& text : notLists)
+        EXPECT_THROW(app::ReadM3uPlaylist(text, "/"), app::EPlaylistError) << text;
 }
 
 TEST(LegacyText, TellsUtf8FromOtherBytes) {
