@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/ProgramDir.h"
+#include "app/Shortcuts.h"
 #include "app/UserDataDir.h"
 #include "framework/ControlHooks.h"
 #include "framework/Convert.h"
@@ -69,6 +70,7 @@ TFormTV::TFormTV(framework::TComponent* owner, ProgramServices services)
     framework::ReadComponentText(*this, EmbeddedText("FormTV.form"));
     BindComponents();
     LoadPictures();
+    InstallShortcuts(*this);
 }
 
 TFormTV::~TFormTV() = default;

@@ -4,12 +4,16 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DesktopControls.h"
 #include "app/Main.h"
 #include "app/ProgramDir.h"
+#include "app/StationImport.h"
+#include "app/UserDataDir.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Dialogs.h"
 #include "framework/StandardClasses.h"
@@ -24,6 +28,17 @@
 
 int main(int argc, char** argv) {
     try {
+        // A playlist import only rewrites the station list: it needs no display and opens no
+        // window, and it runs before the directory change so that a relative FILE is the
+        // user's.
+        const std::string dataDir = app::UserDataDirectory(app::ExecutableDirectory());
+        if (argc >= 2 && std::string_view(argv[1]) == "--import")
+            return app::RunImportCommand(std::vector<std::string>(argv + 2, argv + argc), dataDir);
+        // A playlist opened from the file manager (the desktop entry hands it over) becomes the
+        // station list before the window loads it; the window says how that went.
+        std::optional<app::ImportOutcome> opened;
+        if (argc == 2 && app::IsPlaylistName(argv[1]))
+            opened = app::ImportStationList(argv[1], dataDir);
         // Like a desktop shortcut does, start in the program's own directory: the station list
         // may name the shipped test clip by its plain file name.
         if (chdir(app::ExecutableDirectory().c_str()) != 0) std::perror("telvaro: chdir");
@@ -52,6 +67,13 @@ int main(int argc, char** argv) {
         // Media keys and the desktop's sound menu; a session without a bus just goes without.
         app::DesktopControls desktopControls(*form);
         platform::SetDisplayLostHandler([form] { form->SaveForLostSession(); });
+        if (opened)
+            windowSystem.PostCall([outcome = *opened] {
+                framework::MessageDlgPos(outcome.Message,
+                                         outcome.Imported ? framework::TMsgDlgType::mtInformation
+                                                          : framework::TMsgDlgType::mtWarning,
+                                         -1, -1);
+            });
         int code = application.Run();
         platform::SetDisplayLostHandler(nullptr);
         return code;

@@ -1,0 +1,282 @@
+// Turning M3U/M3U8 playlists into the station list: the reading of small fixture lists, the
+// import into a program directory, and the real program's --import command.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/LegacyText.h"
+#include "app/M3uPlaylist.h"
+#include "app/StationImport.h"
+#include "app/StationList.h"
+#include "services/support/TempDir.h"
+
+namespace {
+
+using app::TPrg;
+using servicetest::ReadFile;
+using servicetest::TempDir;
+using servicetest::WriteFile;
+
+struct PlaylistCase {
+    const char* what;
+    std::string text;
+    std::vector<TPrg> stations;
+    int withoutAddress = 0;
+    bool converted = false;
+};
+
+std::vector<PlaylistCase> PlaylistCases() {
+    return {
+        {"entries with attributes, a comma inside a quoted group title",
+         "#EXTM3U x-tvg-url=\"http://guide.example/epg.xml\"\n"
+         "#EXTINF:-1 tvg-id=\"ct1.cz\" tvg-name=\"CT 1\" "
+         "tvg-logo=\"http://logos.example/img/ct1hd.png\" group-title=\"News, Sport\",ČT1 HD\n"
+         "http://tv.example/ct1.m3u8\n"
+         "#EXTINF:0 tvg-logo=\"https://cdn.example/a/nova.svg?v=3\" ,  Nova  \n"
+         "#EXTVLCOPT:network-caching=1000\n"
+         "  rtsp://tv.example/nova  \n",
+         {{"http://tv.example/ct1.m3u8", "ČT1 HD", "ct1hd"},
+          {"rtsp://tv.example/nova", "Nova", "nova"}}},
+        {"attributes without blanks between them",
+         "#EXTINF:-1 tvg-id=\"a\"tvg-logo=\"logos/prima.png\",Prima\nhttp://tv.example/p\n",
+         {{"http://tv.example/p", "Prima", "prima"}}},
+        {"names missing: tvg-name, then the address's last part, then its host",
+         "#EXTINF:-1 tvg-name=\"Óčko\",\nudp://@239.1.1.1:1234\n"
+         "#EXTINF:-1,\nhttp://tv.example/live/sport.m3u8?token=9\n"
+         "http://tv.example:8080/\n",
+         {{"udp://@239.1.1.1:1234", "Óčko", ""},
+          {"http://tv.example/live/sport.m3u8?token=9", "sport", ""},
+          {"http://tv.example:8080/", "tv.example:8080", ""}}},
+        {"CR LF and CR line breaks, no header, no break after the last line",
+         "#EXTINF:-1,One\r\nrtsp://a/one\r\n#EXTINF:-1,Two\rrtsp://a/two",
+         {{"rtsp://a/one", "One", ""}, {"rtsp://a/two", "Two", ""}}},
+        {"a byte-order mark before the first address",
+         "\xEF\xBB\xBFhttp://tv.example/first.ts\n#EXTINF:-1,Zprávy\nhttp://tv.example/z\n",
+         {{"http://tv.example/first.ts", "first", ""}, {"http://tv.example/z", "Zprávy", ""}}},
+        {"Latin-1 names",
+         "#EXTINF:-1,Caf\xE9 T\xE9l\xE9\nhttp://tv.example/c\n",
+         {{"http://tv.example/c", "Café Télé", ""}},
+         0,
+         true},
+        {"Windows-1250 names",
+         "#EXTINF:-1,\xC8T24 zpr\xE1vy \x9Ailen\xFD \x8Aum\n/srv/tv/\xE8t24.ts\n",
+         {{"/srv/tv/čt24.ts", "ČT24 zprávy šilený Šum", ""}},
+         0,
+         true},
+        {"relative addresses from the list's folder, absolute ones and URLs kept",
+         "#EXTINF:-1,Here\nclips/news.ts\n#EXTINF:-1,Up\n../other/b.mp4\n"
+         "#EXTINF:-1,Abs\n/srv/tv/c.mkv\n#EXTINF:-1,File\nfile:///srv/d.ts\n",
+         {{"/home/u/lists/clips/news.ts", "Here", ""},
+          {"/home/u/other/b.mp4", "Up", ""},
+          {"/srv/tv/c.mkv", "Abs", ""},
+          {"file:///srv/d.ts", "File", ""}}},
+        {"entries that no address follows are counted and left out",
+         "#EXTINF:-1,Lost\n#EXTINF:-1,Kept\nhttp://tv.example/k\n#EXTINF:-1,Tail\n\n",
+         {{"http://tv.example/k", "Kept", ""}},
+         2},
+        {"an empty list", "", {}},
+        {"only comments and blank lines", "#EXTM3U\n\n# my channels\r\n  \n", {}},
+    };
+}
+
+TEST(M3uPlaylist, ReadsFixtureLists) {
+    for (const PlaylistCase& c : PlaylistCases()) {
+        SCOPED_TRACE(c.what);
+        const app::M3uPlaylist playlist = app::ReadM3uPlaylist(c.text, "/home/u/lists");
+        ASSERT_EQ(playlist.Stations.size(), c.stations.size());
+        for (std::size_t i = 0; i < c.stations.size(); ++i) {
+            EXPECT_EQ(playlist.Stations[i].Address, c.stations[i].Address) << i;
+            EXPECT_EQ(playlist.Stations[i].Name, c.stations[i].Name) << i;
+            EXPECT_EQ(playlist.Stations[i].Logo, c.stations[i].Logo) << i;
+        }
+        EXPECT_EQ(playlist.EntriesWithoutAddress, c.withoutAddress);
+        EXPECT_EQ(playlist.Converted, c.converted);
+        EXPECT_TRUE(app::IsUtf8(app::StationListText(playlist.Stations)));
+    }
+}
+
+TEST(M3uPlaylist, TellsAnEmptyListFromOneOfComments) {
+    EXPECT_TRUE(app::ReadM3uPlaylist("\r\n \n", "/").Blank);
+    EXPECT_FALSE(app::ReadM3uPlaylist("#EXTM3U\n", "/").Blank);
+}
+
+TEST(M3uPlaylist, RefusesWhatIsNoListOfStations) {
+    const std::string notLists[] = {
+        // A video picked by mistake must not become a list of garbage stations.
+        std::string("\x1A\x45\xDF\xA3\0\0\x01", 7),
+        // A stream's own playlist: its entries are segments of one stream.
+        "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n#EXTINF:6.0,\nseg1.ts\n",
+        "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000\nlow/index.m3u8\n",
+    };
+    for (const std::string& text : notLists)
+        EXPECT_THROW(app::ReadM3uPlaylist(text, "/"), app::EPlaylistError) << text;
+}
+
+TEST(LegacyText, TellsUtf8FromOtherBytes) {
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"plain ASCII", true},
+        {"ČT1 \xEF\xBF\xBD", true},  // a replacement character that is really there
+        {"\xC8T1", false},           // Windows-1250 Č
+        {"\xC3", false},             // truncated
+        {"\xC0\xAF", false},         // overlong "/"
+        {"\xED\xA0\x80", false},     // a surrogate
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::IsUtf8(c.bytes), c.utf8) << c.bytes;
+    // The undefined bytes of the code page keep their place.
+    EXPECT_EQ(app::Windows1250ToUtf8("a\x81z"), "a\xEF\xBF\xBDz");
+}
+
+class StationImportTest : public ::testing::Test {
+protected:
+    TempDir programDir;
+    TempDir lists;
+    std::string ProgramDir() const { return programDir.Path() + "/"; }
+    std::string List(const std::string& name, const std::string& text) {
+        WriteFile(lists / name, text);
+        return lists / name;
+    }
+};
+
+TEST_F(StationImportTest, ReplacesTheListAndKeepsTheOldOne) {
+    const std::string old = "old.avi\r\nOld\r\nold\r\n";
+    WriteFile(programDir / "tvstations.txt", old);
+    const std::string playlist =
+        List("tv.m3u",
+             "#EXTM3U\n#EXTINF:-1 tvg-logo=\"x/ct2.png\",ČT2\nhttp://tv.example/2\n"
+             "#EXTINF:-1,Local\nclip.ts\n");
+
+    const app::ImportOutcome outcome = app::ImportStationList(playlist, ProgramDir());
+
+    EXPECT_TRUE(outcome.Imported);
+    EXPECT_NE(outcome.Message.find("Imported 2 stations"), std::string::npos) << outcome.Message;
+    EXPECT_EQ(ReadFile(programDir / "tvstations.txt.bak"), old);
+    EXPECT_EQ(ReadFile(programDir / "tvstations.txt"),
+              "http://tv.example/2\r\nČT2\r\nct2\r\n" + (lists / "clip.ts") + "\r\nLocal\r\n\r\n");
+    // What was written reads back as a station list, empty logo line and all.
+    app::TStationTable stations;
+    framework::TStrings names;
+    app::LoadStationFile(programDir / "tvstations.txt", stations, names);
+    ASSERT_EQ(names.Count(), 2);
+    EXPECT_EQ(names[1], "Local");
+    EXPECT_EQ(stations[2].Logo, "");
+    // Only the two files are there: no temporary file stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.Path()), {}), 2);
+}
+
+TEST_F(StationImportTest, ImportsIntoADirectoryWithoutAList) {
+    const app::ImportOutcome outcome =
+        app::ImportStationList(List("one.m3u", "http://tv.example/one\n"), ProgramDir());
+    EXPECT_TRUE(outcome.Imported);
+    EXPECT_EQ(outcome.Message.find(".bak"), std::string::npos) << outcome.Message;
+    EXPECT_FALSE(std::filesystem::exists(programDir / "tvstations.txt.bak"));
+    EXPECT_EQ(ReadFile(programDir / "tvstations.txt"), "http://tv.example/one\r\none\r\n\r\n");
+}
+
+TEST_F(StationImportTest, ChangesNothingWithoutAUsableEntry) {
+    struct Case {
+        std::string playlist;
+        const char* why;
+    };
+    const Case cases[] = {
+        {List("empty.m3u", ""), "empty"},
+        {List("comments.m3u", "#EXTM3U\n# nothing yet\n"), "only comments"},
+        {List("names.m3u", "#EXTINF:-1,A\n#EXTINF:-1,B\n"), "no address follows its 2"},
+        {List("video.m3u", std::string("RIFF\0\0\0\0AVI ", 12)), "binary data"},
+        {lists / "missing.m3u", "No such file"},
+        {lists.Path(), "Is a directory"},
+    };
+    const std::string old = "old.avi\r\nOld\r\nold\r\n";
+    WriteFile(programDir / "tvstations.txt", old);
+    for (const Case& c : cases) {
+        const app::ImportOutcome outcome = app::ImportStationList(c.playlist, ProgramDir());
+        EXPECT_FALSE(outcome.Imported) << c.why;
+        EXPECT_NE(outcome.Message.find(c.why), std::string::npos) << outcome.Message;
+        EXPECT_EQ(ReadFile(programDir / "tvstations.txt"), old);
+        EXPECT_FALSE(std::filesystem::exists(programDir / "tvstations.txt.bak"));
+    }
+}
+
+TEST_F(StationImportTest, KeepsTheListWhenTheOldOneCannotBeKept) {
+    // A folder where the copy of the old list should go: the copy fails, even for root.
+    const std::string old = "old.avi\r\nOld\r\nold\r\n";
+    WriteFile(programDir / "tvstations.txt", old);
+    std::filesystem::create_directory(programDir / "tvstations.txt.bak");
+    const app::ImportOutcome outcome =
+        app::ImportStationList(List("one.m3u", "http://tv.example/one\n"), ProgramDir());
+    EXPECT_FALSE(outcome.Imported);
+    EXPECT_NE(outcome.Message.find("unchanged"), std::string::npos) << outcome.Message;
+    EXPECT_EQ(ReadFile(programDir / "tvstations.txt"), old);
+}
+
+// The real program, copied with its directory, run without any display.
+class ImportCommandTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    TempDir lists;
+
+    void SetUp() override {
+        std::filesystem::copy(TELVARO_PROGRAM_DIR, dir.Path(),
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::copy_symlinks);
+    }
+    // Runs `telvaro --import <argument>` from the lists' folder; the exit code.
+    int Import(const std::string& argument) {
+        const std::string command = "cd '" + lists.Path() + "' && env -u DISPLAY timeout 20 '" +
+                                    (dir / "telvaro") + "' --import '" + argument + "' >'" +
+                                    (lists / "out") + "' 2>'" + (lists / "err") + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(ImportCommandTest, ImportsARelativePathWithoutADisplay) {
+    const std::string old = ReadFile(dir / "tvstations.txt");
+    WriteFile(lists / "tv.m3u",
+              "#EXTM3U\r\n#EXTINF:-1,Jedna\r\nhttp://tv.example/1\r\n"
+              "#EXTINF:-1,Dva\r\nlocal/2.ts\r\n#EXTINF:-1,Tři\r\n/srv/3.ts\r\n");
+
+    EXPECT_EQ(Import("tv.m3u"), 0) << ReadFile(lists / "err");
+
+    EXPECT_NE(ReadFile(lists / "out").find("Imported 3 stations"), std::string::npos)
+        << ReadFile(lists / "out");
+    EXPECT_EQ(ReadFile(lists / "err"), "");
+    EXPECT_EQ(ReadFile(dir / "tvstations.txt.bak"), old);
+    EXPECT_EQ(ReadFile(dir / "tvstations.txt"), "http://tv.example/1\r\nJedna\r\n\r\n" +
+                                                    (lists / "local/2.ts") +
+                                                    "\r\nDva\r\n\r\n/srv/3.ts\r\nTři\r\n\r\n");
+}
+
+TEST_F(ImportCommandTest, FailsWithoutChangingAnything) {
+    const std::string old = ReadFile(dir / "tvstations.txt");
+    WriteFile(lists / "empty.m3u", "#EXTM3U\n");
+
+    EXPECT_EQ(Import("empty.m3u"), 1);
+    EXPECT_NE(ReadFile(lists / "err").find("only comments"), std::string::npos)
+        << ReadFile(lists / "err");
+    EXPECT_EQ(ReadFile(lists / "out"), "");
+    EXPECT_EQ(ReadFile(dir / "tvstations.txt"), old);
+    EXPECT_FALSE(std::filesystem::exists(dir / "tvstations.txt.bak"));
+}
+
+// What the desktop entry hands over counts as a playlist by its extension alone.
+TEST(StationImport, PlaylistNamesAreKnownByTheirExtension) {
+    struct Case {
+        const char* Argument;
+        bool Playlist;
+    };
+    const Case cases[] = {{"list.m3u", true}, {"/home/u/TV.M3U8", true},  {"list.m3u.txt", false},
+                          {"m3u", false},     {"/films.m3u/clip", false}, {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(app::IsPlaylistName(c.Argument), c.Playlist) << c.Argument;
+}
+
+}  // namespace
