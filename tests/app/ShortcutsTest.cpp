@@ -71,7 +71,9 @@ protected:
         Pump();
         ASSERT_TRUE(control.Focused());
     }
-    int Plays() const {
+    // libvlc's calls run on the player's thread: the count is read once they are all done.
+    int Plays() {
+        form->Player->WaitForCommands();
         return int(std::count(calls.begin(), calls.end(), "libvlc_media_player_play"));
     }
     bool Playing() const { return form->btnPlay->Caption() == "ll"; }
