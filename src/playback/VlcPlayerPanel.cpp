@@ -1,6 +1,5 @@
 #include "playback/VlcPlayerPanel.h"
 
-#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -12,6 +11,7 @@
 #include "framework/ControlHooks.h"
 #include "framework/Graphics.h"
 #include "framework/PropertyTable.h"
+#include "platform/FileAddress.h"
 #include "platform/WindowSystem.h"
 #include "playback/AudioOutput.h"
 #include "playback/PlaybackServices.h"
@@ -75,21 +75,7 @@ std::string LocationOf(const std::string& address) {
     if (address.find("://") != std::string::npos) return address;
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(address, error);
-    std::string name = error ? address : absolute.lexically_normal().string();
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string location = "file://";
-    for (unsigned char c : name) {
-        bool plain =
-            std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
-        if (plain) {
-            location += static_cast<char>(c);
-        } else {
-            location += '%';
-            location += hex[c >> 4];
-            location += hex[c & 0xF];
-        }
-    }
-    return location;
+    return platform::FileAddress(error ? address : absolute.lexically_normal().string());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ErrorText.h"
+#include "platform/FileAddress.h"
 
 namespace services {
 
@@ -130,25 +131,6 @@ int AppendEntry(sd_bus_message* reply, const char* key, char type, const char* v
     return r;
 }
 
-// A file name as a file:// address (the bytes other than unreserved ones escaped).
-std::string FileAddress(const std::string& file) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string address = "file://";
-    for (unsigned char c : file) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' || c == '_' ||
-                           c == '~';
-        if (plain) {
-            address += char(c);
-        } else {
-            address += '%';
-            address += hex[c >> 4];
-            address += hex[c & 0xF];
-        }
-    }
-    return address;
-}
-
 int GetMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
                 void* userdata, sd_bus_error*) {
     const MediaPlayerState state = ServiceOf(userdata).Snapshot();
@@ -158,7 +140,7 @@ int GetMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* 
     if (r >= 0 && !state.Title.empty())
         r = AppendEntry(reply, "xesam:title", 's', state.Title.c_str());
     if (r >= 0 && !state.ArtFile.empty())
-        r = AppendEntry(reply, "mpris:artUrl", 's', FileAddress(state.ArtFile).c_str());
+        r = AppendEntry(reply, "mpris:artUrl", 's', platform::FileAddress(state.ArtFile).c_str());
     if (r >= 0) r = sd_bus_message_close_container(reply);
     return r;
 }
