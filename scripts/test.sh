@@ -18,10 +18,11 @@ CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DTELVARO_BUILD_BENCHMARKS=OFF "$host"
 cmake --build build/sanitize
 cmake --build build/clang
-# Only the test programs that run under it (and what they need).
-tsan_tests=$(ninja -C build/tsan -t targets all | sed -n 's/^\(\(playback\|app\)_[A-Za-z]*Test\): phony$/\1/p')
+# Only the test programs that run under it and what they need (the program itself: some of them
+# run it).
+tsan_tests=$(ninja -C build/tsan -t targets all | sed -n 's/^\(\(playback\|app\)_[A-Za-z0-9]*Test\): phony$/\1/p')
 # shellcheck disable=SC2086 # one target per word
-cmake --build build/tsan --target telvaro_data $tsan_tests
+cmake --build build/tsan --target telvaro_data telvaro $tsan_tests
 
 failed=()
 check() {
