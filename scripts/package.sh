@@ -17,10 +17,13 @@ for tool in lintian fakeroot dpkg-shlibdeps; do
     break
   fi
 done
+# Built hardened, as Debian builds its packages.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVARO_BUILD_TESTS=OFF \
-  -DTELVARO_BUILD_BENCHMARKS=OFF
+  -DTELVARO_BUILD_BENCHMARKS=OFF \
+  "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now"
 cmake --build "$build"
 (cd "$build" && cpack --config CPackConfig.cmake)
 package=$(ls -t "$build"/telvaro_*.deb | head -1)
 echo "Package: $package"
-lintian --info "$package" || true
+lintian --display-info "$package" || true
