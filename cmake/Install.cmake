@@ -32,6 +32,8 @@ add_custom_target(telvaro_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/telvaro
 install(FILES ${CMAKE_BINARY_DIR}/packaging/telvaro.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION share/doc/telvaro)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME telvaro)
 
 # The links, relative so that the tree can move (and as Debian wants them): the program loads
 # libvlc from its own directory only, through the system's versioned name.
