@@ -25,7 +25,7 @@ bool KeepsFilesBesideItself(const std::string& programDir) {
 
 fs::path DataHome() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    // The base directory specification ignores relative paths.
+    // A relative XDG_DATA_HOME names no fixed place: it is not used.
     if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/')
