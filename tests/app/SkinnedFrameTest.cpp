@@ -26,6 +26,7 @@
 #include "skinctl/TsSystemMenu.h"
 #include "skinctl/TsTitleBar.h"
 #include "support/FormTVFixture.h"
+#include "support/PlayerAspect.h"
 
 namespace {
 
@@ -468,14 +469,7 @@ protected:
         CaptionItemsTest::TearDown();
         playbackServices.reset();
     }
-    std::string AspectRatio() {
-        using Get = char* (*)(playback::LibvlcMediaPlayer*);
-        char* text = reinterpret_cast<Get>(playback::Libvlc().libvlc_video_get_aspect_ratio)(
-            form->Player->MediaPlayer());
-        std::string ratio = text != nullptr ? text : "";
-        std::free(text);
-        return ratio;
-    }
+    std::string AspectRatio() { return apptest::PlayerAspectRatio(*form->Player); }
 };
 
 TEST_F(CaptionMenusWithPlayerTest, ThePictureFormatEntriesSetThePlayersAspectRatio) {

@@ -28,6 +28,7 @@
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
 #include "support/FormTVFixture.h"
+#include "support/PlayerAspect.h"
 #include "support/StreamServer.h"
 
 namespace {
@@ -105,15 +106,7 @@ protected:
     }
     // One watchdog period on the hand-driven clock.
     void Tick() { Advance(1000, 50); }
-    std::string AspectRatio() {
-        form->Player->WaitForCommands();
-        using Get = char* (*)(playback::LibvlcMediaPlayer*);
-        char* text = reinterpret_cast<Get>(playback::Libvlc().libvlc_video_get_aspect_ratio)(
-            form->Player->MediaPlayer());
-        std::string ratio = text != nullptr ? text : "";
-        std::free(text);
-        return ratio;
-    }
+    std::string AspectRatio() { return apptest::PlayerAspectRatio(*form->Player); }
 };
 
 // The tick on which the watchdog first restarts, counted from the press of play, when T time

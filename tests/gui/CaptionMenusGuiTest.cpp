@@ -84,13 +84,7 @@ TEST_F(CaptionMenusGuiTest, AboutFromTheOptionsMenuOpensTheSkinnedAboutBox) {
     StartAndWait();
     PointerAt(Centre(OptionsItem), "click 1", 600);
     PointerAt(Entry(OptionsItem, 4), "click 1", 600);  // "O programu"
-    ASSERT_TRUE(guitest::WaitFor([] { return WindowShown("Telvaro"); }, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const Rect box = WindowNamed("Telvaro");
-    ASSERT_GT(box.Width(), 0);
-    EXPECT_EQ(PlainCaptionPixels(box), 0) << "the caption is not the skin's";
-    ASSERT_TRUE(guitest::RunCommand("xdotool key Return"));
-    EXPECT_TRUE(guitest::WaitFor([] { return !WindowShown("Telvaro"); }, 5000));
+    ExpectSkinnedBoxThatEnterCloses(10000);
     EXPECT_TRUE(program->Running());
 }
 

@@ -117,13 +117,7 @@ TEST_F(SkinnedFrameGuiTest, AnUpdateNoticeIsSkinnedAndEnterClosesIt) {
     StartAndWait();
     // "Zkontrolovat novou aktualizaci".
     Pointer(340, 50, "click 1");
-    ASSERT_TRUE(guitest::WaitFor([] { return WindowShown("Telvaro"); }, 15000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const Rect box = WindowNamed("Telvaro");
-    ASSERT_GT(box.Width(), 0);
-    EXPECT_EQ(PlainCaptionPixels(box), 0) << "the caption is not the skin's";
-    ASSERT_TRUE(guitest::RunCommand("xdotool key Return"));
-    EXPECT_TRUE(guitest::WaitFor([] { return !WindowShown("Telvaro"); }, 5000));
+    ExpectSkinnedBoxThatEnterCloses(15000);
     EXPECT_TRUE(program->Running());
 }
 

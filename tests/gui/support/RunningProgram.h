@@ -140,6 +140,18 @@ protected:
         return plain;
     }
 
+    // A message box titled "Telvaro" comes up within timeoutMs wearing the skin's caption, and
+    // Enter closes it.
+    void ExpectSkinnedBoxThatEnterCloses(int timeoutMs) {
+        ASSERT_TRUE(WaitFor([] { return WindowShown("Telvaro"); }, timeoutMs)) << "no box came";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const platform::Rect box = WindowNamed("Telvaro");
+        ASSERT_GT(box.Width(), 0);
+        EXPECT_EQ(PlainCaptionPixels(box), 0) << "the caption is not the skin's";
+        ASSERT_TRUE(RunCommand("xdotool key Return"));
+        EXPECT_TRUE(WaitFor([] { return !WindowShown("Telvaro"); }, 5000));
+    }
+
     static bool Same(const platform::Bitmap32& a, const platform::Bitmap32& b) {
         for (int y = 0; y < a.Height(); ++y)
             for (int x = 0; x < a.Width(); ++x)
