@@ -7,10 +7,14 @@
  * The video area's origin is given relative to the window. Painted: the window is viewable and
  * the middle of its video area is no longer the root's white (run Xvfb with -wr). First frame:
  * the card's yellow bar shows on the row 60 pixels into the video area. With a click point
- * (relative to the window) the probe clicks there, through xdotool, as soon as the window is
- * painted: the program's play button. Prints "painted_ms=<n> frame_ms=<n>"; gives up after 20 s. */
+ * (relative to the window) the probe clicks there as soon as the window is painted: the
+ * program's play button. The click goes through the XTEST extension from this process, as a
+ * press and a release at once, so that no helper program's start-up is counted; libXtst is
+ * opened at run time (it comes with xdotool, its headers need not be installed), and xdotool is
+ * the fallback. Prints "painted_ms=<n> frame_ms=<n>"; gives up after 20 s. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -60,6 +64,26 @@ static int YellowOnRow(Display* display, Window window, int x, int y, int width)
     return yellow;
 }
 
+/* libXtst's calls, as its header declares them. */
+typedef int (*FakeMotionFunction)(Display*, int, int, int, unsigned long);
+typedef int (*FakeButtonFunction)(Display*, unsigned, Bool, unsigned long);
+
+static void Click(Display* display, int x, int y) {
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    FakeMotionFunction motion = xtst ? (FakeMotionFunction)dlsym(xtst, "XTestFakeMotionEvent") : NULL;
+    FakeButtonFunction button = xtst ? (FakeButtonFunction)dlsym(xtst, "XTestFakeButtonEvent") : NULL;
+    if (motion != NULL && button != NULL) {
+        motion(display, DefaultScreen(display), x, y, CurrentTime);
+        button(display, 1, True, CurrentTime);
+        button(display, 1, False, CurrentTime);
+        XFlush(display);
+        return;
+    }
+    char command[128];
+    snprintf(command, sizeof command, "xdotool mousemove %d %d click 1 &", x, y);
+    if (system(command) != 0) fprintf(stderr, "xdotool failed\n");
+}
+
 static int IgnoreErrors(Display* display, XErrorEvent* error) {
     (void)display;
     (void)error;
@@ -95,9 +119,7 @@ int main(int argc, char** argv) {
                     Window child;
                     XTranslateCoordinates(display, window, root, atoi(argv[5]), atoi(argv[6]),
                                           &x, &y, &child);
-                    char command[128];
-                    snprintf(command, sizeof command, "xdotool mousemove %d %d click 1 &", x, y);
-                    if (system(command) != 0) fprintf(stderr, "xdotool failed\n");
+                    Click(display, x, y);
                 }
             }
             if (painted >= 0 && YellowOnRow(display, window, videoX, videoY + 60, 461))

@@ -48,7 +48,7 @@ fi
 if [ -z "${PULSE_SERVER:-}" ] && [ ! -e "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ] &&
     [ ! -e /run/pulse/native ] && ! compgen -G "/dev/snd/pcmC*D*p" >/dev/null &&
     [ ! -e "$HOME/.asoundrc" ] && [ ! -e /etc/asound.conf ]; then
-    options+=(--no-audio)
+    options+=(--no-audio --aout=adummy)
 fi
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

@@ -60,7 +60,7 @@ bool SoundReachable(const SoundPlaces& places) {
 
 std::vector<std::string> AudioOutputArguments(bool soundReachable) {
     if (soundReachable) return {};
-    return {"--no-audio"};
+    return {"--no-audio", "--aout=adummy"};
 }
 
 }  // namespace playback

@@ -4,8 +4,11 @@
 // sound starts and, when that fails, tries again for every block of sound it decodes: dozens of
 // times a second, each try reading the whole ALSA configuration anew. On a machine with no
 // sound server and no sound card every one of those tries fails, so there the player plays
-// without sound (--no-audio) and decodes none. Wherever a sound server or device may be
-// reachable, libvlc keeps its own choice.
+// without sound (--no-audio) and decodes none. Its media player still makes an audio output
+// when it is created, for the volume: without sound that is the silent one (--aout=adummy),
+// so that making the player does not go looking for a sound server first (the PulseAudio
+// client may even try to start one). Wherever a sound server or device may be reachable,
+// libvlc keeps its own choice.
 //
 // Sound counts as reachable when any of these exists:
 //   - PULSE_SERVER in the environment (the user points at a server, local or remote);

@@ -1,8 +1,5 @@
 #include "skinctl/TsBitBtn.h"
 
-#include <chrono>
-#include <thread>
-
 #include "framework/Forms.h"
 #include "framework/IdentMap.h"
 #include "framework/Panel.h"
@@ -24,7 +21,8 @@ namespace {
 
 constexpr unsigned FadePeriodMs = 10;
 // How long the pressed face stays up when a click was quicker than its fade.
-constexpr auto PressFlash = std::chrono::milliseconds(30);
+constexpr unsigned PressFlashMs = 30;
+constexpr std::uintptr_t PressFlashTimerId = 0xF1A5;
 
 const framework::IdentMap& AnimatEventIdents() {
     static const framework::IdentMap m = framework::IdentMap::Sequence(
@@ -271,6 +269,8 @@ void TsBitBtn::MouseLeft() {
 }
 
 void TsBitBtn::LeftButtonDown(TMessage& m) {
+    // A press during the last click's flash: that flash is over.
+    EndPressFlash();
     const bool skinned = IsSkinned() && Enabled();
     if (skinned && framework::TApplication::HasInstance()) {
         hintsWereOn_ = framework::Application().ShowHint();
@@ -287,18 +287,34 @@ void TsBitBtn::LeftButtonUp(TMessage& m) {
         hintsOff_ = false;
     }
     if (fade_.Running() && fadeEvent_ == aeMouseDown) {
-        // The click was quicker than the press fade: show the pressed face once.
+        // The click was quicker than the press fade: show the pressed face at once, and keep it
+        // for PressFlash before the release fade starts, so that every click is seen.
         StopFade();
         forcedPress_ = true;
         FaceChanged();
         WindowSystem::Current().UpdateWindow(Handle());
-        std::this_thread::sleep_for(PressFlash);
-        forcedPress_ = false;
     }
     // The click handler may free the button.
     std::shared_ptr<const bool> alive = alive_;
+    // The click runs at once and the window goes on (a timer ends the flash): what the click
+    // changes is painted in this round, and what it starts elsewhere (a stream opening on the
+    // player's thread) does not wait for the flash either.
     TBitBtn::WndProc(m);
-    if (*alive && IsSkinned()) ShowNewFace(aeMouseUp);
+    if (!*alive) return;
+    if (forcedPress_) {
+        WindowSystem::Current().SetTimer(
+            Handle(), PressFlashTimerId, PressFlashMs,
+            [this](platform::WindowHandle, std::uintptr_t) { EndPressFlash(); });
+        return;
+    }
+    if (IsSkinned()) ShowNewFace(aeMouseUp);
+}
+
+void TsBitBtn::EndPressFlash() {
+    if (!forcedPress_) return;
+    forcedPress_ = false;
+    WindowSystem::Current().KillTimer(Handle(), PressFlashTimerId);
+    if (IsSkinned()) ShowNewFace(aeMouseUp);
 }
 
 void TsBitBtn::WndProc(TMessage& m) {

@@ -114,6 +114,7 @@ private:
     void MouseLeft();
     void LeftButtonDown(framework::TMessage& message);
     void LeftButtonUp(framework::TMessage& message);
+    void EndPressFlash();
 
     std::unique_ptr<skin::TsCtrlSkinData> skinData_;
     framework::TAlignment alignment_ = framework::TAlignment::taCenter;

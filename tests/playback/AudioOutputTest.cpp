@@ -62,7 +62,8 @@ TEST_F(AudioOutputTest, AMachineWithNothingGetsNoAudio) {
     Touch("dev/snd/pcmC0D0c");
     Touch("dev/snd/controlC0");
     EXPECT_FALSE(playback::SoundReachable(places));
-    EXPECT_EQ(playback::AudioOutputArguments(false), std::vector<std::string>{"--no-audio"});
+    EXPECT_EQ(playback::AudioOutputArguments(false),
+              (std::vector<std::string>{"--no-audio", "--aout=adummy"}));
     EXPECT_TRUE(playback::AudioOutputArguments(true).empty());
 }
 

@@ -100,6 +100,21 @@ protected:
         return player;
     }
 
+    // A player whose libvlc instance is made where sound counts as reachable (a server named,
+    // if not there): libvlc then keeps its own choice of audio output.
+    TVlcPlayer* PlayerWithSoundReachable() {
+        const char* given = std::getenv("PULSE_SERVER");
+        const std::optional<std::string> server =
+            given ? std::optional<std::string>(given) : std::nullopt;
+        ::setenv("PULSE_SERVER", ("unix:" + (root / "no-server").string()).c_str(), 1);
+        TVlcPlayer* player = PlayerOnForm();
+        if (server)
+            ::setenv("PULSE_SERVER", server->c_str(), 1);
+        else
+            ::unsetenv("PULSE_SERVER");
+        return player;
+    }
+
     // Waits, a bounded time, for a condition that libvlc's threads make true, pumping the
     // window thread's messages meanwhile (the events reach their handlers there).
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
@@ -267,7 +282,8 @@ TEST_F(VlcPlayerPanelTest, PauseAsksLibvlcOnlyWhilePlaying) {
 }
 
 TEST_F(VlcPlayerPanelTest, VolumeOutsideZeroTo200IsIgnored) {
-    TVlcPlayer* player = PlayerOnForm();
+    // Without sound the player's output is the silent one, which keeps no level to read back.
+    TVlcPlayer* player = PlayerWithSoundReachable();
     struct Case {
         int Level;
         int Expected;
@@ -363,17 +379,8 @@ TEST_F(VlcPlayerPanelTest, LibvlcGetsOnlyItsOptionsAndLeavesTheProgramDirectoryA
 // A stream that never gets sound (here one that cannot be opened at all) must not keep the
 // window thread retrying the audio settings for ever: the retry ends after its window.
 TEST_F(VlcPlayerPanelTest, AudioRetryEndsAfterItsWindowOnAStreamWithoutSound) {
-    // Sound counts as reachable (a server named, if not there): only then is there anything to
-    // retry for.
-    const char* given = std::getenv("PULSE_SERVER");
-    const std::optional<std::string> server =
-        given ? std::optional<std::string>(given) : std::nullopt;
-    ::setenv("PULSE_SERVER", ("unix:" + (root / "no-server").string()).c_str(), 1);
-    TVlcPlayer* player = PlayerOnForm();
-    if (server)
-        ::setenv("PULSE_SERVER", server->c_str(), 1);
-    else
-        ::unsetenv("PULSE_SERVER");
+    // Only where sound is reachable is there anything to retry for.
+    TVlcPlayer* player = PlayerWithSoundReachable();
     player->SetVolume(100);
     player->Play((root / "missing.avi").string());
     ASSERT_TRUE(player->AudioSettingsPending());

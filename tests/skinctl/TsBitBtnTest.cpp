@@ -179,29 +179,48 @@ TEST_F(TsBitBtnTest, FadingIterationsBelowOneStepPaintTheFinalFaceAtOnce) {
     }
 }
 
-// A click quicker than one step of the press fade still shows the pressed face once.
+// A click quicker than one step of the press fade still shows the pressed face, for 30 ms by
+// the window's clock; the click runs at once, while that face is on the screen, and the window
+// does not wait for the flash to end.
 TEST_F(TsBitBtnTest, AQuickClickPresentsThePressedFace) {
     TsBitBtn* b = NewButton(Rect::FromSize(10, 10, 20, 20));
     SolidGlyph(*b, 4, GlyphRed);  // at (8, 8), pressed at (9, 9)
+    const platform::Point glyph = ScreenOf(*b, 8, 8), pressed = ScreenOf(*b, 10, 10);
+    auto screenShowsPressed = [&] {
+        const Bitmap32 screen = backend->Screenshot();
+        return (screen.GetPixel(glyph.X, glyph.Y) | 0xFF000000u) == ButtonHotPixel &&
+               (screen.GetPixel(pressed.X, pressed.Y) | 0xFF000000u) == GlyphRed;
+    };
     int clicks = 0;
-    b->OnClick = [&](framework::TObject*) { ++clicks; };
+    bool pressedAtClick = false;
+    b->OnClick = [&](framework::TObject*) {
+        ++clicks;
+        pressedAtClick = screenShowsPressed();
+    };
     MoveTo(*b, 2, 2);
     Advance(60);
-    bool sawPressed = false;
-    const platform::Point glyph = ScreenOf(*b, 8, 8), pressed = ScreenOf(*b, 10, 10);
-    backend->OnPresent = [&](platform::SurfaceId, const Bitmap32&, const platform::Region&) {
-        const Bitmap32 screen = backend->Screenshot();
-        sawPressed =
-            sawPressed || ((screen.GetPixel(glyph.X, glyph.Y) | 0xFF000000u) == ButtonHotPixel &&
-                           (screen.GetPixel(pressed.X, pressed.Y) | 0xFF000000u) == GlyphRed);
-    };
     backend->PressButton(platform::ButtonLeft);
     backend->ReleaseButton(platform::ButtonLeft);
     Pump();
-    backend->OnPresent = nullptr;
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(sawPressed);
-    Advance(40);
+    EXPECT_TRUE(pressedAtClick);
+    Advance(20);
+    EXPECT_TRUE(screenShowsPressed()) << "the pressed face stays 30 ms";
+    Advance(60);
+    EXPECT_EQ(ShownPixel(*b, 8, 8), GlyphRed);
+
+    // A second press during the flash ends it; its own quick click flashes again.
+    backend->PressButton(platform::ButtonLeft);
+    backend->ReleaseButton(platform::ButtonLeft);
+    Pump();
+    Advance(10);
+    backend->PressButton(platform::ButtonLeft);
+    backend->ReleaseButton(platform::ButtonLeft);
+    Pump();
+    EXPECT_EQ(clicks, 3);
+    Advance(20);
+    EXPECT_TRUE(screenShowsPressed());
+    Advance(60);
     EXPECT_EQ(ShownPixel(*b, 8, 8), GlyphRed);
 }
 
