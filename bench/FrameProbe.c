@@ -5,7 +5,8 @@
  *   FrameProbe <window name> <launch, ns since the epoch> <video x> <video y> [click x y]
  *
  * The video area's origin is given relative to the window. Painted: the window is viewable and
- * the middle of its video area is no longer the root's white (run Xvfb with -wr). First frame:
+ * the point to click, or without one the middle of its video area, is no longer the root's
+ * white (run Xvfb with -wr): a user clicks as soon as the button shows. First frame:
  * the card's yellow bar shows on the row 60 pixels into the video area. With a click point
  * (relative to the window) the probe clicks there as soon as the window is painted: the
  * program's play button. The click goes through the XTEST extension from this process, as a
@@ -111,8 +112,9 @@ int main(int argc, char** argv) {
         XWindowAttributes attributes;
         if (window != 0 && XGetWindowAttributes(display, window, &attributes) &&
             attributes.map_state == IsViewable) {
-            if (painted < 0 &&
-                (PixelAt(display, window, videoX + 200, videoY + 150) & 0xFFFFFF) != 0xFFFFFF) {
+            int lookX = click ? atoi(argv[5]) : videoX + 200;
+            int lookY = click ? atoi(argv[6]) : videoY + 150;
+            if (painted < 0 && (PixelAt(display, window, lookX, lookY) & 0xFFFFFF) != 0xFFFFFF) {
                 painted = MsSince(launchNs);
                 if (click) {
                     int x, y;

@@ -61,9 +61,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${TELVARO_SERVER_HOST}/")
-# libvlc is loaded at run time, so the library scan cannot see it: named here with the plugins
-# that decode and show the streams; the fonts the text falls back to.
+# libvlc and libcurl are opened at run time, so the library scan cannot see them: named here,
+# libvlc with the plugins that decode and show the streams; the fonts the text falls back to.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libvlc5, vlc-plugin-base, vlc-plugin-video-output, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libvlc5, vlc-plugin-base, vlc-plugin-video-output, libcurl4, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 include(CPack)

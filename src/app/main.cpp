@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/DesktopControls.h"
@@ -19,6 +20,7 @@
 #include "framework/StandardClasses.h"
 #include "platform/SessionSignals.h"
 #include "platform/WindowSystem.h"
+#include "platform/text/FontLibrary.h"
 #include "platform/x11/X11Backend.h"
 #include "playback/VlcPlayerPanel.h"
 #include "services/ServiceClasses.h"
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
         // Like a desktop shortcut does, start in the program's own directory: the station list
         // may name the shipped test clip by its plain file name.
         if (chdir(app::ExecutableDirectory().c_str()) != 0) std::perror("telvaro: chdir");
+        // The fonts get ready beside the window system, libvlc and the skin, on a second core
+        // where there is one: the window is painted that much sooner.
+        std::jthread fontWarmUp(platform::FontLibrary::WarmUp);
         platform::WindowSystem windowSystem(platform::CreateX11Backend());
         framework::TApplication application;
         application.SetTitle("Telvaro");

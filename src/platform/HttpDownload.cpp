@@ -1,10 +1,9 @@
 #include "platform/HttpDownload.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -14,12 +13,14 @@ namespace platform {
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    const CurlCalls* Curl;
+    void operator()(CURL* curl) const { Curl->easy_cleanup(curl); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
 struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    const CurlCalls* Curl;
+    void operator()(CURLM* multi) const { Curl->multi_cleanup(multi); }
 };
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 
@@ -29,34 +30,28 @@ constexpr int CancelCheckMs = 20;
 // Runs the transfer of one handle to its end, or until it is cancelled. libcurl's own waits
 // (connecting, a silent server) can last up to the timeouts, so the transfer is driven here in
 // short waits instead of in one blocking call.
-CURLcode Perform(CURL* easy, const DownloadCancel* cancel) {
-    if (cancel == nullptr) return curl_easy_perform(easy);
-    MultiHandle multi(curl_multi_init());
+CURLcode Perform(const CurlCalls& curl, CURL* easy, const DownloadCancel* cancel) {
+    if (cancel == nullptr) return curl.easy_perform(easy);
+    MultiHandle multi(curl.multi_init(), MultiDeleter{&curl});
     if (!multi) return CURLE_OUT_OF_MEMORY;
-    if (curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (curl.multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     for (bool running = true; running && !cancel->Cancelled();) {
         int active = 0;
-        if (curl_multi_perform(multi.get(), &active) != CURLM_OK) {
+        if (curl.multi_perform(multi.get(), &active) != CURLM_OK) {
             result = CURLE_RECV_ERROR;
             break;
         }
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+        while (CURLMsg* message = curl.multi_info_read(multi.get(), &left))
             if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
                 result = message->data.result;
                 running = false;
             }
-        if (running) curl_multi_poll(multi.get(), nullptr, 0, CancelCheckMs, nullptr);
+        if (running) curl.multi_poll(multi.get(), nullptr, 0, CancelCheckMs, nullptr);
     }
-    curl_multi_remove_handle(multi.get(), easy);
+    curl.multi_remove_handle(multi.get(), easy);
     return result;
-}
-
-// libcurl's global set-up is not thread-safe; it runs once, before the first handle.
-void InitialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // Where libcurl puts the body: the caller's file, how much went in, and why writing stopped.
@@ -92,39 +87,41 @@ std::string Refusal(const std::string& address, const DownloadCancel* cancel) {
 DownloadResult Fetch(const std::string& address, AtomicFile& file, const HttpTimeouts& timeouts,
                      const DownloadCancel* cancel) {
     if (std::string refusal = Refusal(address, cancel); !refusal.empty()) return Failure(refusal);
-    InitialiseCurlOnce();
-    EasyHandle curl(curl_easy_init());
+    std::string unavailable;
+    const CurlCalls* api = Curl(unavailable);
+    if (api == nullptr) return Failure(unavailable);
+    EasyHandle curl(api->easy_init(), EasyDeleter{api});
     if (!curl) return Failure("libcurl could not make a handle");
     BodySink sink{file, 0, {}};
 
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts.ConnectMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts.TotalMs);
+    api->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    api->easy_setopt(c, CURLOPT_URL, address.c_str());
+    api->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    api->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeouts.ConnectMs);
+    api->easy_setopt(c, CURLOPT_TIMEOUT_MS, timeouts.TotalMs);
     // Timeouts must not come as signals: the program has other threads (libvlc's).
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    api->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+    api->easy_setopt(c, CURLOPT_WRITEDATA, &sink);
 
-    CURLcode code = Perform(c, cancel);
+    CURLcode code = Perform(*api, c, cancel);
     if (cancel != nullptr && cancel->Cancelled()) return Failure("cancelled");
     if (code != CURLE_OK) {
         if (code == CURLE_WRITE_ERROR && !sink.Error.empty()) return Failure(sink.Error);
-        return Failure(*errorText ? errorText : curl_easy_strerror(code));
+        return Failure(*errorText ? errorText : api->easy_strerror(code));
     }
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) return Failure("HTTP status " + std::to_string(status));
     // libcurl reports a body cut short of its announced length; this also covers a server
     // that announces a length and then closes early on a path libcurl does not check.
     curl_off_t announced = -1;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    api->easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     if (announced >= 0 && announced != sink.Written)
         return Failure("short body: " + std::to_string(sink.Written) + " of " +
                        std::to_string(announced) + " bytes");

@@ -1,5 +1,7 @@
 #include "platform/text/FontLibrary.h"
 
+#include <exception>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -28,6 +30,14 @@ std::string Lower(std::string_view text) {
 FontLibrary& FontLibrary::Instance() {
     static FontLibrary library;
     return library;
+}
+
+void FontLibrary::WarmUp() {
+    try {
+        Instance().Face(FontSpec{});
+    } catch (const std::exception&) {
+        // Not here: whoever draws text first hears of it.
+    }
 }
 
 FontLibrary::FontLibrary() : freeType_(std::make_shared<FreeTypeLibrary>()) {}

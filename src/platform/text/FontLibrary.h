@@ -19,6 +19,11 @@ class FontLibrary {
 public:
     static FontLibrary& Instance();
 
+    // Makes the library and loads the default face, swallowing any failure (the first real
+    // use reports it). Fontconfig reads its whole configuration the first time, several
+    // milliseconds, so a program calls this on a helper thread while it starts up otherwise.
+    static void WarmUp();
+
     // The face for `font`, loaded on first use. Throws std::runtime_error when no face can
     // be found or loaded at all.
     std::shared_ptr<FontFace> Face(const FontSpec& font);
