@@ -44,8 +44,9 @@ int main(int argc, char** argv) {
         // Like a desktop shortcut does, start in the program's own directory: the station list
         // may name the shipped test clip by its plain file name.
         if (chdir(app::ExecutableDirectory().c_str()) != 0) std::perror("telvaro: chdir");
-        // The fonts get ready beside the window system, libvlc and the skin, on a second core
-        // where there is one: the window is painted that much sooner.
+        // libvlc and the fonts get ready on helper threads beside the window system and the
+        // skin, on a second core where there is one: the window is painted that much sooner.
+        std::jthread libvlcWarmUp(playback::PrepareSharedInstance);
         std::jthread fontWarmUp(platform::FontLibrary::WarmUp);
         platform::WindowSystem windowSystem(platform::CreateX11Backend());
         framework::TApplication application;

@@ -33,6 +33,10 @@ int instanceHolders = 0;
 // Whether the instance was made with an audio output at all: without one (no sound reachable)
 // no output ever comes, and retrying the audio settings would only keep two threads busy.
 bool sharedInstanceHasSound = true;
+// A reference PrepareSharedInstance took, waiting to become the first player's.
+bool preparedReference = false;
+// Guards the four above and loading the library: PrepareSharedInstance runs on a helper thread.
+std::mutex instanceMutex;
 
 // The window thread and the player threads note their calls in the one log.
 std::mutex callLogMutex;
@@ -78,6 +82,22 @@ std::string LocationOf(const std::string& address) {
     return platform::FileAddress(error ? address : absolute.lexically_normal().string());
 }
 
+// Makes the instance with the options for this machine. libvlc keeps the reason of a failure
+// for the thread that asked, so only a player's own attempt can report it.
+LibvlcInstance* NewSharedInstance() {
+    // Options only: libvlc 3 takes any other word as a playlist item, and would probe the
+    // Program directory as a disc, list it and scan it for album art before returning.
+    std::vector<std::string> options = {"-I", "dummy"};
+    for (std::string& option : VideoOutputArguments(VideoOutputForThisMachine()))
+        options.push_back(std::move(option));
+    sharedInstanceHasSound = SoundReachable();
+    for (std::string& option : AudioOutputArguments(sharedInstanceHasSound))
+        options.push_back(std::move(option));
+    std::vector<const char*> arguments;
+    for (const std::string& option : options) arguments.push_back(option.c_str());
+    return VLC(libvlc_new)(static_cast<int>(arguments.size()), arguments.data());
+}
+
 }  // namespace
 
 // What the events' wake-ups reach: the queue, and the panel while it still listens. The
@@ -99,6 +119,7 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
     media_ = nullptr;
     eventManager_ = nullptr;
 
+    std::unique_lock<std::mutex> instanceLock(instanceMutex);
     if (sharedInstance == nullptr) {
         LoadLibvlc();
         if (!LibvlcLoadError().empty()) {
@@ -110,11 +131,16 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
             SetCaption(lastError_);
             return;
         }
+    } else if (preparedReference) {
+        // The reference taken ahead becomes this player's.
+        preparedReference = false;
+        holdsInstance_ = true;
     } else {
         VLC(libvlc_retain)(sharedInstance);
         holdsInstance_ = true;
         ++instanceHolders;
     }
+    instanceLock.unlock();
     // libvlc_new gave neither an instance nor a reason: the panel stays unusable, caption empty.
     if (sharedInstance == nullptr) return;
     SetCaption(VLC(libvlc_get_version)());
@@ -135,23 +161,24 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
 }
 
 void TVlcPlayer::OpenSharedInstance() {
-    // Options only: libvlc 3 takes any other word as a playlist item, and would probe the
-    // Program directory as a disc, list it and scan it for album art before returning.
-    std::vector<std::string> options = {"-I", "dummy"};
-    for (std::string& option : VideoOutputArguments(VideoOutputForThisMachine()))
-        options.push_back(std::move(option));
-    sharedInstanceHasSound = SoundReachable();
-    for (std::string& option : AudioOutputArguments(sharedInstanceHasSound))
-        options.push_back(std::move(option));
-    std::vector<const char*> arguments;
-    for (const std::string& option : options) arguments.push_back(option.c_str());
-    sharedInstance = VLC(libvlc_new)(static_cast<int>(arguments.size()), arguments.data());
+    sharedInstance = NewSharedInstance();
     if (sharedInstance != nullptr) {
         holdsInstance_ = true;
         ++instanceHolders;
     }
     const char* error = VLC(libvlc_errmsg)();
     lastError_ = error != nullptr ? error : "";
+}
+
+void PrepareSharedInstance() {
+    std::lock_guard<std::mutex> lock(instanceMutex);
+    if (sharedInstance != nullptr) return;
+    LoadLibvlc();
+    if (!LibvlcLoadError().empty()) return;
+    sharedInstance = NewSharedInstance();
+    if (sharedInstance == nullptr) return;
+    ++instanceHolders;
+    preparedReference = true;
 }
 
 TVlcPlayer::~TVlcPlayer() {
@@ -171,6 +198,7 @@ TVlcPlayer::~TVlcPlayer() {
     }
     mediaPlayer_ = nullptr;
     media_ = nullptr;
+    std::lock_guard<std::mutex> instanceLock(instanceMutex);
     if (Libvlc().libvlc_release != nullptr && holdsInstance_) {
         VLC(libvlc_release)(sharedInstance);
         holdsInstance_ = false;

@@ -197,4 +197,11 @@ private:
 
 void RegisterPlayerClasses(framework::ClassRegistry& registry);
 
+// Loads libvlc and makes the players' shared instance ahead of the first player, which then
+// takes it over (and waits for it when it comes while this still runs). Opening libvlc reads
+// its whole plugin cache: a program calls this on a helper thread as it starts, so that the
+// work runs beside the window system's and the skin's. Without libvlc, or when the instance
+// cannot be made, it leaves everything to the first player, which reports why.
+void PrepareSharedInstance();
+
 }  // namespace playback

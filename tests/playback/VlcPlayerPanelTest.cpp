@@ -195,6 +195,31 @@ TEST_F(VlcPlayerPanelTest, ReadyPanelShowsTheVersionAndBindsItsNativeWindowOnce)
     EXPECT_EQ(ws->NativeHandle(player->Handle()), native);
 }
 
+// The instance made ahead on a helper thread becomes the first player's own reference: the
+// player makes and retains none, gives that one back when it goes, and the next player, the
+// instance forgotten, makes a fresh one.
+TEST_F(VlcPlayerPanelTest, AnInstanceMadeAheadIsTakenOverByTheFirstPlayer) {
+    auto count = [&](const char* call) { return std::count(calls.begin(), calls.end(), call); };
+    StartLog();
+    std::thread(playback::PrepareSharedInstance).join();
+    EXPECT_EQ(count("libvlc_new"), 1);
+
+    auto* form = new framework::TForm(app.get());
+    auto* player = new TVlcPlayer(form);
+    EXPECT_EQ(count("libvlc_new"), 1);
+    EXPECT_EQ(count("libvlc_retain"), 0);
+    EXPECT_EQ(player->Caption(), playback::Libvlc().libvlc_get_version());
+    ASSERT_NE(player->MediaPlayer(), nullptr);
+    auto* second = new TVlcPlayer(form);
+    EXPECT_EQ(count("libvlc_retain"), 1) << "a second player shares the instance";
+
+    delete second;
+    delete player;
+    EXPECT_EQ(count("libvlc_release"), 2);
+    delete new TVlcPlayer(form);
+    EXPECT_EQ(count("libvlc_new"), 2) << "a released instance must not be used again";
+}
+
 TEST_F(VlcPlayerPanelTest, PlayChoosesPathFormOnlyForAnExistingFile) {
     TVlcPlayer* player = PlayerOnForm();
     fs::create_directories(root / "folder");
