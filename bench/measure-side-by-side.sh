@@ -7,9 +7,10 @@
 #   bench/measure-side-by-side.sh [build-dir] [rounds]     (defaults: build/release, 3)
 #
 # Per player and round: launch -> window painted, launch -> first frame (the program's play button
-# is clicked as soon as its window is painted), peak RSS, CPU while playing (4 s, utime + stime
-# from /proc, % of one core). Then, for the program only: idle CPU and wake-ups (context switches
-# of all its threads) over 10 s with the window open and nothing playing, and the window thread's
+# is clicked as soon as it shows), peak RSS, CPU while playing (4 s, utime + stime from /proc,
+# % of one core). Then, for the program only: idle CPU and wake-ups (context switches of all its
+# threads) over 10 s with the window open and nothing playing, what wakes its window thread
+# (from strace, when installed), and the window thread's
 # block per station change over 100 changes of a live HTTP stream on the loopback address (a
 # small server here sends the test card paced at its own rate), read from the program's
 # opt-in station trace (TELVARO_STATION_TRACE).
@@ -142,6 +143,27 @@ rate() { awk -v d="$1" 'BEGIN { printf "%.1f", d / 10 }'; }
 echo "idle: CPU $(percent $((after - before)) 10) % of a core; wake-ups a second:" \
     "window thread $(rate $((switchesAfter - switchesBefore))) (the gauge's sweep light, every" \
     "22 ms, included), other threads $(rate $((othersAfter - othersBefore)))"
+# What wakes the window thread, told apart by how each of its waits ends (with strace, when
+# there is one): a timer's time comes (a wait that times out), a reply to one of its own X
+# requests (the sweep's repaints wait for the server), or anything else: an X event, a call
+# posted from another thread.
+if command -v strace >/dev/null; then
+    XDG_CONFIG_HOME="$work/config" "$work/program/telvaro" >/dev/null 2>&1 &
+    program=$!
+    pids+=("$program")
+    sleep 4
+    timeout 10 strace -qq -e trace=poll,ppoll -p "$program" -o "$work/waits" || true
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+    timers=$(grep -c '= 0 (Timeout)' "$work/waits" || true)
+    replies=$(grep -c 'events=POLLIN}], 1, -1)' "$work/waits" || true)
+    others=$(grep -v '= 0 (Timeout)' "$work/waits" | grep -v 'POLLOUT' |
+        grep -vc 'events=POLLIN}], 1, -1)' || true)
+    awk -v t="$timers" -v r="$replies" -v o="$others" 'BEGIN {
+        printf "idle window thread, a second: %.1f timer wake-ups (the sweep'"'"'s 22 ms timer is due", t / 10
+        printf " 45.5 times, the clock'"'"'s once), %.1f waits for the X server'"'"'s reply (the", r / 10
+        printf " sweep'"'"'s repaints), %.1f other wake-ups (X events, calls posted by other threads)\n", o / 10 }'
+fi
 
 # --- station changes -----------------------------------------------------------------------------
 port=$((20000 + RANDOM % 20000))
