@@ -67,6 +67,8 @@ other_switches() {
 fresh_program() {
     rm -rf "$work/program" "$work/config"
     cp -a "$build/telvaro" "$work/program"
+    # The copy is written out now, not while the next start is being timed.
+    sync
 }
 
 # run_one <label> <window name> <video x> <video y> <click x|-> <click y|-> <command...>
@@ -105,24 +107,44 @@ for round in $(seq "$rounds"); do
     echo "round $round done"
 done
 
+# The median of one measure of one player over the rounds.
+median() {
+    awk -v who="$1" -v key="$2" '$1 == who {
+        for (i = 2; i <= NF; ++i) { split($i, kv, "="); if (kv[1] == key) print kv[2]; }
+    }' "$work/results" | sort -n | awk '{ a[NR] = $1 } END {
+        if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+}
+# Means and medians: one slow start (the machine busy elsewhere for a moment) moves the mean of
+# a few rounds a long way, the median hardly.
 summary() {
     awk -v who="$1" '$1 == who {
         for (i = 2; i <= NF; ++i) { split($i, kv, "="); sum[kv[1]] += kv[2]; }
         ++n
     } END {
-        printf "%-8s painted %5.0f ms  first frame %5.0f ms  peak RSS %4.0f MB  CPU %5.1f %%\n",
+        printf "%-8s mean:   painted %5.0f ms  first frame %5.0f ms  peak RSS %4.0f MB  CPU %5.1f %%\n",
             who, sum["painted_ms"] / n, sum["frame_ms"] / n, sum["rss_mb"] / n, sum["cpu"] / n
-        print who, sum["frame_ms"] / n, sum["rss_mb"] / n, sum["cpu"] / n > "/dev/stderr"
     }' "$work/results"
+    printf "%-8s median: painted %5.0f ms  first frame %5.0f ms  peak RSS %4.0f MB  CPU %5.1f %%\n" \
+        "$1" "$(median "$1" painted_ms)" "$(median "$1" frame_ms)" "$(median "$1" rss_mb)" \
+        "$(median "$1" cpu)"
 }
-echo "means over $rounds rounds:"
-summary telvaro 2>"$work/t"
-summary minimal 2>"$work/m"
-read -r _ tf tr tc <"$work/t"
-read -r _ mf mr mc <"$work/m"
-awk -v tf="$tf" -v mf="$mf" -v tr="$tr" -v mr="$mr" -v tc="$tc" -v mc="$mc" 'BEGIN {
-    printf "first frame %.2f x the minimal player; peak RSS %+.0f MB; CPU %+.1f points\n",
-        tf / mf, tr - mr, tc - mc }'
+echo "over $rounds rounds:"
+summary telvaro
+summary minimal
+mean() {
+    awk -v who="$1" -v key="$2" '$1 == who {
+        for (i = 2; i <= NF; ++i) { split($i, kv, "="); if (kv[1] == key) { s += kv[2]; ++n } }
+    } END { print s / n }' "$work/results"
+}
+# ratio <mean|median> <measure> <x|+>: the program against the minimal player.
+ratio() {
+    awk -v t="$($1 telvaro "$2")" -v m="$($1 minimal "$2")" -v how="$3" 'BEGIN {
+        if (how == "x") printf "%.2f x", t / m; else printf "%+.1f", t - m }'
+}
+for statistic in median mean; do
+    echo "${statistic}s: first frame $(ratio $statistic frame_ms x) the minimal player;" \
+        "peak RSS $(ratio $statistic rss_mb +) MB; CPU $(ratio $statistic cpu +) points"
+done
 
 # --- idle ----------------------------------------------------------------------------------------
 fresh_program
