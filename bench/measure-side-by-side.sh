@@ -100,11 +100,24 @@ run_one() {
 }
 
 echo "video output: $output; libvlc options of both: ${options[*]:-none}"
-for round in $(seq "$rounds"); do
+# Round 0 warms the machine up (the first start on a fresh X server, after the machine idled, is
+# now and then a few hundred milliseconds late, whichever player it is) and is not counted.
+for round in $(seq 0 "$rounds"); do
     fresh_program
+    # Each goes first every other round.
+    if [ $((round % 2)) = 1 ]; then
+        run_one minimal MinimalPlayer 0 0 - - "$build/bench/MinimalPlayer" "$clip" "${options[@]}"
+    fi
     run_one telvaro "Telvaro 2.0 FREE" 3 25 $((3 + 318)) $((25 + 372)) "$work/program/telvaro"
-    run_one minimal MinimalPlayer 0 0 - - "$build/bench/MinimalPlayer" "$clip" "${options[@]}"
-    echo "round $round done"
+    if [ $((round % 2)) = 0 ]; then
+        run_one minimal MinimalPlayer 0 0 - - "$build/bench/MinimalPlayer" "$clip" "${options[@]}"
+    fi
+    if [ "$round" = 0 ]; then
+        : >"$work/results"
+        echo "warm-up round done (not counted)"
+    else
+        echo "round $round done"
+    fi
 done
 
 # The median of one measure of one player over the rounds.

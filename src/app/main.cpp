@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
         if (chdir(app::ExecutableDirectory().c_str()) != 0) std::perror("telvaro: chdir");
         // libvlc and the fonts get ready on helper threads beside the window system and the
         // skin, on a second core where there is one: the window is painted that much sooner.
+        platform::WindowSystem windowSystem(platform::CreateX11Backend());
         std::jthread libvlcWarmUp(playback::PrepareSharedInstance);
         std::jthread fontWarmUp(platform::FontLibrary::WarmUp);
-        platform::WindowSystem windowSystem(platform::CreateX11Backend());
         framework::TApplication application;
         application.SetTitle("Telvaro");
         skin::StartSkinEngine(
