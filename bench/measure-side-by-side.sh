@@ -76,6 +76,9 @@ run_one() {
     local label=$1 name=$2 vx=$3 vy=$4 cx=$5 cy=$6
     shift 6
     local launch probe pid
+    # The player before this one has just been killed: the X server and the kernel are still
+    # taking it down, which would slow this start by 10 to 20 ms.
+    sleep 1
     launch=$(date +%s%N)
     if [ "$cx" = - ]; then
         "$build/bench/FrameProbe" "$name" "$launch" "$vx" "$vy" >"$work/probe" &
