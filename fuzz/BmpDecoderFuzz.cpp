@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "framework/BmpDecoder.h"
 #include "framework/Exceptions.h"
@@ -36,11 +38,28 @@ void Try(framework::BmpImage (*decode)(std::span<const std::uint8_t>),
     }
 }
 
+// Pictures that declare more than this are legal (the skin loader charges a picture's declared
+// size to its budget, read from the header before anything is decoded), but a few dozen
+// run-length bytes can declare millions of rows, and decoding and reading those under the
+// sanitizers takes seconds per input. The fuzzer spends its time on the parsing instead.
+constexpr std::int64_t MaxFuzzedPixels = 4 << 20;
+
+bool DeclaresTooMany(std::span<const std::uint8_t> file) {
+    const std::optional<framework::BmpSize> size = framework::PeekBmpSize(file);
+    if (!size) return false;
+    const std::int64_t width = size->Width < 0 ? -size->Width : size->Width;
+    const std::int64_t height = size->Height < 0 ? -size->Height : size->Height;
+    return width > MaxFuzzedPixels || height > MaxFuzzedPixels || width * height > MaxFuzzedPixels;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    Try(framework::DecodeBmp, bytes);
-    Try(framework::DecodeDib, bytes);
+    if (!DeclaresTooMany(bytes)) Try(framework::DecodeBmp, bytes);
+    // The same bytes as a packed bitmap: its size is peeked behind a file header.
+    std::vector<std::uint8_t> asFile = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    asFile.insert(asFile.end(), bytes.begin(), bytes.end());
+    if (!DeclaresTooMany(asFile)) Try(framework::DecodeDib, bytes);
     return 0;
 }
