@@ -56,10 +56,20 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 percent() { awk -v d="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.1f", 100 * d / hz / s }'; }
 # Context switches of the window thread (the process's first), and of all its other threads.
 switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/task/$1/status"; }
+# Per other thread: "<thread id> <switches>", one line each.
 other_switches() {
-    local total
-    total=$(cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n }')
-    echo $((total - $(switches "$1")))
+    local task
+    for task in /proc/"$1"/task/*; do
+        [ "${task##*/}" = "$1" ] && continue
+        awk -v id="${task##*/}" '/ctxt_switches/ { n += $2 } END { if (NR) print id, n }' \
+            "$task/status" 2>/dev/null || true
+    done
+}
+# How many times the other threads switched between two of those lists: a thread that ended
+# meanwhile is left out (its count would make the sum fall), one that began counts whole.
+other_switches_between() {
+    awk 'NR == FNR { before[$1] = $2; next } { n += $2 - (($1 in before) ? before[$1] : 0) }
+        END { print n + 0 }' "$1" "$2"
 }
 
 # A fresh copy of the program for each start: a first start places the window at 419,123,
@@ -170,17 +180,17 @@ pids+=("$program")
 sleep 4
 before=$(ticks "$program")
 switchesBefore=$(switches "$program")
-othersBefore=$(other_switches "$program")
+other_switches "$program" >"$work/others-before"
 sleep 10
 after=$(ticks "$program")
 switchesAfter=$(switches "$program")
-othersAfter=$(other_switches "$program")
+other_switches "$program" >"$work/others-after"
 kill "$program"
 wait "$program" 2>/dev/null || true
 rate() { awk -v d="$1" 'BEGIN { printf "%.1f", d / 10 }'; }
 echo "idle: CPU $(percent $((after - before)) 10) % of a core; wake-ups a second:" \
     "window thread $(rate $((switchesAfter - switchesBefore))) (the gauge's sweep light, every" \
-    "22 ms, included), other threads $(rate $((othersAfter - othersBefore)))"
+    "22 ms, included), other threads $(rate "$(other_switches_between "$work/others-before" "$work/others-after")")"
 # What wakes the window thread, told apart by how each of its waits ends (with strace, when
 # there is one): a timer's time comes (a wait that times out), a reply to one of its own X
 # requests (the sweep's repaints wait for the server), or anything else: an X event, a call
