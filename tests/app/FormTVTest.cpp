@@ -271,4 +271,32 @@ TEST_F(FormTVTest, TabWalksTheLayoutOrderAndKeysWorkTheFocusedControl) {
     EXPECT_EQ(form->CurrentStation, 1);
 }
 
+// A quick click on the play button of the skinned window: the stream is asked for at once (the
+// caption turns in the same round), the button keeps its pressed picture on the screen for the
+// 30 ms flash while the window goes on, and then goes back.
+TEST_F(FormTVTest, QuickClickOnPlayActsAtOnceAndFlashesThePressedButton) {
+    StartProgram();
+    const platform::Point middle =
+        form->btnPlay->ClientToScreen({form->btnPlay->Width() / 2, form->btnPlay->Height() / 2});
+    const platform::Point corner = form->btnPlay->ClientToScreen({0, 0});
+    auto picture = [&] {
+        platform::Bitmap32 screen = backend->Screenshot();
+        std::vector<platform::Pixel> pixels;
+        for (int y = 0; y < form->btnPlay->Height(); ++y)
+            for (int x = 0; x < form->btnPlay->Width(); ++x)
+                pixels.push_back(screen.GetPixel(corner.X + x, corner.Y + y));
+        return pixels;
+    };
+    backend->MoveMouse(middle);
+    Advance(300);
+    ClickAt(middle);
+    EXPECT_EQ(form->btnPlay->Caption(), "ll") << "the click waited for the flash";
+    const auto flashed = picture();
+    Advance(20);
+    EXPECT_EQ(picture(), flashed) << "the pressed picture stays for the flash";
+    Advance(300);
+    const auto after = picture();
+    EXPECT_NE(after, flashed) << "the button never came back from its pressed picture";
+}
+
 }  // namespace
