@@ -44,9 +44,10 @@ int main(int argc, char** argv) {
         // Like a desktop shortcut does, start in the program's own directory: the station list
         // may name the shipped test clip by its plain file name.
         if (chdir(app::ExecutableDirectory().c_str()) != 0) std::perror("telvaro: chdir");
-        // libvlc and the fonts get ready on helper threads beside the window system and the
-        // skin, on a second core where there is one: the window is painted that much sooner.
         platform::WindowSystem windowSystem(platform::CreateX11Backend());
+        // libvlc and the fonts get ready on helper threads while this one reads the form and
+        // the skin, on a second core where there is one: the window is painted that much
+        // sooner. They start after the X connection, which they would only slow down.
         std::jthread libvlcWarmUp(playback::PrepareSharedInstance);
         std::jthread fontWarmUp(platform::FontLibrary::WarmUp);
         framework::TApplication application;

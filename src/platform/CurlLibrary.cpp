@@ -20,9 +20,12 @@ struct Loaded {
 template <typename Function>
 bool Resolve(void* library, const char* name, Function& slot, std::string& error) {
     slot = reinterpret_cast<Function>(dlsym(library, name));
-    if (slot == nullptr && error.empty()) error = std::string(CurlSoname) + " lacks " + name;
+    if (slot == nullptr) error = std::string(CurlSoname) + " lacks " + name;
     return slot != nullptr;
 }
+
+// The macro keeps each looked-up name equal to its member's.
+#define TELVARO_CURL_CALL(name) Resolve(library, "curl_" #name, c.name, e)
 
 Loaded Open() {
     Loaded loaded;
@@ -35,20 +38,14 @@ Loaded Open() {
     }
     CurlCalls& c = loaded.Calls;
     std::string& e = loaded.Error;
-    bool all = Resolve(library, "curl_global_init", c.global_init, e) &&
-               Resolve(library, "curl_easy_init", c.easy_init, e) &&
-               Resolve(library, "curl_easy_cleanup", c.easy_cleanup, e) &&
-               Resolve(library, "curl_easy_setopt", c.easy_setopt, e) &&
-               Resolve(library, "curl_easy_getinfo", c.easy_getinfo, e) &&
-               Resolve(library, "curl_easy_perform", c.easy_perform, e) &&
-               Resolve(library, "curl_easy_strerror", c.easy_strerror, e) &&
-               Resolve(library, "curl_multi_init", c.multi_init, e) &&
-               Resolve(library, "curl_multi_cleanup", c.multi_cleanup, e) &&
-               Resolve(library, "curl_multi_add_handle", c.multi_add_handle, e) &&
-               Resolve(library, "curl_multi_remove_handle", c.multi_remove_handle, e) &&
-               Resolve(library, "curl_multi_perform", c.multi_perform, e) &&
-               Resolve(library, "curl_multi_info_read", c.multi_info_read, e) &&
-               Resolve(library, "curl_multi_poll", c.multi_poll, e);
+    // Looked up in order; the first one missing is the one reported.
+    bool all = TELVARO_CURL_CALL(global_init) && TELVARO_CURL_CALL(easy_init) &&
+               TELVARO_CURL_CALL(easy_cleanup) && TELVARO_CURL_CALL(easy_setopt) &&
+               TELVARO_CURL_CALL(easy_getinfo) && TELVARO_CURL_CALL(easy_perform) &&
+               TELVARO_CURL_CALL(easy_strerror) && TELVARO_CURL_CALL(multi_init) &&
+               TELVARO_CURL_CALL(multi_cleanup) && TELVARO_CURL_CALL(multi_add_handle) &&
+               TELVARO_CURL_CALL(multi_remove_handle) && TELVARO_CURL_CALL(multi_perform) &&
+               TELVARO_CURL_CALL(multi_info_read) && TELVARO_CURL_CALL(multi_poll);
     if (!all) return loaded;
     // libcurl's global set-up is not thread-safe; it runs here, once, before the first handle.
     if (CURLcode code = c.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
@@ -58,6 +55,8 @@ Loaded Open() {
     loaded.Ok = true;
     return loaded;
 }
+
+#undef TELVARO_CURL_CALL
 
 }  // namespace
 
