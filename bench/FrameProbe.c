@@ -68,15 +68,23 @@ static int YellowOnRow(Display* display, Window window, int x, int y, int width)
 /* libXtst's calls, as its header declares them. */
 typedef int (*FakeMotionFunction)(Display*, int, int, int, unsigned long);
 typedef int (*FakeButtonFunction)(Display*, unsigned, Bool, unsigned long);
+static FakeMotionFunction fakeMotion;
+static FakeButtonFunction fakeButton;
+
+/* Opened before the window is looked for: loading a library at the click would put a
+ * millisecond or two of the probe's own into the program's time to its first frame. */
+static void OpenXtst(void) {
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (xtst == NULL) return;
+    fakeMotion = (FakeMotionFunction)dlsym(xtst, "XTestFakeMotionEvent");
+    fakeButton = (FakeButtonFunction)dlsym(xtst, "XTestFakeButtonEvent");
+}
 
 static void Click(Display* display, int x, int y) {
-    void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    FakeMotionFunction motion = xtst ? (FakeMotionFunction)dlsym(xtst, "XTestFakeMotionEvent") : NULL;
-    FakeButtonFunction button = xtst ? (FakeButtonFunction)dlsym(xtst, "XTestFakeButtonEvent") : NULL;
-    if (motion != NULL && button != NULL) {
-        motion(display, DefaultScreen(display), x, y, CurrentTime);
-        button(display, 1, True, CurrentTime);
-        button(display, 1, False, CurrentTime);
+    if (fakeMotion != NULL && fakeButton != NULL) {
+        fakeMotion(display, DefaultScreen(display), x, y, CurrentTime);
+        fakeButton(display, 1, True, CurrentTime);
+        fakeButton(display, 1, False, CurrentTime);
         XFlush(display);
         return;
     }
@@ -101,6 +109,7 @@ int main(int argc, char** argv) {
     long long launchNs = atoll(argv[2]);
     int videoX = atoi(argv[3]), videoY = atoi(argv[4]);
     int click = argc == 7;
+    if (click) OpenXtst();
     Display* display = XOpenDisplay(NULL);
     if (display == NULL) return 1;
     XSetErrorHandler(IgnoreErrors);
