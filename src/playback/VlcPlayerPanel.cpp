@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -37,6 +38,13 @@ bool sharedInstanceHasSound = true;
 bool preparedReference = false;
 // Guards the four above and loading the library: PrepareSharedInstance runs on a helper thread.
 std::mutex instanceMutex;
+
+// From the moment a preparation is started until it has ended: players made meanwhile do not
+// wait for it, they leave here what finishes their opening once it is done.
+bool preparing = false;
+std::vector<std::function<void()>> whenPrepared;
+// Guards the two above.
+std::mutex preparationMutex;
 
 // The window thread and the player threads note their calls in the one log.
 std::mutex callLogMutex;
@@ -115,10 +123,34 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
     SetCaption("");
     SetBevelOuter(framework::TBevelCut::bvNone);
 
-    mediaPlayer_ = nullptr;
-    media_ = nullptr;
-    eventManager_ = nullptr;
+    windowSystem_ = &platform::WindowSystem::Current();
+    mailbox_ = std::make_shared<Mailbox>();
+    mailbox_->Owner = this;
+    // While libvlc is still being made ready the form goes on being read and painted: the
+    // panel opens when libvlc is ready, or at its first command, whichever comes first.
+    {
+        std::lock_guard<std::mutex> lock(preparationMutex);
+        if (preparing) {
+            openPending_ = true;
+            whenPrepared.emplace_back([windowSystem = windowSystem_, mailbox = mailbox_] {
+                windowSystem->PostCall([mailbox] {
+                    if (mailbox->Owner != nullptr) mailbox->Owner->FinishOpening();
+                });
+            });
+            return;
+        }
+    }
+    Open();
+}
 
+// Window thread. Waits for a preparation that still runs.
+void TVlcPlayer::FinishOpening() {
+    if (!openPending_ || videoWindowLost_) return;
+    openPending_ = false;
+    Open();
+}
+
+void TVlcPlayer::Open() {
     std::unique_lock<std::mutex> instanceLock(instanceMutex);
     if (sharedInstance == nullptr) {
         LoadLibvlc();
@@ -147,16 +179,10 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
 
     mediaPlayer_ = VLC(libvlc_media_player_new)(sharedInstance);
     if (mediaPlayer_ == nullptr) return;
-    windowSystem_ = &platform::WindowSystem::Current();
-    mailbox_ = std::make_shared<Mailbox>();
-    mailbox_->Owner = this;
     playerThread_ = std::make_unique<PlayerThread>();
     // The panel has no parent yet while a form description is read, and a native child window
     // needs one: the binding is made as soon as the window can exist (see BindVideoWindow).
     if (Parent() != nullptr) BindVideoWindow();
-
-    media_ = nullptr;
-    eventManager_ = nullptr;
     AttachEvents();
 }
 
@@ -170,6 +196,8 @@ void TVlcPlayer::OpenSharedInstance() {
     lastError_ = error != nullptr ? error : "";
 }
 
+namespace {
+
 void PrepareSharedInstance() {
     std::lock_guard<std::mutex> lock(instanceMutex);
     if (sharedInstance != nullptr) return;
@@ -179,6 +207,31 @@ void PrepareSharedInstance() {
     if (sharedInstance == nullptr) return;
     ++instanceHolders;
     preparedReference = true;
+}
+
+// Whatever happened, the players waiting are told: one that finds no instance tries itself
+// and reports why.
+void EndPreparation() {
+    std::vector<std::function<void()>> waiting;
+    {
+        std::lock_guard<std::mutex> lock(preparationMutex);
+        preparing = false;
+        waiting.swap(whenPrepared);
+    }
+    for (const std::function<void()>& tell : waiting) tell();
+}
+
+}  // namespace
+
+std::jthread StartPreparingSharedInstance() {
+    {
+        std::lock_guard<std::mutex> lock(preparationMutex);
+        preparing = true;
+    }
+    return std::jthread([] {
+        PrepareSharedInstance();
+        EndPreparation();
+    });
 }
 
 TVlcPlayer::~TVlcPlayer() {
@@ -198,8 +251,10 @@ TVlcPlayer::~TVlcPlayer() {
     }
     mediaPlayer_ = nullptr;
     media_ = nullptr;
+    // One that never opened has nothing to give back, and need not wait for a preparation.
+    if (!holdsInstance_) return;
     std::lock_guard<std::mutex> instanceLock(instanceMutex);
-    if (Libvlc().libvlc_release != nullptr && holdsInstance_) {
+    if (Libvlc().libvlc_release != nullptr) {
         VLC(libvlc_release)(sharedInstance);
         holdsInstance_ = false;
         if (--instanceHolders == 0) sharedInstance = nullptr;
@@ -297,6 +352,7 @@ void TVlcPlayer::StopForLostWindow() {
 // --- commands ------------------------------------------------------------------------------------
 
 void TVlcPlayer::Play(const std::string& address) {
+    FinishOpening();
     if (mediaPlayer_ == nullptr) return;
     // The video may only go into the panel's own window: once that is gone, nothing plays.
     if (videoWindowLost_) return;
@@ -324,6 +380,7 @@ void TVlcPlayer::Play(const std::string& address) {
 }
 
 void TVlcPlayer::Stop() {
+    FinishOpening();
     if (mediaPlayer_ == nullptr) return;
     playerThread_->Post([player = mediaPlayer_] { VLC(libvlc_media_player_stop)(player); });
     // No output can come now; the next Play takes the retry up again.
@@ -331,6 +388,7 @@ void TVlcPlayer::Stop() {
 }
 
 void TVlcPlayer::PauseOrStop() {
+    FinishOpening();
     if (mediaPlayer_ == nullptr) return;
     playerThread_->Post([this] {
         if (GetState() == PlayerState::Playing)
@@ -342,6 +400,7 @@ void TVlcPlayer::PauseOrStop() {
 }
 
 void TVlcPlayer::Pause() {
+    FinishOpening();
     if (mediaPlayer_ == nullptr) return;
     // The state is read when the pause comes to run: after a Play still queued, the new stream
     // is opening, not playing, and must not be paused.
@@ -359,6 +418,7 @@ PlayerState TVlcPlayer::GetState() const {
 }
 
 void TVlcPlayer::SetAspectRatio(const std::string& ratio) {
+    FinishOpening();
     if (mediaPlayer_ == nullptr) return;
     playerThread_->Post([player = mediaPlayer_, ratio] {
         VLC(libvlc_video_set_aspect_ratio)(player, ratio.c_str());
@@ -366,18 +426,21 @@ void TVlcPlayer::SetAspectRatio(const std::string& ratio) {
 }
 
 void TVlcPlayer::SetMute(bool on) {
+    FinishOpening();
     if (mediaPlayer_ == nullptr) return;
     wantedMute_.store(on ? 1 : 0);
     RequestAudioSettings();
 }
 
 void TVlcPlayer::SetVolume(int level) {
+    FinishOpening();
     if (mediaPlayer_ == nullptr || level < 0 || level > 200) return;
     wantedVolume_.store(level);
     RequestAudioSettings();
 }
 
 void TVlcPlayer::WaitForCommands() {
+    FinishOpening();
     if (playerThread_ != nullptr) playerThread_->WaitUntilIdle();
 }
 

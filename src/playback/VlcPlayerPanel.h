@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/Event.h"
@@ -143,6 +144,8 @@ protected:
 private:
     struct Mailbox;
 
+    void Open();
+    void FinishOpening();
     void OpenSharedInstance();
     void BindVideoWindow();
     void AttachEvents();
@@ -167,6 +170,8 @@ private:
     LibvlcMedia* media_ = nullptr;
     LibvlcEventManager* eventManager_ = nullptr;
     std::string lastError_;
+    // Made while libvlc was still being made ready: the libvlc part opens when it is.
+    bool openPending_ = false;
     // Whether this panel holds one reference to the shared libvlc instance.
     bool holdsInstance_ = false;
     bool videoBound_ = false;
@@ -197,11 +202,13 @@ private:
 
 void RegisterPlayerClasses(framework::ClassRegistry& registry);
 
-// Loads libvlc and makes the players' shared instance ahead of the first player, which then
-// takes it over (and waits for it when it comes while this still runs). Opening libvlc reads
-// its whole plugin cache: a program calls this on a helper thread as it starts, so that the
-// work runs beside the window system's and the skin's. Without libvlc, or when the instance
-// cannot be made, it leaves everything to the first player, which reports why.
-void PrepareSharedInstance();
+// Loads libvlc and makes the players' shared instance on a helper thread, ahead of the first
+// player, which then takes it over. Opening libvlc reads its whole plugin cache: a program
+// starts this as it starts, so that the work runs beside the window system's and the skin's.
+// A player made meanwhile does not wait: it opens on the window thread when the preparation
+// ends (the window system must still be there then), or at its first command, which waits
+// for it. Without libvlc, or when the instance cannot be made, everything is left to the
+// player, which reports why.
+std::jthread StartPreparingSharedInstance();
 
 }  // namespace playback

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -201,7 +202,7 @@ TEST_F(VlcPlayerPanelTest, ReadyPanelShowsTheVersionAndBindsItsNativeWindowOnce)
 TEST_F(VlcPlayerPanelTest, AnInstanceMadeAheadIsTakenOverByTheFirstPlayer) {
     auto count = [&](const char* call) { return std::count(calls.begin(), calls.end(), call); };
     StartLog();
-    std::thread(playback::PrepareSharedInstance).join();
+    playback::StartPreparingSharedInstance().join();
     EXPECT_EQ(count("libvlc_new"), 1);
 
     auto* form = new framework::TForm(app.get());
@@ -218,6 +219,57 @@ TEST_F(VlcPlayerPanelTest, AnInstanceMadeAheadIsTakenOverByTheFirstPlayer) {
     EXPECT_EQ(count("libvlc_release"), 2);
     delete new TVlcPlayer(form);
     EXPECT_EQ(count("libvlc_new"), 2) << "a released instance must not be used again";
+}
+
+// Panels made while libvlc is still being made ready do not wait for it: one opens on the
+// window thread once the preparation ends, one that gets a command first opens then (waiting
+// for the preparation), and one that is gone by then is left alone.
+TEST_F(VlcPlayerPanelTest, PanelsMadeWhileLibvlcIsPreparedOpenWhenItIsReady) {
+    auto count = [&](const char* call) { return std::count(calls.begin(), calls.end(), call); };
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    playbackServices->Services().BeforeCall = [released](const std::string& name) {
+        if (name == "libvlc_new") released.wait();
+    };
+    StartLog();
+    std::jthread preparation = playback::StartPreparingSharedInstance();
+
+    auto* form = new framework::TForm(app.get());
+    form->SetBounds(10, 10, 400, 300);
+    auto* early = new TVlcPlayer(form);
+    auto* commanded = new TVlcPlayer(form);
+    auto* gone = new TVlcPlayer(form);
+    early->SetParent(form);
+    form->Show();
+    Pump();
+    for (TVlcPlayer* player : {early, commanded}) {
+        EXPECT_EQ(player->MediaPlayer(), nullptr) << "made while libvlc was not ready";
+        EXPECT_EQ(player->GetState(), PlayerState::NothingSpecial);
+        EXPECT_EQ(player->Caption(), "");
+    }
+    EXPECT_EQ(early->VideoWindow(), 0u);
+    delete gone;
+
+    std::jthread releaser([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        release.set_value();
+    });
+    commanded->SetVolume(50);
+    EXPECT_NE(commanded->MediaPlayer(), nullptr) << "a command waits for the preparation";
+    EXPECT_EQ(commanded->WantedVolume(), 50);
+    preparation.join();
+    playbackServices->Services().BeforeCall = nullptr;
+    EXPECT_EQ(early->MediaPlayer(), nullptr) << "opens on the window thread, not the helper";
+
+    Pump();
+    ASSERT_NE(early->MediaPlayer(), nullptr);
+    EXPECT_EQ(early->Caption(), playback::Libvlc().libvlc_get_version());
+    EXPECT_EQ(early->VideoWindow(), ws->NativeHandle(early->Handle()));
+    early->WaitForCommands();
+    commanded->WaitForCommands();
+    EXPECT_EQ(count("libvlc_new"), 1);
+    EXPECT_EQ(count("libvlc_media_player_new"), 2);
+    EXPECT_EQ(count("libvlc_retain"), 1) << "the first to open takes the prepared reference";
 }
 
 TEST_F(VlcPlayerPanelTest, PlayChoosesPathFormOnlyForAnExistingFile) {
