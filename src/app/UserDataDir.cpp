@@ -58,4 +58,12 @@ std::string UserDataDirectory(const std::string& programDir) {
     return own.string() + "/";
 }
 
+std::string UserCacheDirectory() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/telvaro/";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/telvaro/";
+    return "";
+}
+
 }  // namespace app

@@ -20,4 +20,8 @@ inline constexpr const char* InstalledMarker = "installed";
 // made or seeded.
 std::string UserDataDirectory(const std::string& programDir);
 
+// Where the program keeps what it can always make again (a cache), with a trailing "/":
+// $XDG_CACHE_HOME/telvaro, or ~/.cache/telvaro; empty when neither names a place. Not made here.
+std::string UserCacheDirectory();
+
 }  // namespace app

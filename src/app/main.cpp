@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
         // the skin, on a second core where there is one: the window is painted that much
         // sooner. They start after the X connection, which they would only slow down.
         std::jthread libvlcWarmUp = playback::StartPreparingSharedInstance();
-        std::jthread fontWarmUp(platform::FontLibrary::WarmUp);
+        if (const std::string cache = app::UserCacheDirectory(); !cache.empty())
+            platform::FontLibrary::UseLocationCache(cache + "face-locations");
+        std::jthread fontWarmUp([](std::stop_token stop) { platform::FontLibrary::WarmUp(stop); });
         framework::TApplication application;
         application.SetTitle("Telvaro");
         skin::StartSkinEngine(

@@ -17,6 +17,7 @@ struct FaceLocation {
     std::string Family;   // the family fontconfig actually gave us
     bool Bold = false;    // the file itself is bold (otherwise we embolden)
     bool Italic = false;  // the file itself is italic or oblique (otherwise we slant)
+    bool operator==(const FaceLocation&) const = default;
 };
 
 // The installed families to try, best first, for a face name the forms use. The forms were

@@ -1,10 +1,14 @@
 #include "platform/text/FontLibrary.h"
 
-#include <exception>
-
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/text/SymbolGlyphs.h"
 
@@ -17,6 +21,16 @@ constexpr int kLargestPixelSize = 1024;
 
 // Glyphs a face lacks come from here (it covers far more scripts than the metric clones).
 constexpr std::string_view kFallbackFamily = "DejaVu Sans";
+
+// How long after the start the location cache is brought up to date: fontconfig's first use
+// (several milliseconds of work) then competes neither with the start nor with the first
+// seconds of a stream.
+constexpr std::chrono::seconds kLocationCheckDelay{10};
+
+std::string& LocationCachePath() {
+    static std::string path;
+    return path;
+}
 
 std::string Lower(std::string_view text) {
     std::string result(text);
@@ -32,25 +46,82 @@ FontLibrary& FontLibrary::Instance() {
     return library;
 }
 
-void FontLibrary::WarmUp() {
+void FontLibrary::UseLocationCache(std::string path) { LocationCachePath() = std::move(path); }
+
+void FontLibrary::WarmUp(std::stop_token stop) {
     try {
         Instance().Face(FontSpec{});
     } catch (const std::exception&) {
         // Not here: whoever draws text first hears of it.
     }
+    if (LocationCachePath().empty()) return;
+    std::mutex waitMutex;
+    std::condition_variable_any wake;
+    std::unique_lock waitLock(waitMutex);
+    wake.wait_for(waitLock, stop, kLocationCheckDelay, [] { return false; });
+    if (!stop.stop_requested()) Instance().UpdateLocationCache();
 }
 
-FontLibrary::FontLibrary() : freeType_(std::make_shared<FreeTypeLibrary>()) {}
+FontLibrary::FontLibrary()
+    : freeType_(std::make_shared<FreeTypeLibrary>()), locations_(LocationCachePath()) {}
+
+FaceLocator& FontLibrary::Locator() {
+    if (!locator_) locator_ = std::make_unique<FaceLocator>();
+    return *locator_;
+}
+
+FaceLocation FontLibrary::LocateLocked(std::string_view face, bool bold, bool italic) {
+    const FaceLocationCache::Key key{Lower(face), bold, italic};
+    if (std::optional<FaceLocation> kept = locations_.Find(key)) {
+        answeredFromCache_ = true;
+        return *kept;
+    }
+    FaceLocation location = Locator().Locate(face, bold, italic);
+    if (locations_.Remember(key, location)) locationsChanged_ = true;
+    return location;
+}
+
+// fontconfig runs and the file is written without the lock: the window thread may need a face
+// meanwhile.
+void FontLibrary::UpdateLocationCache() {
+    std::vector<FaceLocationCache::Key> keys;
+    {
+        std::lock_guard lock(lock_);
+        if (answeredFromCache_) keys = locations_.Keys();
+    }
+    // fontconfig, on this thread, for the answers the cache gave.
+    std::unique_ptr<FaceLocator> fresh;
+    std::vector<std::pair<FaceLocationCache::Key, FaceLocation>> found;
+    if (!keys.empty()) {
+        try {
+            fresh = std::make_unique<FaceLocator>();
+            for (const FaceLocationCache::Key& key : keys)
+                found.emplace_back(key, fresh->Locate(key.Face, key.Bold, key.Italic));
+        } catch (const std::exception&) {
+            return;  // the cache stays as it is; the faces in use are unaffected
+        }
+    }
+    std::optional<FaceLocationCache> changed;
+    {
+        std::lock_guard lock(lock_);
+        for (const auto& [key, location] : found)
+            if (locations_.Remember(key, location)) locationsChanged_ = true;
+        if (!locator_ && fresh) locator_ = std::move(fresh);
+        if (locationsChanged_) changed = locations_;
+        locationsChanged_ = false;
+    }
+    if (changed) changed->Save();
+}
+
+FaceLocation FontLibrary::Locate(const FontSpec& font) {
+    std::lock_guard lock(lock_);
+    return LocateLocked(font.Face, font.Bold, font.Italic);
+}
 
 int FontLibrary::PixelSize(int height) {
     if (height == 0) return kDefaultPixelSize;
     const long magnitude = std::labs(long(height));
     return int(std::min<long>(magnitude, kLargestPixelSize));
-}
-
-FaceLocation FontLibrary::Locate(const FontSpec& font) const {
-    std::lock_guard lock(lock_);
-    return locator_.Locate(font.Face, font.Bold, font.Italic);
 }
 
 std::shared_ptr<FontFace> FontLibrary::Face(const FontSpec& font) {
@@ -64,7 +135,7 @@ std::shared_ptr<FontFace> FontLibrary::Face(const FontSpec& font) {
             auto face = std::make_shared<FontFace>(freeType_, SymbolFaceOf(font.Face), pixelSize);
             return faces_.emplace(key, std::move(face)).first->second;
         }
-        location = locator_.Locate(font.Face, font.Bold, font.Italic);
+        location = LocateLocked(font.Face, font.Bold, font.Italic);
     }
 
     // Loaded without our lock held: the fallback is looked up through this same function.

@@ -68,7 +68,8 @@ protected:
         fs::copy(TELVARO_PROGRAM_DIR, dir.Path(),
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         if (prepare) prepare(dir.Path());
-        std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.Path()};
+        std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.Path(),
+                                     "XDG_CACHE_HOME=" + config.Path()};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         program = std::make_unique<servicetest::ChildProcess>(dir / "telvaro",
                                                               std::vector<std::string>{}, env);
