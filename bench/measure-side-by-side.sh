@@ -13,7 +13,9 @@
 # (from strace, when installed), and the window thread's
 # block per station change over 100 changes of a live HTTP stream on the loopback address (a
 # small server here sends the test card paced at its own rate), read from the program's
-# opt-in station trace (TELVARO_STATION_TRACE).
+# opt-in station trace (TELVARO_STATION_TRACE). The program's starts are timed as every start
+# after its first use is: with its font location cache, made first by one run of ten seconds in a
+# private cache folder.
 set -euo pipefail
 build="${1:-build/release}"
 rounds="${2:-3}"
@@ -113,6 +115,19 @@ run_one() {
 }
 
 echo "video output: $output; libvlc options of both: ${options[*]:-none}"
+# The program keeps where it found its fonts in its cache folder, written once it has run ten
+# seconds: a private one here, made by one such run first, as after any real first use.
+export XDG_CACHE_HOME="$work/cache"
+fresh_program
+XDG_CONFIG_HOME="$work/config" "$work/program/telvaro" >/dev/null 2>&1 &
+program=$!
+for _ in $(seq 1 150); do
+    [ -e "$XDG_CACHE_HOME/telvaro/face-locations" ] && break
+    sleep 0.1
+done
+kill "$program"
+wait "$program" 2>/dev/null || true
+[ -e "$XDG_CACHE_HOME/telvaro/face-locations" ] || echo "note: the program kept no font locations"
 # Round 0 warms the machine up (the first start on a fresh X server, after the machine idled, is
 # now and then a few hundred milliseconds late, whichever player it is) and is not counted.
 for round in $(seq 0 "$rounds"); do
