@@ -74,13 +74,13 @@ TEST_F(FaceLocationCacheTest, ADamagedFileLosesOnlyWhatDoesNotRead) {
     const std::string good = saved.substr(saved.find('\n') + 1);
     const std::string f = face.string();
     const std::vector<std::string> damaged = {
-        "arial\t0\t0\t" + f + "\t0\tFace\t0\t0\t1",                // a field short
-        "arial\t0\t0\t" + f + "\t0\tFace\t0\t0\t1\t2\t3",          // a field over
-        "arial\t2\t0\t" + f + "\t0\tFace\t0\t0\t1\t2",             // not a flag
-        "arial\t0\t0\tFace-Regular.ttf\t0\tFace\t0\t0\t1\t2",      // not an absolute path
-        "arial\t0\t0\t" + f + "\t-1\tFace\t0\t0\t1\t2",            // no such face index
-        "arial\t0\t0\t" + f + "\t0\tFace\t0\t0\tbig\t2",           // not a number
-        "\t0\t0\t" + f + "\t0\tFace\t0\t0\t1\t2",                  // no face name
+        "arial\t0\t0\t" + f + "\t0\tFace\t0\t0\t1",            // a field short
+        "arial\t0\t0\t" + f + "\t0\tFace\t0\t0\t1\t2\t3",      // a field over
+        "arial\t2\t0\t" + f + "\t0\tFace\t0\t0\t1\t2",         // not a flag
+        "arial\t0\t0\tFace-Regular.ttf\t0\tFace\t0\t0\t1\t2",  // not an absolute path
+        "arial\t0\t0\t" + f + "\t-1\tFace\t0\t0\t1\t2",        // no such face index
+        "arial\t0\t0\t" + f + "\t0\tFace\t0\t0\tbig\t2",       // not a number
+        "\t0\t0\t" + f + "\t0\tFace\t0\t0\t1\t2",              // no face name
         "",
     };
     std::string text = "face locations 1\n";
@@ -92,7 +92,8 @@ TEST_F(FaceLocationCacheTest, ADamagedFileLosesOnlyWhatDoesNotRead) {
     // Not this file at all: nothing is read from it.
     Write(cacheFile, "face locations 2\n" + good);
     EXPECT_TRUE(FaceLocationCache(cacheFile.string()).Keys().empty());
-    Write(cacheFile, "face locations 1\n" + std::string(std::size_t{300} * 1024, 'x') + "\n" + good);
+    Write(cacheFile,
+          "face locations 1\n" + std::string(std::size_t{300} * 1024, 'x') + "\n" + good);
     EXPECT_TRUE(FaceLocationCache(cacheFile.string()).Keys().empty());
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/text/FaceLocationCache.h"
@@ -38,9 +39,14 @@ TEST(FontLibraryLocationCacheTest, AStartAnswersFromTheCacheAndTheUpdateCorrects
     const FaceLocation sans = fontconfig.Locate("MS Sans Serif", false, false);
     const FaceLocation mono = fontconfig.Locate("Courier New", false, false);
     ASSERT_NE(sans.File, mono.File);
+    // And a kept location whose file no longer holds a face (same size and time as noted).
+    const fs::path notAFace = fs::path(pattern) / "Tahoma-Bold.ttf";
+    std::ofstream(notAFace) << "not a face";
     {
         FaceLocationCache earlier(cacheFile.string());
         ASSERT_TRUE(earlier.Remember({"ms sans serif", false, false}, mono));
+        ASSERT_TRUE(earlier.Remember({"tahoma", true, false},
+                                     FaceLocation{notAFace.string(), 0, "Tahoma", true, false}));
         ASSERT_TRUE(earlier.Save());
     }
 
@@ -49,6 +55,9 @@ TEST(FontLibraryLocationCacheTest, AStartAnswersFromTheCacheAndTheUpdateCorrects
     EXPECT_EQ(library.Locate(Font("MS Sans Serif")).File, mono.File) << "taken from the cache";
     const auto loaded = library.Face(Font("MS Sans Serif"));
     const FaceLocation bold = library.Locate(Font("MS Sans Serif", true));
+    ASSERT_NO_THROW(library.Face(Font("Tahoma", true))) << "fontconfig finds the face instead";
+    EXPECT_EQ(library.Locate(Font("Tahoma", true)).File,
+              fontconfig.Locate("Tahoma", true, false).File);
 
     library.UpdateLocationCache();
     EXPECT_EQ(library.Face(Font("MS Sans Serif")), loaded) << "a loaded face stays for this run";

@@ -30,9 +30,9 @@ struct FileStamp {
 std::optional<FileStamp> StampOf(const std::string& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return FileStamp{static_cast<std::int64_t>(info.st_size),
-                     static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                         info.st_mtim.tv_nsec};
+    return FileStamp{
+        static_cast<std::int64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 std::vector<std::string_view> SplitTabs(std::string_view line) {
@@ -59,9 +59,7 @@ bool ReadFlag(std::string_view text, bool& value) {
 }
 
 // A name that would break the line apart is not written down.
-bool Writable(const std::string& text) {
-    return text.find_first_of("\t\n\r") == std::string::npos;
-}
+bool Writable(const std::string& text) { return text.find_first_of("\t\n\r") == std::string::npos; }
 
 }  // namespace
 
@@ -84,13 +82,12 @@ void FaceLocationCache::Read() {
         FaceLocation& location = entry.Location;
         location.File = std::string(fields[3]);
         location.Family = std::string(fields[5]);
-        const bool read = !key.Face.empty() && ReadFlag(fields[1], key.Bold) &&
-                          ReadFlag(fields[2], key.Italic) && location.File.starts_with('/') &&
-                          ReadNumber(fields[4], location.Index) && location.Index >= 0 &&
-                          ReadFlag(fields[6], location.Bold) &&
-                          ReadFlag(fields[7], location.Italic) &&
-                          ReadNumber(fields[8], entry.Size) &&
-                          ReadNumber(fields[9], entry.ModifiedNs);
+        const bool read =
+            !key.Face.empty() && ReadFlag(fields[1], key.Bold) && ReadFlag(fields[2], key.Italic) &&
+            location.File.starts_with('/') && ReadNumber(fields[4], location.Index) &&
+            location.Index >= 0 && ReadFlag(fields[6], location.Bold) &&
+            ReadFlag(fields[7], location.Italic) && ReadNumber(fields[8], entry.Size) &&
+            ReadNumber(fields[9], entry.ModifiedNs);
         if (read) entries_[std::move(key)] = std::move(entry);
     }
 }
@@ -105,14 +102,13 @@ std::optional<FaceLocation> FaceLocationCache::Find(const Key& key) const {
 }
 
 bool FaceLocationCache::Remember(const Key& key, const FaceLocation& location) {
-    if (!Writable(key.Face) || !Writable(location.File) || !Writable(location.Family))
-        return false;
+    if (!Writable(key.Face) || !Writable(location.File) || !Writable(location.Family)) return false;
     const std::optional<FileStamp> stamp = StampOf(location.File);
     if (!stamp) return false;
     Entry entry{location, stamp->Size, stamp->ModifiedNs};
     auto it = entries_.find(key);
-    if (it != entries_.end() && it->second.Location == location &&
-        it->second.Size == entry.Size && it->second.ModifiedNs == entry.ModifiedNs)
+    if (it != entries_.end() && it->second.Location == location && it->second.Size == entry.Size &&
+        it->second.ModifiedNs == entry.ModifiedNs)
         return false;
     entries_[key] = std::move(entry);
     return true;

@@ -70,9 +70,10 @@ FaceLocator& FontLibrary::Locator() {
     return *locator_;
 }
 
-FaceLocation FontLibrary::LocateLocked(std::string_view face, bool bold, bool italic) {
+FaceLocation FontLibrary::LocateLocked(std::string_view face, bool bold, bool italic,
+                                       bool useCache) {
     const FaceLocationCache::Key key{Lower(face), bold, italic};
-    if (std::optional<FaceLocation> kept = locations_.Find(key)) {
+    if (std::optional<FaceLocation> kept = locations_.Find(key); kept && useCache) {
         answeredFromCache_ = true;
         return *kept;
     }
@@ -146,8 +147,23 @@ std::shared_ptr<FontFace> FontLibrary::Face(const FontSpec& font) {
         fallbackSpec.Face = std::string(kFallbackFamily);
         fallback = Face(fallbackSpec);
     }
-    auto face = std::make_shared<FontFace>(freeType_, location, pixelSize, font.Bold, font.Italic,
-                                           std::move(fallback));
+    auto load = [&](const FaceLocation& at) {
+        return std::make_shared<FontFace>(freeType_, at, pixelSize, font.Bold, font.Italic,
+                                          fallback);
+    };
+    std::shared_ptr<FontFace> face;
+    try {
+        face = load(location);
+    } catch (const std::exception&) {
+        // A kept location whose file no longer holds a face that loads: fontconfig decides.
+        FaceLocation found;
+        {
+            std::lock_guard lock(lock_);
+            found = LocateLocked(font.Face, font.Bold, font.Italic, false);
+        }
+        if (found == location) throw;
+        face = load(found);
+    }
     std::lock_guard lock(lock_);
     return faces_.try_emplace(key, std::move(face)).first->second;
 }

@@ -57,7 +57,8 @@ private:
     FontLibrary();
 
     // Both with lock_ held.
-    FaceLocation LocateLocked(std::string_view face, bool bold, bool italic);
+    // Without `useCache`, fontconfig answers (and its answer is kept).
+    FaceLocation LocateLocked(std::string_view face, bool bold, bool italic, bool useCache = true);
     FaceLocator& Locator();
 
     using Key = std::tuple<std::string, int, bool, bool>;
