@@ -40,7 +40,8 @@ enum class NativeEventKind {
     KeyDown,
     KeyUp,
     CloseRequest,  // the window manager asks the window to close
-    Exposed,       // the surface content was lost; present it again
+    Exposed,       // the display lost part of the surface (Bounds) and the backend has shown
+                   // its own copy of the last presented pixels there again
     Moved,         // the window manager moved the surface (Bounds holds the screen rectangle)
     FocusIn,
     FocusOut,

@@ -547,9 +547,9 @@ void WindowSystem::HandleNativeEvent(const NativeEvent& e) {
             if (!IsNull(root) && IsEnabled(root)) SendMessage(root, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         }
-        case NativeEventKind::Exposed:
-            compositor_->PresentAgain(windows_->WindowOfSurface(e.Surface));
-            break;
+        // The backend has shown its copy of the pixels again: presenting the whole surface once
+        // more would only repeat it (two exposures come with every window that maps).
+        case NativeEventKind::Exposed: break;
         case NativeEventKind::Moved: HandleSurfaceMoved(e); break;
         case NativeEventKind::FocusIn: {
             WindowHandle root = windows_->WindowOfSurface(e.Surface);
