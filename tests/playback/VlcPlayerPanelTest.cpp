@@ -257,8 +257,8 @@ TEST_F(VlcPlayerPanelTest, PanelsMadeWhileLibvlcIsPreparedOpenWhenItIsReady) {
     commanded->SetVolume(50);
     EXPECT_NE(commanded->MediaPlayer(), nullptr) << "a command waits for the preparation";
     EXPECT_EQ(commanded->WantedVolume(), 50);
+    // The listener stays: the player threads call it meanwhile, and it no longer holds anyone up.
     preparation.join();
-    playbackServices->Services().BeforeCall = nullptr;
     EXPECT_EQ(early->MediaPlayer(), nullptr) << "opens on the window thread, not the helper";
 
     Pump();
