@@ -125,7 +125,7 @@ for _ in $(seq 1 150); do
     [ -e "$XDG_CACHE_HOME/telvaro/face-locations" ] && break
     sleep 0.1
 done
-kill "$program"
+kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 [ -e "$XDG_CACHE_HOME/telvaro/face-locations" ] || echo "note: the program kept no font locations"
 # Round 0 warms the machine up (the first start on a fresh X server, after the machine idled, is
@@ -200,7 +200,7 @@ sleep 10
 after=$(ticks "$program")
 switchesAfter=$(switches "$program")
 other_switches "$program" >"$work/others-after"
-kill "$program"
+kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 rate() { awk -v d="$1" 'BEGIN { printf "%.1f", d / 10 }'; }
 echo "idle: CPU $(percent $((after - before)) 10) % of a core; wake-ups a second:" \
@@ -284,7 +284,7 @@ for _ in $(seq 100); do
     sleep 0.3
 done
 sleep 2
-kill "$program"
+kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 # The q-quantile of the numbers on standard input.
 quantile() { sort -n | awk -v q="$1" '{ a[NR] = $1 } END { i = int(NR * q) + 1; if (i > NR) i = NR; printf "%.2f", a[i] }'; }
