@@ -366,29 +366,20 @@ void WindowSystem::ShowWindow(WindowHandle h, bool show) {
 }
 
 // A window with a surface of its own appears or goes: its surface follows, painted first, and
-// a top-level window takes or gives up the activation. It takes it before its first paint, so
-// that the frame is painted once, already active, and not again a moment later; the focus of
-// the display follows once the surface is on the screen.
+// a top-level window takes or gives up the activation.
 void WindowSystem::ShowSurfaceRoot(WindowHandle h, bool show) {
-    const Window& shown = Get(h);
-    const bool topLevel = WindowTable::IsTopLevel(shown);
-    const bool popup = (shown.Style & WS_POPUP) && (shown.Style & WS_CAPTION) != WS_CAPTION;
-    const bool activates = show && topLevel && !popup;
-    if (activates) {
-        input_->Activate(h, false);
-        // An activation handler may have hidden or destroyed the window.
-        if (!IsWindow(h) || !Get(h).Visible()) return;
-    }
     Window& s = Get(h);
     if (show) {
         RedrawAll(h);
         compositor_->PaintRoot(h);
         // Stacking: shown windows come to the top of their band.
-        if (topLevel) BringToTop(h);
+        if (WindowTable::IsTopLevel(s)) BringToTop(h);
     }
     backend_->Show(s.Surface, show);
-    if (activates && input_->Active() == h) backend_->SetFocus(s.Surface);
-    if (!show && topLevel) input_->Deactivate(h);
+    if (!WindowTable::IsTopLevel(s)) return;
+    const bool popup = (s.Style & WS_POPUP) && (s.Style & WS_CAPTION) != WS_CAPTION;
+    if (show && !popup) input_->Activate(h, false);
+    if (!show) input_->Deactivate(h);
 }
 
 // A hidden window cannot keep the focus or the capture.

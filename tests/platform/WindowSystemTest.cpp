@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -239,28 +238,6 @@ TEST_F(Fixture, HooksSeeCreationActivationAndDestruction) {
     ws->ShowWindow(h, true);
     ws->DestroyWindow(h);
     EXPECT_EQ(log, (std::vector<std::string>{"3", "5", "4"}));
-}
-
-// A window that is shown takes the activation before it is painted: its frame is painted once,
-// already active, not once inactive and again a moment later.
-TEST_F(Fixture, AShownWindowIsActiveBeforeItsFirstPaintAndIsPaintedOnce) {
-    std::vector<std::string> log;
-    WindowHandle h = TopLevel(Rect::FromSize(0, 0, 100, 100));
-    WndProcRef original = ws->GetWindowProc(h);
-    ws->SetWindowProc(h, MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) {
-                          if (m == WM_NCACTIVATE) log.push_back(wp ? "active" : "inactive");
-                          if (m == WM_NCPAINT) log.push_back("frame");
-                          if (m == WM_PAINT) log.push_back("client");
-                          return WindowSystem::CallWindowProc(original, w, m, wp, lp);
-                      }));
-    ws->ShowWindow(h, true);
-    ws->PaintAll();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.front(), "active");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "frame"), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "client"), 1);
-    EXPECT_EQ(ws->GetActiveWindow(), h);
-    ws->DestroyWindow(h);  // while the procedure's captures live
 }
 
 TEST_F(Fixture, WindowRegionClipsPaintingAndMouse) {
