@@ -21,7 +21,19 @@ namespace {
 
 using apptest::FormTVFixture;
 
-class FormTVTest : public FormTVFixture {};
+class FormTVTest : public FormTVFixture {
+protected:
+    // What the screen shows where the control is, row by row.
+    std::vector<platform::Pixel> OnScreen(const framework::TControl& control) {
+        const platform::Point corner = control.ClientToScreen({0, 0});
+        const platform::Bitmap32 screen = backend->Screenshot();
+        std::vector<platform::Pixel> pixels;
+        for (int y = 0; y < control.Height(); ++y)
+            for (int x = 0; x < control.Width(); ++x)
+                pixels.push_back(screen.GetPixel(corner.X + x, corner.Y + y));
+        return pixels;
+    }
+};
 
 TEST_F(FormTVTest, NormalStartShowsTheLayoutWithTheFirstStation) {
     StartProgram();
@@ -243,15 +255,7 @@ TEST_F(FormTVTest, TabWalksTheLayoutOrderAndKeysWorkTheFocusedControl) {
     // The focused button shows it: its picture differs from the one it has unfocused.
     form->btnPrev->SetFocus();
     Pump();
-    platform::Point corner = form->btnPlay->ClientToScreen({0, 0});
-    auto picture = [&] {
-        platform::Bitmap32 screen = backend->Screenshot();
-        std::vector<platform::Pixel> pixels;
-        for (int y = 0; y < form->btnPlay->Height(); ++y)
-            for (int x = 0; x < form->btnPlay->Width(); ++x)
-                pixels.push_back(screen.GetPixel(corner.X + x, corner.Y + y));
-        return pixels;
-    };
+    auto picture = [&] { return OnScreen(*form->btnPlay); };
     auto unfocused = picture();
     form->btnPlay->SetFocus();
     Pump();
@@ -278,15 +282,7 @@ TEST_F(FormTVTest, QuickClickOnPlayActsAtOnceAndFlashesThePressedButton) {
     StartProgram();
     const platform::Point middle =
         form->btnPlay->ClientToScreen({form->btnPlay->Width() / 2, form->btnPlay->Height() / 2});
-    const platform::Point corner = form->btnPlay->ClientToScreen({0, 0});
-    auto picture = [&] {
-        platform::Bitmap32 screen = backend->Screenshot();
-        std::vector<platform::Pixel> pixels;
-        for (int y = 0; y < form->btnPlay->Height(); ++y)
-            for (int x = 0; x < form->btnPlay->Width(); ++x)
-                pixels.push_back(screen.GetPixel(corner.X + x, corner.Y + y));
-        return pixels;
-    };
+    auto picture = [&] { return OnScreen(*form->btnPlay); };
     backend->MoveMouse(middle);
     Advance(300);
     ClickAt(middle);
