@@ -23,15 +23,22 @@ bool KeepsFilesBesideItself(const std::string& programDir) {
     return ::access(programDir.c_str(), W_OK) == 0;
 }
 
-fs::path DataHome() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // A relative XDG_DATA_HOME names no fixed place: it is not used.
+// An XDG base folder: the variable's folder, else `inHome` under HOME; empty when neither names
+// one. A relative path names no fixed place: it is not used.
+fs::path XdgBase(const char* variable, const fs::path& inHome) {
+    const char* xdg = std::getenv(variable);
     if (xdg != nullptr && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/')
+    if (home == nullptr || home[0] != '/') return {};
+    return fs::path(home) / inHome;
+}
+
+fs::path DataHome() {
+    fs::path base = XdgBase("XDG_DATA_HOME", fs::path(".local") / "share");
+    if (base.empty())
         throw std::runtime_error(
             "Neither XDG_DATA_HOME nor HOME names a folder for the user's files");
-    return fs::path(home) / ".local" / "share";
+    return base;
 }
 
 // A shipped file the user has no copy of yet is copied over whole or not at all.
@@ -59,11 +66,8 @@ std::string UserDataDirectory(const std::string& programDir) {
 }
 
 std::string UserCacheDirectory() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/telvaro/";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/telvaro/";
-    return "";
+    const fs::path base = XdgBase("XDG_CACHE_HOME", ".cache");
+    return base.empty() ? "" : (base / "telvaro").string() + "/";
 }
 
 }  // namespace app
