@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         std::jthread libvlcWarmUp = playback::StartPreparingSharedInstance();
         if (const std::string cache = app::UserCacheDirectory(); !cache.empty())
             platform::FontLibrary::UseLocationCache(cache + "face-locations");
-        std::jthread fontWarmUp([](std::stop_token stop) { platform::FontLibrary::WarmUp(stop); });
+        std::jthread fontWarmUp(platform::FontLibrary::WarmUp);
         framework::TApplication application;
         application.SetTitle("Telvaro");
         skin::StartSkinEngine(

@@ -73,9 +73,11 @@ FaceLocator& FontLibrary::Locator() {
 FaceLocation FontLibrary::LocateLocked(std::string_view face, bool bold, bool italic,
                                        bool useCache) {
     const FaceLocationCache::Key key{Lower(face), bold, italic};
-    if (std::optional<FaceLocation> kept = locations_.Find(key); kept && useCache) {
-        answeredFromCache_ = true;
-        return *kept;
+    if (useCache) {
+        if (std::optional<FaceLocation> kept = locations_.Find(key)) {
+            answeredFromCache_ = true;
+            return *kept;
+        }
     }
     FaceLocation location = Locator().Locate(face, bold, italic);
     if (locations_.Remember(key, location)) locationsChanged_ = true;

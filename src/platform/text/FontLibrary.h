@@ -56,8 +56,7 @@ public:
 private:
     FontLibrary();
 
-    // Both with lock_ held.
-    // Without `useCache`, fontconfig answers (and its answer is kept).
+    // Both with lock_ held. Without `useCache` fontconfig answers, and its answer is kept.
     FaceLocation LocateLocked(std::string_view face, bool bold, bool italic, bool useCache = true);
     FaceLocator& Locator();
 
@@ -70,7 +69,7 @@ private:
     // Whether an answer came from locations_, and whether it holds answers not written yet.
     bool answeredFromCache_ = false;
     bool locationsChanged_ = false;
-    std::mutex lock_;  // guards everything above but freeType_, and faces_
+    std::mutex lock_;  // guards faces_ and everything above but freeType_
     std::map<Key, std::shared_ptr<FontFace>> faces_;
 };
 
