@@ -14,8 +14,8 @@
 # block per station change over 100 changes of a live HTTP stream on the loopback address (a
 # small server here sends the test card paced at its own rate), read from the program's
 # opt-in station trace (TELVARO_STATION_TRACE). The program's starts are timed as every start
-# after its first use is: with its font location cache, made first by one run of ten seconds in a
-# private cache folder.
+# after its first use is: with its font location cache and its list of the libvlc modules to load
+# ahead, made first by one run of ten seconds that plays the card, in a private cache folder.
 set -euo pipefail
 build="${1:-build/release}"
 rounds="${2:-3}"
@@ -116,9 +116,13 @@ run_one() {
 
 echo "video output: $output; libvlc options of both: ${options[*]:-none}"
 # The program keeps where it found its fonts in its cache folder, written once it has run ten
-# seconds: a private one here, made by one such run first, as after any real first use.
+# seconds, and the libvlc modules its playing needed, written as it ends: a private cache folder
+# here, made by one such run first that plays the card, as after any real first use.
 export XDG_CACHE_HOME="$work/cache"
 fresh_program
+"$build/bench/FrameProbe" "Telvaro 2.0 FREE" "$(date +%s%N)" 3 25 $((3 + 318)) $((25 + 372)) \
+    >/dev/null &
+pids+=($!)
 XDG_CONFIG_HOME="$work/config" "$work/program/telvaro" >/dev/null 2>&1 &
 program=$!
 for _ in $(seq 1 150); do
@@ -128,6 +132,7 @@ done
 kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 [ -e "$XDG_CACHE_HOME/telvaro/face-locations" ] || echo "note: the program kept no font locations"
+[ -e "$XDG_CACHE_HOME/telvaro/libvlc-modules" ] || echo "note: the program kept no libvlc modules"
 # Round 0 warms the machine up (the first start on a fresh X server, after the machine idled, is
 # now and then a few hundred milliseconds late, whichever player it is) and is not counted.
 for round in $(seq 0 "$rounds"); do

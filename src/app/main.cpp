@@ -48,9 +48,11 @@ int main(int argc, char** argv) {
         // libvlc and the fonts get ready on helper threads while this one reads the form and
         // the skin, on a second core where there is one: the window is painted that much
         // sooner. They start after the X connection, which they would only slow down.
-        std::jthread libvlcWarmUp = playback::StartPreparingSharedInstance();
-        if (const std::string cache = app::UserCacheDirectory(); !cache.empty())
+        if (const std::string cache = app::UserCacheDirectory(); !cache.empty()) {
+            playback::KeepModuleList(cache + "libvlc-modules");
             platform::FontLibrary::UseLocationCache(cache + "face-locations");
+        }
+        std::jthread libvlcWarmUp = playback::StartPreparingSharedInstance();
         std::jthread fontWarmUp(platform::FontLibrary::WarmUp);
         framework::TApplication application;
         application.SetTitle("Telvaro");

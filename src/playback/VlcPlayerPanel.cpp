@@ -1,5 +1,6 @@
 #include "playback/VlcPlayerPanel.h"
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "platform/FileAddress.h"
 #include "platform/WindowSystem.h"
 #include "playback/AudioOutput.h"
+#include "playback/LibvlcModuleList.h"
 #include "playback/PlaybackServices.h"
 #include "playback/VideoOutput.h"
 #include "playback/VlcLibrary.h"
@@ -45,6 +47,12 @@ bool preparing = false;
 std::vector<std::function<void()>> whenPrepared;
 // Guards the two above.
 std::mutex preparationMutex;
+
+// Where the modules libvlc loads are noted for the next start; empty keeps no list. Guarded by
+// preparationMutex.
+std::string moduleListPath;
+// Whether any player was given something to play: only then did libvlc load what a stream needs.
+std::atomic<bool> mediaOpened = false;
 
 // The window thread and the player threads note their calls in the one log.
 std::mutex callLogMutex;
@@ -221,16 +229,46 @@ void EndPreparation() {
     for (const std::function<void()>& tell : waiting) tell();
 }
 
+// Loads the modules the last run's streams needed, after the instance is handed over: the
+// window thread does not wait for this, libvlc's own loading of a module does, and finds less
+// to do.
+std::string ModuleListPath() {
+    std::lock_guard<std::mutex> lock(preparationMutex);
+    return moduleListPath;
+}
+
+void WarmUpModules(const std::stop_token& stop) {
+    const std::string path = ModuleListPath();
+    if (!path.empty()) PreloadModules(ReadModuleList(path, LoadedPluginFolder()), stop);
+}
+
+// The last instance is about to go: libvlc still has its modules loaded, and the list is
+// written when they differ from the one read (or it was too old to be read).
+void NoteModulesLoaded() {
+    const std::string path = ModuleListPath();
+    if (path.empty() || !mediaOpened) return;
+    const std::string folder = LoadedPluginFolder();
+    const std::vector<std::string> loaded = LoadedModules(folder);
+    if (!loaded.empty() && loaded != ReadModuleList(path, folder)) WriteModuleList(path, loaded);
+}
+
 }  // namespace
+
+void KeepModuleList(std::string path) {
+    std::lock_guard<std::mutex> lock(preparationMutex);
+    moduleListPath = std::move(path);
+    mediaOpened = false;
+}
 
 std::jthread StartPreparingSharedInstance() {
     {
         std::lock_guard<std::mutex> lock(preparationMutex);
         preparing = true;
     }
-    return std::jthread([] {
+    return std::jthread([](const std::stop_token& stop) {
         PrepareSharedInstance();
         EndPreparation();
+        WarmUpModules(stop);
     });
 }
 
@@ -255,6 +293,7 @@ TVlcPlayer::~TVlcPlayer() {
     if (!holdsInstance_) return;
     std::lock_guard<std::mutex> instanceLock(instanceMutex);
     if (Libvlc().libvlc_release != nullptr) {
+        if (instanceHolders == 1) NoteModulesLoaded();
         VLC(libvlc_release)(sharedInstance);
         holdsInstance_ = false;
         if (--instanceHolders == 0) sharedInstance = nullptr;
@@ -357,6 +396,7 @@ void TVlcPlayer::Play(const std::string& address) {
     // The video may only go into the panel's own window: once that is gone, nothing plays.
     if (videoWindowLost_) return;
     BindVideoWindow();
+    mediaOpened = true;
     // Making the media only fills in a description: cheap, and done here so that Media() is
     // the new one as soon as Play returns.
     LibvlcMedia* next =

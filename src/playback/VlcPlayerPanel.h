@@ -208,7 +208,14 @@ void RegisterPlayerClasses(framework::ClassRegistry& registry);
 // A player made meanwhile does not wait: it opens on the window thread when the preparation
 // ends (the window system must still be there then), or at its first command, which waits
 // for it. Without libvlc, or when the instance cannot be made, everything is left to the
-// player, which reports why.
+// player, which reports why. With a module list kept (below), the helper then goes on to load the
+// modules listed.
 std::jthread StartPreparingSharedInstance();
+
+// Where the libvlc modules a run needed are written down for the next start (see
+// LibvlcModuleList.h): when the last player goes, if anything was played, the modules libvlc has
+// loaded then. An empty path keeps no list (so it is until this is called). Call it before the
+// preparation starts.
+void KeepModuleList(std::string path);
 
 }  // namespace playback

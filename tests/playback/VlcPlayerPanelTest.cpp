@@ -34,6 +34,7 @@
 #include "framework/Forms.h"
 #include "framework/PropertyTable.h"
 #include "framework/support/HeadlessApp.h"
+#include "playback/LibvlcModuleList.h"
 #include "playback/PlaybackServices.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
@@ -424,6 +425,37 @@ TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Pump();  // a batch libvlc reported just before the detach finds no one
     EXPECT_EQ(late, seen) << "a handler ran after the panel was gone";
+}
+
+// A run that played writes down the modules libvlc had loaded when its last player went (one
+// that played nothing writes nothing), and the next preparation loads those ahead, before any
+// player opens a stream.
+TEST_F(VlcPlayerPanelTest, APlayedRunListsItsModulesAndTheNextPreparationLoadsThemAhead) {
+    const fs::path list = root / "cache" / "libvlc-modules";
+    playback::KeepModuleList(list.string());
+    delete PlayerOnForm();
+    EXPECT_FALSE(fs::exists(list)) << "nothing was played";
+
+    TVlcPlayer* player = PlayerOnForm();
+    player->Play((root / "tone.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
+    const std::string folder = playback::LoadedPluginFolder();
+    ASSERT_FALSE(folder.empty());
+    delete player;
+    const std::vector<std::string> listed = playback::ReadModuleList(list.string(), folder);
+    const std::string demuxer = folder + "/demux/libwav_plugin.so";
+    EXPECT_NE(std::find(listed.begin(), listed.end(), demuxer), listed.end())
+        << "the tone's demuxer is listed, among " << listed.size();
+    std::vector<std::string> loaded = playback::LoadedModules(folder);
+    ASSERT_EQ(std::count(loaded.begin(), loaded.end(), demuxer), 0)
+        << "libvlc unloads its modules with its instance";
+
+    playback::StartPreparingSharedInstance().join();
+    loaded = playback::LoadedModules(folder);
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), demuxer), loaded.end())
+        << "loaded ahead by the preparation";
+    playback::KeepModuleList("");
+    delete PlayerOnForm();  // gives the prepared instance back
 }
 
 // libvlc takes any word that is not an option as a playlist item and goes probing it: given
