@@ -2,7 +2,8 @@
  * launch time, when it was first painted and when the test card's first frame showed in its
  * video area.
  *
- *   FrameProbe <window name> <launch, ns since the epoch> <video x> <video y> [click x y]
+ *   FrameProbe <window name> <launch, ns since the epoch> <video x> <video y>
+ *              [click x y [click delay ms]]
  *
  * The video area's origin is given relative to the window. Painted: the window is viewable and
  * the point to click, or without one the middle of its video area, is no longer the root's
@@ -12,7 +13,9 @@
  * program's play button. The click goes through the XTEST extension from this process, as a
  * press and a release at once, so that no helper program's start-up is counted; libXtst is
  * opened at run time (it comes with xdotool, its headers need not be installed), and xdotool is
- * the fallback. Prints "painted_ms=<n> frame_ms=<n>"; gives up after 20 s. */
+ * the fallback. With a delay it clicks that much later instead, as a user does who looks first.
+ * Prints "painted_ms=<n> clicked_ms=<n> frame_ms=<n>" (clicked_ms -1 without a click); gives up
+ * after 20 s. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
@@ -100,22 +103,24 @@ static int IgnoreErrors(Display* display, XErrorEvent* error) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 5 && argc != 7) {
-        fprintf(stderr, "usage: %s <name> <launch-ns> <video-x> <video-y> [click-x click-y]\n",
+    if (argc != 5 && argc != 7 && argc != 8) {
+        fprintf(stderr,
+                "usage: %s <name> <launch-ns> <video-x> <video-y> [click-x click-y [delay-ms]]\n",
                 argv[0]);
         return 2;
     }
     const char* name = argv[1];
     long long launchNs = atoll(argv[2]);
     int videoX = atoi(argv[3]), videoY = atoi(argv[4]);
-    int click = argc == 7;
+    int click = argc >= 7;
+    int clickDelayMs = argc == 8 ? atoi(argv[7]) : 0;
     if (click) OpenXtst();
     Display* display = XOpenDisplay(NULL);
     if (display == NULL) return 1;
     XSetErrorHandler(IgnoreErrors);
     Window root = DefaultRootWindow(display);
     Window window = 0;
-    double painted = -1, frame = -1;
+    double painted = -1, clicked = -1, frame = -1;
     while (frame < 0 && MsSince(launchNs) < 20000) {
         if (window == 0) window = FindNamed(display, root, name);
         XWindowAttributes attributes;
@@ -126,11 +131,16 @@ int main(int argc, char** argv) {
             if (painted < 0 && (PixelAt(display, window, lookX, lookY) & 0xFFFFFF) != 0xFFFFFF) {
                 painted = MsSince(launchNs);
                 if (click) {
+                    if (clickDelayMs > 0) {
+                        struct timespec delay = {clickDelayMs / 1000, clickDelayMs % 1000 * 1000000L};
+                        nanosleep(&delay, NULL);
+                    }
                     int x, y;
                     Window child;
                     XTranslateCoordinates(display, window, root, atoi(argv[5]), atoi(argv[6]),
                                           &x, &y, &child);
                     Click(display, x, y);
+                    clicked = MsSince(launchNs);
                 }
             }
             if (painted >= 0 && YellowOnRow(display, window, videoX, videoY + 60, 461))
@@ -138,6 +148,6 @@ int main(int argc, char** argv) {
         }
         usleep(2000);
     }
-    printf("painted_ms=%.0f frame_ms=%.0f\n", painted, frame);
+    printf("painted_ms=%.0f clicked_ms=%.0f frame_ms=%.0f\n", painted, clicked, frame);
     return frame < 0;
 }

@@ -8,7 +8,9 @@
 #
 # Per player and round: launch -> window painted, launch -> first frame (the program's play button
 # is clicked as soon as it shows), peak RSS, CPU while playing (4 s, utime + stime from /proc,
-# % of one core). Then, for the program only: idle CPU and wake-ups (context switches of all its
+# % of one core). Then, for the program only: the way from a click on play to the first frame
+# when the click comes a second after the window shows, with its list of libvlc modules to load
+# ahead and without; idle CPU and wake-ups (context switches of all its
 # threads) over 10 s with the window open and nothing playing, what wakes its window thread
 # (from strace, when installed), and the window thread's
 # block per station change over 100 changes of a live HTTP stream on the loopback address (a
@@ -191,6 +193,48 @@ for statistic in median mean; do
     echo "${statistic}s: first frame $(ratio $statistic frame_ms x) the minimal player;" \
         "peak RSS $(ratio $statistic rss_mb +) MB; CPU $(ratio $statistic cpu +) points"
 done
+
+# --- a click after a look ------------------------------------------------------------------------
+# A user clicks play a moment after the window shows, by when the modules of the last run's
+# streams are loaded: the way from that click to the first picture, with the program's module
+# list and without it (a cache folder where the list can be neither read nor written).
+cp -a "$XDG_CACHE_HOME" "$work/cache-without-list"
+rm -f "$work/cache-without-list/telvaro/libvlc-modules"
+mkdir -p "$work/cache-without-list/telvaro/libvlc-modules"
+late_click() {
+    local label=$1 cache=$2 launch probe pid
+    fresh_program
+    sleep 1
+    launch=$(date +%s%N)
+    "$build/bench/FrameProbe" "Telvaro 2.0 FREE" "$launch" 3 25 $((3 + 318)) $((25 + 372)) 1000 \
+        >"$work/probe" &
+    probe=$!
+    XDG_CACHE_HOME="$cache" XDG_CONFIG_HOME="$work/config" "$work/program/telvaro" \
+        >/dev/null 2>&1 &
+    pid=$!
+    wait "$probe" || true
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    awk -v who="$label" '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+        print who, "click_to_frame_ms=" v["frame_ms"] - v["clicked_ms"] }' "$work/probe" |
+        tee -a "$work/late"
+}
+: >"$work/late"
+for round in $(seq 1 "$rounds"); do
+    if [ $((round % 2)) = 1 ]; then
+        late_click with-list "$XDG_CACHE_HOME"
+        late_click without "$work/cache-without-list"
+    else
+        late_click without "$work/cache-without-list"
+        late_click with-list "$XDG_CACHE_HOME"
+    fi
+done
+late_median() {
+    awk -v who="$1" '$1 == who { split($2, kv, "="); print kv[2] }' "$work/late" | sort -n |
+        awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+}
+echo "click a second after the window shows -> first frame, medians: with the module list" \
+    "$(late_median with-list) ms, without $(late_median without) ms"
 
 # --- idle ----------------------------------------------------------------------------------------
 fresh_program

@@ -35,8 +35,7 @@ bool IsModuleFileName(const std::string& name) {
 // "<folder>/<kind>/lib<name>_plugin.so", said of a path as it is written.
 bool IsModulePathIn(const fs::path& path, const fs::path& folder) {
     return path.is_absolute() && path == path.lexically_normal() &&
-           IsModuleFileName(path.filename().string()) &&
-           path.parent_path().parent_path() == folder;
+           IsModuleFileName(path.filename().string()) && path.parent_path().parent_path() == folder;
 }
 
 std::vector<std::string> LoadedObjects() {
@@ -55,8 +54,7 @@ bool IsRecent(const fs::path& file) {
     std::error_code error;
     const fs::file_time_type written = fs::last_write_time(file, error);
     if (error) return false;
-    return fs::file_time_type::clock::now() - written <
-           std::chrono::days(ModuleListLifetimeDays);
+    return fs::file_time_type::clock::now() - written < std::chrono::days(ModuleListLifetimeDays);
 }
 
 // The checks of a listed line, the last one on the file the path really names.

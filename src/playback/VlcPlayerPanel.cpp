@@ -229,14 +229,14 @@ void EndPreparation() {
     for (const std::function<void()>& tell : waiting) tell();
 }
 
-// Loads the modules the last run's streams needed, after the instance is handed over: the
-// window thread does not wait for this, libvlc's own loading of a module does, and finds less
-// to do.
 std::string ModuleListPath() {
     std::lock_guard<std::mutex> lock(preparationMutex);
     return moduleListPath;
 }
 
+// Loads the modules the last run's streams needed, after the instance is handed over: the
+// window thread does not wait for this; libvlc, when it comes to load one of them, finds it done
+// (or waits for the one being loaded, instead of loading it itself).
 void WarmUpModules(const std::stop_token& stop) {
     const std::string path = ModuleListPath();
     if (!path.empty()) PreloadModules(ReadModuleList(path, LoadedPluginFolder()), stop);

@@ -64,19 +64,17 @@ TEST_F(LibvlcModuleListTest, OnlyModuleFilesOfThePluginFolderAreRead) {
     MakeFile(plugins / "codec" / "notamodule.so");
 
     WriteList({
-        "libvlc modules 1",
-        second,
-        "codec/libgood_plugin.so",                                    // relative
+        "libvlc modules 1", second,
+        "codec/libgood_plugin.so",                                            // relative
         (plugins / "codec" / ".." / "codec" / "libgood_plugin.so").string(),  // not plain
-        (plugins / "libtop_plugin.so").string(),                               // not in a kind's folder
-        (plugins / "codec" / "deeper" / "libdeep_plugin.so").string(),         // too deep
-        (plugins / "codec" / "notamodule.so").string(),                        // not a module's name
-        outside.string(),                                             // another folder
-        (plugins / "codec" / "liblink_plugin.so").string(),                    // leads to another folder
-        (plugins / "codec" / "libfolder_plugin.so").string(),                  // not a file
-        (plugins / "codec" / "libmissing_plugin.so").string(),                 // not there
-        "",
-        good,
+        (plugins / "libtop_plugin.so").string(),                        // not in a kind's folder
+        (plugins / "codec" / "deeper" / "libdeep_plugin.so").string(),  // too deep
+        (plugins / "codec" / "notamodule.so").string(),                 // not a module's name
+        outside.string(),                                               // another folder
+        (plugins / "codec" / "liblink_plugin.so").string(),             // leads to another folder
+        (plugins / "codec" / "libfolder_plugin.so").string(),           // not a file
+        (plugins / "codec" / "libmissing_plugin.so").string(),          // not there
+        "", good,
         second,  // twice
     });
     EXPECT_EQ(ReadModuleList(list, plugins), (std::vector<std::string>{second, good}));
