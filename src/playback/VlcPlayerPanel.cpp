@@ -36,9 +36,12 @@ int instanceHolders = 0;
 // Whether the instance was made with an audio output at all: without one (no sound reachable)
 // no output ever comes, and retrying the audio settings would only keep two threads busy.
 bool sharedInstanceHasSound = true;
-// A reference PrepareSharedInstance took, waiting to become the first player's.
+// A reference PrepareSharedInstance took, waiting to become the first player's, with the media
+// player it made for that one: making a media player loads libvlc modules, and the window thread
+// must not wait for the loader while the helper goes on to load modules ahead (some 20 ms).
 bool preparedReference = false;
-// Guards the four above and loading the library: PrepareSharedInstance runs on a helper thread.
+LibvlcMediaPlayer* preparedMediaPlayer = nullptr;
+// Guards the five above and loading the library: PrepareSharedInstance runs on a helper thread.
 std::mutex instanceMutex;
 
 // From the moment a preparation is started until it has ended: players made meanwhile do not
@@ -172,9 +175,10 @@ void TVlcPlayer::Open() {
             return;
         }
     } else if (preparedReference) {
-        // The reference taken ahead becomes this player's.
+        // The reference taken ahead becomes this player's, and so does the media player.
         preparedReference = false;
         holdsInstance_ = true;
+        mediaPlayer_ = std::exchange(preparedMediaPlayer, nullptr);
     } else {
         VLC(libvlc_retain)(sharedInstance);
         holdsInstance_ = true;
@@ -185,7 +189,7 @@ void TVlcPlayer::Open() {
     if (sharedInstance == nullptr) return;
     SetCaption(VLC(libvlc_get_version)());
 
-    mediaPlayer_ = VLC(libvlc_media_player_new)(sharedInstance);
+    if (mediaPlayer_ == nullptr) mediaPlayer_ = VLC(libvlc_media_player_new)(sharedInstance);
     if (mediaPlayer_ == nullptr) return;
     playerThread_ = std::make_unique<PlayerThread>();
     // The panel has no parent yet while a form description is read, and a native child window
@@ -215,6 +219,7 @@ void PrepareSharedInstance() {
     if (sharedInstance == nullptr) return;
     ++instanceHolders;
     preparedReference = true;
+    preparedMediaPlayer = VLC(libvlc_media_player_new)(sharedInstance);
 }
 
 // Whatever happened, the players waiting are told: one that finds no instance tries itself

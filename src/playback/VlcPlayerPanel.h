@@ -203,13 +203,13 @@ private:
 void RegisterPlayerClasses(framework::ClassRegistry& registry);
 
 // Loads libvlc and makes the players' shared instance on a helper thread, ahead of the first
-// player, which then takes it over. Opening libvlc reads its whole plugin cache: a program
-// starts this as it starts, so that the work runs beside the window system's and the skin's.
-// A player made meanwhile does not wait: it opens on the window thread when the preparation
-// ends (the window system must still be there then), or at its first command, which waits
-// for it. Without libvlc, or when the instance cannot be made, everything is left to the
-// player, which reports why. With a module list kept (below), the helper then goes on to load the
-// modules listed.
+// player, which then takes it over, with a media player made for it there. Opening libvlc reads
+// its whole plugin cache: a program starts this as it starts, so that the work runs beside the
+// window system's and the skin's. A player made meanwhile does not wait: it opens on the window
+// thread when the preparation ends (the window system must still be there then), or at its first
+// command, which waits for it. Without libvlc, or when the instance cannot be made, everything
+// is left to the player, which reports why. With a module list kept (below), the helper then
+// goes on to load the modules listed.
 std::jthread StartPreparingSharedInstance();
 
 // Where the libvlc modules a run needed are written down for the next start (see

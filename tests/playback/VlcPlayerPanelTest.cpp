@@ -205,11 +205,13 @@ TEST_F(VlcPlayerPanelTest, AnInstanceMadeAheadIsTakenOverByTheFirstPlayer) {
     StartLog();
     playback::StartPreparingSharedInstance().join();
     EXPECT_EQ(count("libvlc_new"), 1);
+    EXPECT_EQ(count("libvlc_media_player_new"), 1) << "the first player's, made ahead too";
 
     auto* form = new framework::TForm(app.get());
     auto* player = new TVlcPlayer(form);
     EXPECT_EQ(count("libvlc_new"), 1);
     EXPECT_EQ(count("libvlc_retain"), 0);
+    EXPECT_EQ(count("libvlc_media_player_new"), 1);
     EXPECT_EQ(player->Caption(), playback::Libvlc().libvlc_get_version());
     ASSERT_NE(player->MediaPlayer(), nullptr);
     auto* second = new TVlcPlayer(form);
