@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
         auto* form = application.CreateForm<app::TFormTV>();
         // Media keys and the desktop's sound menu; a session without a bus just goes without.
         app::DesktopControls desktopControls(*form);
+        // Only once the start's own threads are made (see the function).
+        std::jthread modulesAhead = playback::StartLoadingModulesAhead();
         platform::SetDisplayLostHandler([form] { form->SaveForLostSession(); });
         if (opened)
             windowSystem.PostCall([outcome = *opened] {

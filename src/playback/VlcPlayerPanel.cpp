@@ -1,6 +1,7 @@
 #include "playback/VlcPlayerPanel.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -37,8 +38,9 @@ int instanceHolders = 0;
 // no output ever comes, and retrying the audio settings would only keep two threads busy.
 bool sharedInstanceHasSound = true;
 // A reference PrepareSharedInstance took, waiting to become the first player's, with the media
-// player it made for that one: making a media player loads libvlc modules, and the window thread
-// must not wait for the loader while the helper goes on to load modules ahead (some 20 ms).
+// player it made for that one: making a media player loads libvlc modules (under the dynamic
+// loader's lock, see StartLoadingModulesAhead), work the window thread need not do before its
+// first paint.
 bool preparedReference = false;
 LibvlcMediaPlayer* preparedMediaPlayer = nullptr;
 // Guards the five above and loading the library: PrepareSharedInstance runs on a helper thread.
@@ -48,8 +50,12 @@ std::mutex instanceMutex;
 // wait for it, they leave here what finishes their opening once it is done.
 bool preparing = false;
 std::vector<std::function<void()>> whenPrepared;
-// Guards the two above.
+// Whether a player has opened since the preparation started: the modules are loaded ahead only
+// after that (see StartLoadingModulesAhead).
+bool playerOpened = false;
+// Guards the three above; told when `preparing` or `playerOpened` changes.
 std::mutex preparationMutex;
+std::condition_variable_any preparationChanged;
 
 // Where the modules libvlc loads are noted for the next start; empty keeps no list. Guarded by
 // preparationMutex.
@@ -196,6 +202,15 @@ void TVlcPlayer::Open() {
     // needs one: the binding is made as soon as the window can exist (see BindVideoWindow).
     if (Parent() != nullptr) BindVideoWindow();
     AttachEvents();
+    // Told a round later, when the window has been painted with the player in it: loading modules
+    // meanwhile would slow that first paint down (see StartLoadingModulesAhead).
+    windowSystem_->PostCall([] {
+        {
+            std::lock_guard<std::mutex> lock(preparationMutex);
+            playerOpened = true;
+        }
+        preparationChanged.notify_all();
+    });
 }
 
 void TVlcPlayer::OpenSharedInstance() {
@@ -231,20 +246,13 @@ void EndPreparation() {
         preparing = false;
         waiting.swap(whenPrepared);
     }
+    preparationChanged.notify_all();
     for (const std::function<void()>& tell : waiting) tell();
 }
 
 std::string ModuleListPath() {
     std::lock_guard<std::mutex> lock(preparationMutex);
     return moduleListPath;
-}
-
-// Loads the modules the last run's streams needed, after the instance is handed over: the
-// window thread does not wait for this; libvlc, when it comes to load one of them, finds it done
-// (or waits for the one being loaded, instead of loading it itself).
-void WarmUpModules(const std::stop_token& stop) {
-    const std::string path = ModuleListPath();
-    if (!path.empty()) PreloadModules(ReadModuleList(path, LoadedPluginFolder()), stop);
 }
 
 // The last instance is about to go: libvlc still has its modules loaded, and the list is
@@ -269,11 +277,29 @@ std::jthread StartPreparingSharedInstance() {
     {
         std::lock_guard<std::mutex> lock(preparationMutex);
         preparing = true;
+        playerOpened = false;
     }
-    return std::jthread([](const std::stop_token& stop) {
+    return std::jthread([] {
         PrepareSharedInstance();
         EndPreparation();
-        WarmUpModules(stop);
+    });
+}
+
+// While the dynamic loader loads a module, it holds a lock that every other thread's dlopen and
+// also pthread_create wait for (libavcodec's module alone holds it some 15 ms), and its mappings
+// hold the process's memory-map lock, which every page fault waits for. So the loading waits until
+// the window thread has made the threads of its start (the first player's opening is the last of
+// them) and has painted the window once.
+std::jthread StartLoadingModulesAhead() {
+    return std::jthread([](const std::stop_token& stop) {
+        std::string path;
+        {
+            std::unique_lock<std::mutex> lock(preparationMutex);
+            if (!preparationChanged.wait(lock, stop, [] { return !preparing && playerOpened; }))
+                return;
+            path = moduleListPath;
+        }
+        if (!path.empty()) PreloadModules(ReadModuleList(path, LoadedPluginFolder()), stop);
     });
 }
 

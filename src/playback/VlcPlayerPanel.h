@@ -208,9 +208,14 @@ void RegisterPlayerClasses(framework::ClassRegistry& registry);
 // window system's and the skin's. A player made meanwhile does not wait: it opens on the window
 // thread when the preparation ends (the window system must still be there then), or at its first
 // command, which waits for it. Without libvlc, or when the instance cannot be made, everything
-// is left to the player, which reports why. With a module list kept (below), the helper then
-// goes on to load the modules listed.
+// is left to the player, which reports why.
 std::jthread StartPreparingSharedInstance();
+
+// Loads the libvlc modules of the kept list (below) on a helper thread, once the preparation has
+// ended and a player has opened (and the window thread has been through one more round), so that
+// libvlc finds them loaded on its way from the first play command to the first picture. Stops
+// between two modules when asked.
+std::jthread StartLoadingModulesAhead();
 
 // Where the libvlc modules a run needed are written down for the next start (see
 // LibvlcModuleList.h): when the last player goes, if anything was played, the modules libvlc has

@@ -430,8 +430,8 @@ TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
 }
 
 // A run that played writes down the modules libvlc had loaded when its last player went (one
-// that played nothing writes nothing), and the next preparation loads those ahead, before any
-// player opens a stream.
+// that played nothing writes nothing), and the next start loads those ahead once its first player
+// has opened, before that player opens a stream.
 TEST_F(VlcPlayerPanelTest, APlayedRunListsItsModulesAndTheNextPreparationLoadsThemAhead) {
     const fs::path list = root / "cache" / "libvlc-modules";
     playback::KeepModuleList(list.string());
@@ -453,11 +453,18 @@ TEST_F(VlcPlayerPanelTest, APlayedRunListsItsModulesAndTheNextPreparationLoadsTh
         << "libvlc unloads its modules with its instance";
 
     playback::StartPreparingSharedInstance().join();
+    std::jthread ahead = playback::StartLoadingModulesAhead();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    loaded = playback::LoadedModules(folder);
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), demuxer), 0)
+        << "no loading ahead before a player has opened";
+    player = PlayerOnForm();
+    ahead.join();
     loaded = playback::LoadedModules(folder);
     EXPECT_NE(std::find(loaded.begin(), loaded.end(), demuxer), loaded.end())
-        << "loaded ahead by the preparation";
+        << "loaded ahead once the player opened";
     playback::KeepModuleList("");
-    delete PlayerOnForm();  // gives the prepared instance back
+    delete player;
 }
 
 // libvlc takes any word that is not an option as a playlist item and goes probing it: given
