@@ -7,7 +7,7 @@
 namespace playback {
 
 // The plugin modules libvlc loaded in a run, kept in a small file so that the next start can
-// load them ahead, while the window is being made and before the user clicks play. libvlc
+// load them ahead, once its window shows and before the user clicks play. libvlc
 // loads its modules only when a stream is opened (access, demuxer, decoder, video output, each
 // with the libraries it links: libavcodec alone takes some 15 ms), all on the way from the play
 // command to the first picture; loaded ahead, libvlc finds them in place and that way is about
