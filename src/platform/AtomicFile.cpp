@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -111,6 +112,17 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     AtomicFile file(path);
     file.Write(bytes);
     file.Commit();
+}
+
+bool WriteCacheFile(const std::string& path, std::string_view bytes) {
+    try {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        WriteFileAtomically(path, bytes);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace platform

@@ -46,4 +46,8 @@ private:
 // Replaces a file's content with `bytes` in one step, through an AtomicFile.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// The same for a cache file, which may simply fail to be kept: makes the file's folder when it
+// is missing, and says false instead of throwing.
+bool WriteCacheFile(const std::string& path, std::string_view bytes);
+
 }  // namespace platform

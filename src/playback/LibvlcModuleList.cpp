@@ -5,10 +5,8 @@
 
 #include <chrono>
 #include <cstddef>
-#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -115,29 +113,16 @@ bool WriteModuleList(const std::string& path, const std::vector<std::string>& mo
     for (const std::string& module : modules) {
         if (module.find_first_of("\n\r") == std::string::npos) out << module << '\n';
     }
-    try {
-        std::error_code error;
-        fs::create_directories(fs::path(path).parent_path(), error);
-        platform::WriteFileAtomically(path, out.str());
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return platform::WriteCacheFile(path, out.str());
 }
 
 int PreloadModules(const std::vector<std::string>& modules, const std::stop_token& stop) {
-    // Kept to the end of the process: unloading a module libvlc may still be about to use would
-    // undo the point, and the process ends soon enough.
-    static std::mutex handlesMutex;
-    static std::vector<void*> handles;
     int loaded = 0;
     for (const std::string& module : modules) {
         if (stop.stop_requested()) break;
-        void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) continue;
-        ++loaded;
-        std::lock_guard lock(handlesMutex);
-        handles.push_back(handle);
+        // Never closed: unloading a module libvlc may still be about to use would undo the
+        // point, and the process ends soon enough.
+        if (dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) ++loaded;
     }
     return loaded;
 }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <charconv>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,14 +129,7 @@ bool FaceLocationCache::Save() const {
             << location.Index << '\t' << location.Family << '\t' << location.Bold << '\t'
             << location.Italic << '\t' << entry.Size << '\t' << entry.ModifiedNs << '\n';
     }
-    try {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
-        WriteFileAtomically(path_, out.str());
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return WriteCacheFile(path_, out.str());
 }
 
 }  // namespace platform
