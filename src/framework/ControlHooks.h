@@ -15,6 +15,7 @@ struct ControlHooks {
     static inline std::function<void(const std::exception&)> OnException;
     static inline std::function<void(TControl*)> OnMouseEnter;
     static inline std::function<void(TControl*)> OnMouseLeave;
+    static inline std::function<void(TControl*)> OnMousePress;
     static inline std::function<void(TControl*)> OnControlDestroyed;
     static inline std::function<bool(TControl*, platform::Point)> OnContextMenu;
 
@@ -26,6 +27,9 @@ struct ControlHooks {
     }
     static void MouseLeft(TControl* c) {
         if (OnMouseLeave) OnMouseLeave(c);
+    }
+    static void MousePressed(TControl* c) {
+        if (OnMousePress) OnMousePress(c);
     }
     static void ControlDestroyed(TControl* c) {
         if (OnControlDestroyed) OnControlDestroyed(c);

@@ -35,6 +35,18 @@ bool IsMouseMessage(UINT m) {
     return m >= platform::WM_MOUSEMOVE && m <= platform::WM_MBUTTONDBLCLK;
 }
 
+bool IsButtonPress(UINT m) {
+    switch (m) {
+        case platform::WM_LBUTTONDOWN:
+        case platform::WM_LBUTTONDBLCLK:
+        case platform::WM_RBUTTONDOWN:
+        case platform::WM_RBUTTONDBLCLK:
+        case platform::WM_MBUTTONDOWN:
+        case platform::WM_MBUTTONDBLCLK: return true;
+        default: return false;
+    }
+}
+
 const IdentMap& AlignIdents() {
     static const IdentMap m =
         IdentMap::Sequence({"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
@@ -141,6 +153,7 @@ void TControl::WndProc(TMessage& m) {
 void TControl::HandleMouseMessage(TMessage& m) {
     Point p = PointOf(m.LParam);
     TShiftState shift = KeysToShiftState(m.WParam);
+    if (IsButtonPress(m.Msg)) ControlHooks::MousePressed(this);
     switch (m.Msg) {
         case platform::WM_LBUTTONDOWN:
         case platform::WM_LBUTTONDBLCLK:
@@ -666,8 +679,13 @@ void TWinControl::Dispatch(TMessage& m) {
             break;
         case platform::WM_MOUSELEAVE:
             if (mouseControl == this || (mouseControl && mouseControl->Parent() == this)) {
-                Point p = Ws().GetCursorPos();
-                if (Ws().WindowFromPoint(p) != handle_) SetMouseControl(nullptr);
+                // The window system reports leaving this window also when the pointer went on
+                // into a windowed child: the child is still the control under the mouse then.
+                const platform::WindowHandle under = Ws().WindowFromPoint(Ws().GetCursorPos());
+                auto* windowed = dynamic_cast<TWinControl*>(mouseControl);
+                const bool intoChild = windowed && windowed != this &&
+                                       windowed->HandleAllocated() && windowed->Handle() == under;
+                if (under != handle_ && !intoChild) SetMouseControl(nullptr);
             }
             break;
         case platform::WM_SETFOCUS:

@@ -336,9 +336,10 @@ void TCustomForm::Dispatch(TMessage& m) {
             return;
         case platform::WM_ACTIVATE:
             TWinControl::Dispatch(m);
-            if (platform::LoWord(m.WParam) == platform::WA_INACTIVE)
+            if (platform::LoWord(m.WParam) == platform::WA_INACTIVE) {
+                if (TApplication::HasInstance()) Application().CancelHint();
                 OnDeactivate(this);
-            else
+            } else
                 OnActivate(this);
             return;
         case platform::WM_MOVE:
@@ -361,6 +362,8 @@ TApplication::TApplication() : TComponent(nullptr) {
     ControlHooks::OnException = [this](const std::exception& e) { HandleException(e); };
     ControlHooks::OnMouseEnter = [this](TControl* c) { MouseEntered(c); };
     ControlHooks::OnMouseLeave = [this](TControl* c) { MouseLeft(c); };
+    // A press on the control, or the form losing the activation, puts the hint away.
+    ControlHooks::OnMousePress = [this](TControl*) { EndHintVisit(); };
     ControlHooks::OnControlDestroyed = [this](TControl* c) {
         if (c == hintControl_) CancelHint();
     };
@@ -380,6 +383,7 @@ TApplication::~TApplication() {
     ControlHooks::OnException = nullptr;
     ControlHooks::OnMouseEnter = nullptr;
     ControlHooks::OnMouseLeave = nullptr;
+    ControlHooks::OnMousePress = nullptr;
     ControlHooks::OnControlDestroyed = nullptr;
     ControlHooks::OnContextMenu = nullptr;
     application = nullptr;
@@ -443,15 +447,22 @@ void TApplication::ShowHintNow() {
     hintTimer_ = 0;
     if (!hintControl_) return;
     if (!hintWindow_) hintWindow_ = std::make_unique<THintWindow>(nullptr);
-    platform::Point cursor = Ws().GetCursorPos();
-    platform::Rect r = hintWindow_->CalcHintRect(300, hintControl_->Hint());
-    hintWindow_->ActivateHint(r.Offset(cursor.X, cursor.Y + 20), hintControl_->Hint());
+    hintWindow_->ActivateHintAt(Ws().GetCursorPos(), hintControl_->Hint());
     hintTimer_ = Ws().SetTimer(platform::NullWindow, 0, unsigned(hintHidePause_),
-                               [this](platform::WindowHandle, std::uintptr_t) {
-                                   TControl* keep = hintControl_;
-                                   CancelHint();
-                                   hintControl_ = keep;  // shown once per visit
-                               });
+                               [this](platform::WindowHandle, std::uintptr_t) { EndHintVisit(); });
+}
+
+void TApplication::EndHintVisit() {
+    // The control stays the hint control, so the hint does not come back until the pointer
+    // leaves it and comes again.
+    TControl* keep = hintControl_;
+    CancelHint();
+    hintControl_ = keep;
+}
+
+void TApplication::SetShowHint(bool v) {
+    showHint_ = v;
+    if (!v) EndHintVisit();
 }
 
 void TApplication::CancelHint() {

@@ -163,7 +163,8 @@ public:
 
     // Hints.
     bool ShowHint() const { return showHint_; }
-    void SetShowHint(bool v) { showHint_ = v; }
+    // Turning hints off also puts away a hint that is showing.
+    void SetShowHint(bool v);
     int HintPause() const { return hintPause_; }
     void SetHintPause(int ms) { hintPause_ = ms; }
     int HintHidePause() const { return hintHidePause_; }
@@ -180,6 +181,8 @@ private:
     void MouseEntered(TControl* control);
     void MouseLeft(TControl* control);
     void ShowHintNow();
+    // Hides the hint for the rest of the pointer's visit to its control.
+    void EndHintVisit();
 
     std::string title_;
     TCustomForm* mainForm_ = nullptr;

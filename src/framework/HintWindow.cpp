@@ -75,6 +75,16 @@ void THintWindow::ActivateHint(Rect screenRect, const std::string& hint) {
     Invalidate();
 }
 
+void THintWindow::ActivateHintAt(platform::Point pointer, const std::string& hint) {
+    constexpr int MaxWidth = 800;
+    constexpr platform::Point Offset{8, 16};
+    constexpr int ExtraHeight = 4;
+    const Rect size = CalcHintRect(MaxWidth, hint);
+    ActivateHint(Rect::FromSize(pointer.X + Offset.X, pointer.Y + Offset.Y, size.Width(),
+                                size.Height() + ExtraHeight),
+                 hint);
+}
+
 void THintWindow::ReleaseHandle() {
     TControl::SetVisible(false);
     if (HandleAllocated()) Ws().ShowWindow(Handle(), false);

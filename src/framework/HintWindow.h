@@ -24,6 +24,10 @@ public:
     platform::Rect CalcHintRect(int maxWidth, const std::string& hint);
     // Shows the hint in a screen rectangle.
     void ActivateHint(platform::Rect screenRect, const std::string& hint);
+    // Shows the hint the standard way: beside the pointer (8 right, 16 down), wrapped at 800
+    // pixels, a little taller than the text needs, moved back onto the screen where it would
+    // leave it.
+    void ActivateHintAt(platform::Point pointer, const std::string& hint);
     // Hides it again.
     void ReleaseHandle();
     bool IsShowing() const;

@@ -256,14 +256,12 @@ void TsBitBtn::HandleSkinMessage(TMessage& m) {
 }
 
 void TsBitBtn::MouseEntered() {
-    OnMouseEnter(this);
     if (!Enabled() || mouseAbove_) return;
     mouseAbove_ = true;
     if (IsSkinned()) ShowNewFace(aeMouseEnter);
 }
 
 void TsBitBtn::MouseLeft() {
-    OnMouseLeave(this);
     mouseAbove_ = false;
     if (IsSkinned()) ShowNewFace(aeMouseLeave);
 }
@@ -328,10 +326,13 @@ void TsBitBtn::WndProc(TMessage& m) {
             break;
         case framework::CM_MOUSEENTER:
             skinData_->CommonMessage(m);
+            // The base fires OnMouseEnter and tells the application, which shows the hint.
+            TBitBtn::WndProc(m);
             MouseEntered();
             return;
         case framework::CM_MOUSELEAVE:
             skinData_->CommonMessage(m);
+            TBitBtn::WndProc(m);
             MouseLeft();
             return;
         case platform::WM_LBUTTONDOWN:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "framework/Forms.h"
@@ -66,8 +67,8 @@ TEST_F(HintTest, HoveringForTheHintPauseShowsTheHintNearTheCursor) {
     platform::WindowHandle hint = VisibleHintWindow();
     ASSERT_FALSE(platform::IsNull(hint));
     Rect r = ws->GetWindowRect(hint);
-    EXPECT_EQ(r.Left, cursor.X);
-    EXPECT_EQ(r.Top, cursor.Y + 20);
+    EXPECT_EQ(r.Left, cursor.X + 8);
+    EXPECT_EQ(r.Top, cursor.Y + 16);
     EXPECT_EQ(ws->GetText(hint), "Přepnout na další stanici");
     // Shown without taking the activation from the form.
     EXPECT_EQ(ws->GetActiveWindow(), form->Handle());
@@ -97,6 +98,43 @@ TEST_F(HintTest, TheHintHidesByItselfAfterTheHidePause) {
     // Shown once per visit: staying on the control brings it back no more.
     Advance(1000);
     EXPECT_FALSE(app->HintVisible());
+}
+
+// A shown hint goes when the control is pressed or the form loses the activation, and does
+// not come back while the pointer stays on the control.
+TEST_F(HintTest, APressOrTheFormLosingTheActivationPutsTheHintAway) {
+    framework::TForm* other = nullptr;
+    const Point onControl = ScreenOf(*control, 30, 15);
+    struct Case {
+        const char* Name;
+        std::function<void()> PutAway;
+    } const cases[] = {
+        {"left press", [&] { ClickAt(onControl); }},
+        {"right press", [&] { ClickAt(onControl, platform::ButtonRight); }},
+        {"deactivation",
+         [&] {
+             other = new framework::TForm(app.get());
+             other->SetBounds(600, 100, 200, 150);
+             other->Show();
+             Pump();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        backend->MoveMouse(ScreenOf(*form, 250, 150));
+        Pump();
+        ws->SetActiveWindow(form->Handle());
+        backend->MoveMouse(onControl);
+        Pump();
+        Advance(600);
+        ASSERT_TRUE(app->HintVisible());
+        c.PutAway();
+        EXPECT_FALSE(app->HintVisible());
+        Advance(1500);
+        EXPECT_FALSE(app->HintVisible()) << "it came back during the same visit";
+        if (other) other->Hide();
+        Pump();
+    }
 }
 
 TEST_F(HintTest, ControlsWithoutShowHintOrWithoutTextShowNone) {

@@ -49,4 +49,24 @@ TEST_F(SkinnedButtonsGuiTest, HoverAndMuteChangeTheFacesOnTheScreen) {
     EXPECT_FALSE(Light(shot.GetPixel(29, 6))) << "the glyph stayed pressed after unmuting";
 }
 
+// Resting on a preset shows its station's name in a hint beside the pointer; a press puts it
+// away. The hint window's title is its text.
+TEST_F(SkinnedButtonsGuiTest, RestingOnAPresetShowsItsStationsNameInAHint) {
+    const std::string hint = "Testovac.* obraz";  // preset 1: the first station of the list
+    const Rect preset = Rect::FromSize(180, 296 + 8, 25, 25);
+    Pointer(100, 100);
+    ASSERT_FALSE(WindowShown(hint));
+    Pointer(preset.Left + 12, preset.Top + 12);
+    ASSERT_TRUE(guitest::WaitFor([&] { return WindowShown(hint); }, 2000)) << "no hint came";
+    const Rect shown = WindowNamed(hint);
+    EXPECT_EQ(shown.Left, client.X + preset.Left + 12 + 8);
+    EXPECT_EQ(shown.Top, client.Y + preset.Top + 12 + 16);
+    EXPECT_GT(shown.Width(), 40);
+
+    Pointer(preset.Left + 12, preset.Top + 12, "click 1");
+    EXPECT_FALSE(WindowShown(hint)) << "the press left the hint up";
+    Pointer(100, 100);
+    EXPECT_FALSE(WindowShown(hint));
+}
+
 }  // namespace

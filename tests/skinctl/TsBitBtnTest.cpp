@@ -64,6 +64,29 @@ TEST_F(TsBitBtnTest, VisualStateFollowsDownPushHoverFocusAndDefault) {
     }
 }
 
+// A skinned button shows its hint like any control: after the pause, beside the pointer, with
+// its text; a press puts it away. Its enter and leave events still fire once each.
+TEST_F(TsBitBtnTest, HoverShowsTheHintAndAPressPutsItAway) {
+    TsBitBtn* b = NewButton(Rect::FromSize(10, 10, 60, 25), "1");
+    b->SetHint("ČT1 HD");
+    b->SetShowHint(true);
+    int enters = 0, leaves = 0;
+    b->OnMouseEnter = [&](framework::TObject*) { ++enters; };
+    b->OnMouseLeave = [&](framework::TObject*) { ++leaves; };
+    const platform::Point over = ScreenOf(*b, 20, 12);
+    backend->MoveMouse(over);
+    Pump();
+    Advance(app->HintPause() + 50);
+    ASSERT_TRUE(app->HintVisible());
+    EXPECT_EQ(app->HintControl(), b);
+    ClickAt(over);
+    EXPECT_FALSE(app->HintVisible());
+    backend->MoveMouse(ScreenOf(*panel, 150, 100));
+    Pump();
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(leaves, 1);
+}
+
 // A button freed while it was the control under the mouse must not be told it was left when
 // the pointer reaches another one (a message box's buttons go while the form stays).
 TEST_F(TsBitBtnTest, AFreedHotButtonIsForgottenByTheManager) {
