@@ -20,6 +20,11 @@ public:
     // Pressing a caption button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON).
     void StartButton(WindowHandle h, int hit);
     void Continue(const NativeEvent& e);
+    // While tracking, every key comes here and nowhere else: Escape puts the window back where
+    // the drag began (or lets a pressed button go without acting), Return ends the drag where
+    // it stands, and the arrow keys move the window by KeyStep pixels (1 with Ctrl).
+    void ContinueKey(const NativeEvent& e);
+    static constexpr int KeyStep = 8;
     // The button is drawn pressed: tracked and the pointer is over it.
     bool IsPressed(WindowHandle h, int hit) const {
         return window_ == h && hit_ == hit && pressed_;
@@ -29,6 +34,8 @@ public:
 private:
     void ContinueDrag(const NativeEvent& e, bool released);
     void ContinueButton(const NativeEvent& e, bool released);
+    void MoveBy(int dx, int dy);
+    void EndDrag(bool cancelled);
     void Grab(WindowHandle h, bool grab);
     void Stop();
 
@@ -37,6 +44,7 @@ private:
     WindowHandle window_ = NullWindow;
     int hit_ = HTNOWHERE;   // HTCAPTION: dragging; a button code: pressing it
     Point grabOffset_;      // pointer position inside the window when the drag began
+    Rect startBounds_;      // where the window stood when the drag began
     bool pressed_ = false;  // button tracking: pointer still over the button
 };
 

@@ -231,6 +231,11 @@ void InputRouter::DeliverHover() {
 
 void InputRouter::HandleKey(const NativeEvent& e) {
     modifiers_ = e.Modifiers;
+    // Moving the window is modal: its keys are its own.
+    if (caption_.IsTracking()) {
+        caption_.ContinueKey(e);
+        return;
+    }
     WindowHandle target = focus_;
     if (IsNull(target) || !ws_.IsWindow(target)) target = active_;
     if (IsNull(target)) target = table_.WindowOfSurface(e.Surface);

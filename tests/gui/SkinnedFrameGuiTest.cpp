@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "../platform/support/HttpTestServer.h"
+#include "platform/CaptionTracker.h"
 #include "platform/Color.h"
 #include "support/RunningProgram.h"
 
@@ -104,6 +105,40 @@ TEST_F(SkinnedFrameGuiTest, ARightClickOnTheCaptionOpensTheSystemMenuAtThePointe
     ASSERT_TRUE(guitest::RunCommand("xdotool key Escape"));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_TRUE(Same(before, GrabScreen(below)));
+    EXPECT_TRUE(program->Running());
+}
+
+// "Move" from the system menu: the window follows the pointer until Escape puts it back where
+// it was; the arrow keys step it and Return leaves it there, and the pointer no longer moves it.
+TEST_F(SkinnedFrameGuiTest, MoveFromTheSystemMenuAnswersEscapeArrowsAndReturn) {
+    StartProgram({}, {"LC_ALL=C.UTF-8"});  // the English system menu: "m" is "&Move"
+    ASSERT_TRUE(WaitForMainWindow());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Rect start = WindowNamed(Title);
+    ASSERT_EQ(start.TopLeft(), (Point{419, 123}));
+    auto chooseMove = [&] {
+        PointerAt(CaptionMiddle, "click 3", 500);
+        ASSERT_TRUE(guitest::RunCommand("xdotool key m"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+
+    chooseMove();
+    PointerAt({CaptionMiddle.X + 100, CaptionMiddle.Y + 80});
+    EXPECT_EQ(WindowNamed(Title).TopLeft(), (Point{519, 203})) << "the window did not follow";
+    ASSERT_TRUE(guitest::RunCommand("xdotool key Escape"));
+    EXPECT_TRUE(guitest::WaitFor([&] { return WindowNamed(Title) == start; }, 3000))
+        << "Escape did not put the window back";
+    PointerAt({CaptionMiddle.X + 200, CaptionMiddle.Y + 100});
+    EXPECT_EQ(WindowNamed(Title), start) << "the move went on after Escape";
+
+    chooseMove();
+    ASSERT_TRUE(guitest::RunCommand("xdotool key Right Right Down Return"));
+    const int step = platform::CaptionTracker::KeyStep;
+    const Rect stepped = start.Offset(2 * step, step);
+    EXPECT_TRUE(guitest::WaitFor([&] { return WindowNamed(Title) == stepped; }, 3000))
+        << "the arrows did not step the window";
+    PointerAt({CaptionMiddle.X - 150, CaptionMiddle.Y + 150});
+    EXPECT_EQ(WindowNamed(Title), stepped) << "the move went on after Return";
     EXPECT_TRUE(program->Running());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CaptionTracker.h"
 #include "platform/FrameLayout.h"
 #include "platform/support/WindowSystemFixture.h"
 
@@ -115,6 +116,55 @@ TEST_F(Fixture, DraggingTheCaptionMovesTheWindowWithThePointer) {
     ws->ProcessPending();
     EXPECT_EQ(ws->GetWindowRect(h), Rect::FromSize(160, 120, 300, 200));
     EXPECT_EQ(backend->Info(ws->SurfaceOf(h))->Bounds, Rect::FromSize(160, 120, 300, 200));
+}
+
+// "Move" from the system menu is modal: while it runs the keys are its own. Escape puts the
+// window back where it began, Return ends the move where it stands, the arrows step it (Ctrl:
+// one pixel), and nothing reaches the focused window meanwhile.
+TEST_F(Fixture, TheKeyboardDrivesAMoveAndNothingElseWhileItRuns) {
+    std::vector<UINT> keysSeen;
+    WindowHandle h =
+        TopLevel(Rect::FromSize(100, 50, 300, 200), WS_CAPTION | WS_SYSMENU,
+                 MakeWndProc([&](WindowHandle w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                     if (m == WM_KEYDOWN || m == WM_CHAR) keysSeen.push_back(m);
+                     return WindowSystem::Current().DefWindowProc(w, m, wp, lp);
+                 }));
+    ws->ShowWindow(h, true);
+    ws->SetFocus(h);
+    ws->ProcessPending();
+    const Rect start = Rect::FromSize(100, 50, 300, 200);
+    const int step = CaptionTracker::KeyStep;
+    auto startMove = [&] {
+        backend->MoveMouse(Point{200, 60});
+        ws->ProcessPending();
+        ws->SendMessage(h, WM_SYSCOMMAND, SC_MOVE, 0);
+    };
+
+    startMove();
+    backend->MoveMouse(Point{260, 130});  // the window follows the pointer, no button held
+    backend->PressKey(VK_RIGHT, "");
+    backend->PressKey(VK_DOWN, "", ModControl);
+    ws->ProcessPending();
+    EXPECT_EQ(ws->GetWindowRect(h), start.Offset(60 + step, 70 + 1));
+    backend->PressKey(VK_ESCAPE, "\x1b");
+    ws->ProcessPending();
+    EXPECT_EQ(ws->GetWindowRect(h), start) << "Escape puts the window back";
+    backend->MoveMouse(Point{500, 500});
+    ws->ProcessPending();
+    EXPECT_EQ(ws->GetWindowRect(h), start) << "the move has ended";
+
+    startMove();
+    backend->PressKey(VK_LEFT, "");
+    backend->PressKey(VK_UP, "");
+    backend->PressKey(VK_RETURN, "\r");
+    backend->MoveMouse(Point{600, 600});
+    ws->ProcessPending();
+    EXPECT_EQ(ws->GetWindowRect(h), start.Offset(-step, -step)) << "Return keeps the new place";
+    EXPECT_TRUE(keysSeen.empty()) << "the window heard keys that belonged to the move";
+
+    backend->PressKey(VK_RIGHT, "");
+    ws->ProcessPending();
+    EXPECT_FALSE(keysSeen.empty()) << "after the move the keys go to the window again";
 }
 
 TEST_F(Fixture, CloseButtonClosesOnlyWhenReleasedOverIt) {
