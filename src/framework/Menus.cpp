@@ -103,7 +103,9 @@ const PropertyTable& TPopupMenu::ClassProperties() {
 }
 const PropertyTable& TPopupMenu::Properties() const { return ClassProperties(); }
 
-void TPopupMenu::Popup(int x, int y) {
+void TPopupMenu::Popup(int x, int y) { PopupFor(platform::Rect{x, y, x, y}); }
+
+void TPopupMenu::PopupFor(const platform::Rect& opener) {
     // One open copy of a menu at a time: a second request while it shows is ignored.
     if (showing_) return;
     lastDismissPress_.reset();
@@ -118,7 +120,7 @@ void TPopupMenu::Popup(int x, int y) {
             bool& Flag;
             ~ShowingReset() { Flag = false; }
         } reset{showing_};
-        window.Open(platform::Point{x, y});
+        window.Open(opener);
         window.RunModal();
         chosen = window.ChosenItem();
         lastDismissPress_ = window.DismissedByPressAt();

@@ -99,7 +99,11 @@ public:
     TComponent* PopupComponent() const { return popupComponent_; }
     void SetPopupComponent(TComponent* c) { popupComponent_ = c; }
 
+    // Opens the menu at a screen point: below it, or above it when the screen ends first.
     virtual void Popup(int x, int y);
+    // Opens the menu for the screen rectangle of what opened it (a caption item, an icon):
+    // below its lower left corner, or above it when the screen ends first, never over it.
+    void PopupFor(const platform::Rect& opener);
     // True while Popup runs (the menu window is open).
     bool IsShowing() const { return showing_; }
     // Where the press that dismissed the last showing fell (screen); nullopt when it ended

@@ -5,6 +5,7 @@
 #include "framework/CurrentWindowSystem.h"
 #include "framework/Message.h"
 #include "platform/NonClientInsets.h"
+#include "platform/PopupPlacement.h"
 
 namespace framework {
 
@@ -214,25 +215,26 @@ int TPopupMenuWindow::EntryAt(Point client) const {
     return -1;
 }
 
-Point TPopupMenuWindow::Placement(platform::Size size, Point anchor) {
+Point TPopupMenuWindow::Placement(platform::Size size, const Rect& opener) {
     platform::Size screen = Ws().GetBackend().ScreenSize();
-    int left = anchor.X;
     if (parent_) {
         // Beside the parent window, or on its other side when the screen ends first.
         Rect beside = Ws().GetWindowRect(parent_->Handle());
-        left = beside.Right;
+        int left = beside.Right;
         if (left + size.Width > screen.Width) left = beside.Left - size.Width;
-    } else if (menu_->Alignment() == TPopupAlignment::paRight) {
-        left -= size.Width;
-    } else if (menu_->Alignment() == TPopupAlignment::paCenter) {
-        left -= size.Width / 2;
+        left = std::max(0, std::min(left, screen.Width - size.Width));
+        int top = std::max(0, std::min(opener.Top, screen.Height - size.Height));
+        return Point{left, top};
     }
-    left = std::max(0, std::min(left, screen.Width - size.Width));
-    int top = std::max(0, std::min(anchor.Y, screen.Height - size.Height));
-    return Point{left, top};
+    int left = opener.Left;
+    if (menu_->Alignment() == TPopupAlignment::paRight)
+        left -= size.Width;
+    else if (menu_->Alignment() == TPopupAlignment::paCenter)
+        left -= size.Width / 2;
+    return platform::PlacePopup(size, opener, left, screen);
 }
 
-void TPopupMenuWindow::Open(Point anchor) {
+void TPopupMenuWindow::Open(const Rect& opener) {
     platform::WindowHandle h = Handle();
     // Whoever draws the frame (the plain border or a skin) says how wide it is.
     const platform::NonClientInsets insets = platform::QueryNonClientInsets(Ws(), h);
@@ -240,7 +242,7 @@ void TPopupMenuWindow::Open(Point anchor) {
                           entries_.empty() ? 0 : entries_.back().Bounds.Bottom};
     platform::Size size = insets.WindowSizeFor(client);
     // A sub-menu's first entry lines up with the entry it belongs to.
-    if (parent_) anchor.Y -= insets.Top;
+    const Rect anchor = parent_ ? opener.Offset(0, -insets.Top) : opener;
     Point at = Placement(size, anchor);
     SetBounds(at.X, at.Y, size.Width, size.Height);
 
@@ -296,7 +298,8 @@ void TPopupMenuWindow::OpenSubMenu(int index, bool selectFirst) {
         return;
     }
     subMenuIndex_ = index;
-    subMenu_->Open(Ws().ClientToScreen(Handle(), entry.Bounds.TopLeft()));
+    const Point entryTopLeft = Ws().ClientToScreen(Handle(), entry.Bounds.TopLeft());
+    subMenu_->Open(Rect{entryTopLeft.X, entryTopLeft.Y, entryTopLeft.X, entryTopLeft.Y});
     if (selectFirst) subMenu_->MoveHot(1);
 }
 

@@ -68,8 +68,10 @@ public:
 
     // Measures the visible items; false when there is nothing to show.
     bool BuildEntries();
-    // Places the window for the anchor point (inside the screen), shows it and takes the mouse.
-    void Open(platform::Point anchor);
+    // Places the window for what opened it (a screen rectangle; an empty one at a point),
+    // shows it and takes the mouse. A top menu opens below the opener, or above it when the
+    // screen ends first; a sub-menu beside its parent.
+    void Open(const platform::Rect& opener);
     // Runs until an item is chosen or the menu is dismissed.
     void RunModal();
     // Ends the menu; `item` (may be null) is what the caller runs afterwards.
@@ -114,7 +116,7 @@ private:
     bool InChain(platform::WindowHandle h);
     // The window of the chain under a screen point (the innermost first), or null.
     TPopupMenuWindow* ChainWindowAt(platform::Point screen);
-    platform::Point Placement(platform::Size size, platform::Point anchor);
+    platform::Point Placement(platform::Size size, const platform::Rect& opener);
     bool HasSubItems(int index) const;
     void HideChain();
     void HandleOwnKey(unsigned key);

@@ -50,7 +50,9 @@ void TSystemMenu::ShowAt(platform::Point screen) {
 void TSystemMenu::ShowFromIcon(const platform::Rect& iconScreen) {
     platform::WindowSystem& ws = Ws();
     const std::uint64_t opened = ws.GetClock().NowMs();
-    ShowAt(platform::Point{iconScreen.Left, iconScreen.Bottom});
+    Refresh();
+    SetPopupComponent(form_);
+    PopupFor(iconScreen);
     const std::optional<platform::Point> press = LastDismissPress();
     const bool quick = ws.GetClock().NowMs() - opened <= std::uint64_t(ws.Metrics().DoubleClickMs);
     if (quick && press && iconScreen.Contains(*press) && form_->HandleAllocated())

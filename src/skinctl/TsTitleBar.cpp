@@ -79,12 +79,7 @@ int TvlTitleBarItem::FrameState() const {
 void TvlTitleBarItem::ShowHintAt(platform::Point pointer) {
     if (!showHint_ || hint_.empty()) return;
     if (!hintWindow_) hintWindow_ = std::make_unique<framework::THintWindow>(nullptr);
-    // Beside the pointer, a little taller than the text needs; the hint keeps itself on the
-    // screen.
-    const platform::Rect size = hintWindow_->CalcHintRect(800, hint_);
-    hintWindow_->ActivateHint(
-        platform::Rect::FromSize(pointer.X + 8, pointer.Y + 16, size.Width(), size.Height() + 4),
-        hint_);
+    hintWindow_->ActivateHintAt(pointer, hint_);
 }
 
 void TvlTitleBarItem::CloseHint() {
@@ -239,7 +234,7 @@ void TsTitleBar::MouseDown(int index, const platform::Rect& windowOnScreen,
     // The menu's chosen entry runs inside Popup, after the menu window is gone; it may close
     // the form, and this bar with it.
     const std::shared_ptr<bool> alive = alive_;
-    menu->Popup(windowOnScreen.Left + item.Bounds.Left, windowOnScreen.Top + item.Bounds.Bottom);
+    menu->PopupFor(item.Bounds.Offset(windowOnScreen.Left, windowOnScreen.Top));
     if (!*alive) return;
     item.MenuOpen = false;
     item.Hot = 0;

@@ -172,10 +172,11 @@ TEST_F(MenuTest, StandsByItsAlignmentAndIsMovedInsideTheScreen) {
          [](int w, int) {
              return Point{400 - w / 2, 300};
          }},
+        // No room below the point: the menu opens above it.
         {{1020, 760},
          framework::TPopupAlignment::paLeft,
          [](int w, int h) {
-             return Point{1024 - w, 768 - h};
+             return Point{1024 - w, 760 - h};
          }},
         {{-30, -40},
          framework::TPopupAlignment::paLeft,
