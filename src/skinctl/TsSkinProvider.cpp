@@ -276,6 +276,12 @@ bool TsSkinProvider::HandleSkinned(TMessage& m) {
             if (pressed_ && !releasingCapture_) ClearHotAndPressed();
             return false;
         case platform::WM_MOUSELEAVE:
+            if (PointerStillOnHotElement()) {
+                Ws().TrackMouseLeave(h);
+                return false;
+            }
+            ClearHotAndPressed();
+            return false;
         case framework::CM_MOUSELEAVE: ClearHotAndPressed(); return false;
         case platform::WM_SYSCOMMAND:
             return allowAnimation_ &&
@@ -619,6 +625,18 @@ void TsSkinProvider::SetHot(int hit) {
     if (hot_ && hot_ != pressed_) SetElementState(hot_, 0);
     hot_ = hit;
     if (hit) SetElementState(hit, 1);
+}
+
+// A leave is posted, and may be read after the pointer has come back: once a popup closes,
+// the first move over the caption lights an item before the leave queued while the popup was
+// open (or the last fade's watch) comes through. Only a leave that is true counts.
+bool TsSkinProvider::PointerStillOnHotElement() {
+    if (!hot_ || pressed_ || !form_->HandleAllocated()) return false;
+    // Where the pointer really is: the window system's own idea of it stops at the last event
+    // it was given, which may have been the last one inside the form.
+    const Point pointer = Ws().GetBackend().CursorPosition();
+    if (Ws().WindowFromPoint(pointer) != form_->Handle()) return false;
+    return HitTest(WindowPointOfScreen(platform::MakeLParam(pointer.X, pointer.Y))) == hot_;
 }
 
 void TsSkinProvider::ClearHotAndPressed() {

@@ -124,6 +124,8 @@ private:
     void SetElementState(int hit, int state);
     void SetHot(int hit);
     void ClearHotAndPressed();
+    // The pointer is still over the hot caption button or item (and nothing lies above it).
+    bool PointerStillOnHotElement();
     void ReleaseOwnCapture();
     void NcMouseMove(framework::TMessage& m);
     bool NcButtonDown(framework::TMessage& m);

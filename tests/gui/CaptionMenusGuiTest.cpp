@@ -144,4 +144,62 @@ TEST_F(CaptionMenusGuiTest, ThePictureFormatMenuOpensUnderItsItemAndChoosingClos
     EXPECT_TRUE(program->Running());
 }
 
+// Escape closes the options menu with the pointer resting over it; the first move onto the
+// other item lights that item up (a leave queued while the menu was open must not put it out).
+TEST_F(CaptionMenusGuiTest, AfterAMenuClosesTheFirstMoveOntoAnItemLightsIt) {
+    StartAndWait();
+    PointerAway();
+    const Bitmap32 normal = GrabScreen(FormatItem);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "attempt " << attempt);
+        PointerAt(Centre(OptionsItem), "click 1", 600);
+        PointerAt(Entry(OptionsItem, 1), {}, 300);
+        ASSERT_TRUE(guitest::RunCommand("xdotool key Escape"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        PointerAt(Centre(FormatItem), {}, 700);
+        EXPECT_FALSE(Same(normal, GrabScreen(FormatItem))) << "the item under the pointer is dark";
+        PointerAway();
+    }
+    EXPECT_TRUE(program->Running());
+}
+
+// With the window at the bottom of the screen a caption menu has no room below its item: it
+// opens above it, its lower edge on the item's upper edge, and leaves the item uncovered.
+TEST_F(CaptionMenusGuiTest, AMenuWithNoRoomBelowItsItemOpensAboveIt) {
+    StartAndWait();
+    // The item drawn pressed, as it shows with its menu open below it.
+    PointerAt(Centre(OptionsItem), "click 1", 600);
+    const Bitmap32 pressedItem = GrabScreen(OptionsItem);
+    ASSERT_TRUE(guitest::RunCommand("xdotool key Escape"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+    ASSERT_TRUE(guitest::RunCommand("xdotool search --onlyvisible --name '^" + std::string(Title) +
+                                    "$' windowmove 419 953"));
+    ASSERT_TRUE(guitest::WaitFor([] { return WindowNamed(Title).Top == 953; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Rect item = OptionsItem.Offset(0, 953 - 123);
+    const Rect aboveItem = Rect::FromSize(item.Left + 4, item.Top - 60, 60, 56);
+    PointerAt({419 + 150, 953 + 12}, {}, 500);
+    const Bitmap32 above = GrabScreen(aboveItem);
+
+    PointerAt(Centre(item), "click 1", 600);
+    EXPECT_FALSE(Same(above, GrabScreen(aboveItem))) << "no menu above the item";
+    EXPECT_TRUE(Same(pressedItem, GrabScreen(item))) << "the menu covers its item";
+    ASSERT_TRUE(guitest::RunCommand("xdotool key Escape"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(Same(above, GrabScreen(aboveItem))) << "the menu is still there";
+
+    // The system menu at a pointer near the bottom: above the pointer too.
+    const Point pointer{419 + 150, 953 + 12};
+    const Rect abovePointer = Rect::FromSize(pointer.X + 4, pointer.Y - 50, 60, 40);
+    const Rect belowPointer = Rect::FromSize(pointer.X + 4, pointer.Y + 14, 60, 30);
+    const Bitmap32 beforeAbove = GrabScreen(abovePointer);
+    const Bitmap32 beforeBelow = GrabScreen(belowPointer);
+    PointerAt(pointer, "click 3", 600);
+    EXPECT_FALSE(Same(beforeAbove, GrabScreen(abovePointer))) << "no system menu above";
+    EXPECT_TRUE(Same(beforeBelow, GrabScreen(belowPointer))) << "the system menu covers the window";
+    ASSERT_TRUE(guitest::RunCommand("xdotool key Escape"));
+    EXPECT_TRUE(program->Running());
+}
+
 }  // namespace
