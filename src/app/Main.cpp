@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/ProgramDir.h"
+#include "app/ProgramIcon.h"
 #include "app/Shortcuts.h"
 #include "app/UserDataDir.h"
 #include "framework/ControlHooks.h"
@@ -302,6 +303,13 @@ void TFormTV::SetFullScreen(bool on) {
         SetBounds(windowedBounds_.Left, windowedBounds_.Top, Width(), Height());
         services::SetNormalPosition(Handle(), std::nullopt);
     }
+}
+
+void TFormTV::HandleCreated() {
+    TForm::HandleCreated();
+    // Task bars and window switchers show the program's own picture for the window.
+    auto& ws = platform::WindowSystem::Current();
+    ws.GetBackend().SetIcon(ws.SurfaceOf(Handle()), ProgramIconPictures());
 }
 
 void TFormTV::Dispatch(framework::TMessage& m) {

@@ -172,6 +172,9 @@ public:
 
     void Dispatch(framework::TMessage& message) override;
 
+protected:
+    void HandleCreated() override;
+
 private:
     void PublishHandlers();
     void BindComponents();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Bitmap32.h"
 #include "platform/Geometry.h"
@@ -80,6 +81,10 @@ public:
     virtual void SetBounds(SurfaceId id, const Rect& bounds) = 0;
     virtual void Show(SurfaceId id, bool visible) = 0;
     virtual void SetTitle(SurfaceId id, const std::string& title) = 0;
+    // The pictures the desktop shows for a top-level surface (task bar, window switcher), one
+    // per size, with straight (not premultiplied) alpha; an empty list takes them away.
+    // Nothing for a child surface.
+    virtual void SetIcon(SurfaceId id, const std::vector<Bitmap32>& pictures) = 0;
     virtual void SetStayOnTop(SurfaceId id, bool onTop) = 0;
     // Window shape in surface coordinates; nullptr removes the shape.
     virtual void SetShape(SurfaceId id, const Region* shape) = 0;

@@ -4,6 +4,7 @@
 
 #include "platform/WindowSystem.h"
 #include "skinctl/DisabledFace.h"
+#include "skinctl/OnScreen.h"
 
 namespace skinctl {
 
@@ -44,7 +45,8 @@ void FadeAnimation::Stop() {
 
 void FadeAnimation::Tick() {
     if (!running_) return;
-    ++step_;
+    // Nobody sees a fade while its window is off the screen: it ends at once, on the new face.
+    step_ = IsOnScreen(window_) ? step_ + 1 : steps_;
     if (step_ >= steps_)
         frame_ = to_;
     else

@@ -10,7 +10,8 @@ namespace skinctl {
 
 // A cross-fade of a window from the picture it showed to a new one, stepped by a window timer
 // on the window system's clock. The owner paints Frame() while Running(); each step calls
-// onStep (repaint), the last one onDone after the timer is gone.
+// onStep (repaint), the last one onDone after the timer is gone. A tick that finds the window
+// off the screen (minimised, hidden) is the last one.
 class FadeAnimation {
 public:
     FadeAnimation() = default;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/WindowSystem.h"
+#include "skinctl/OnScreen.h"
 #include "skinctl/PictureWindow.h"
 
 namespace skinctl {
@@ -24,6 +25,7 @@ bool TitleItemFade::FadeIn(WindowHandle form, const platform::Rect& screen,
     WindowSystem& ws = WindowSystem::Current();
     picture_ = std::move(picture);
     watch_ = std::move(watch);
+    form_ = form;
 
     platform::CreateParams p;
     p.ClassName = "TvlTitleItemFade";
@@ -81,7 +83,9 @@ void TitleItemFade::Tick() {
         ws.SetLayeredAlpha(window_, std::uint8_t(alpha_));
         return;
     }
-    if (watch_.PointerOver && watch_.PointerOver()) return;
+    // The pointer may rest where the item was when the form is minimised: the watching ends
+    // with the form leaving the screen too.
+    if (watch_.PointerOver && watch_.PointerOver() && IsOnScreen(form_)) return;
     ws.KillTimer(window_, FadeTimerId);
     // A copy: the callback may fade this window out or close it.
     auto left = watch_.PointerLeft;

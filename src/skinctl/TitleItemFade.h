@@ -13,7 +13,7 @@ namespace skinctl {
 // item shows the new look while its opacity climbs on a window timer, and sinks again when the
 // item goes back. Once faded in it stays and watches the pointer on the same timer: the pointer
 // can leave the item through the form's edge, or over a window above it, without the form
-// hearing of it.
+// hearing of it. The watching also ends when the form leaves the screen.
 class TitleItemFade {
 public:
     static constexpr unsigned StepMs = 12;
@@ -50,6 +50,7 @@ private:
     void Tick();
 
     platform::WindowHandle window_{};
+    platform::WindowHandle form_{};
     platform::Bitmap32 picture_;
     Watch watch_;
     int alpha_ = 0;

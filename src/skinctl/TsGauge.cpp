@@ -63,7 +63,28 @@ void TsGauge::Loaded() {
 
 bool TsGauge::IsSkinned() const { return skinData_->IsSkinned(); }
 
-void TsGauge::UpdateTimer() { timer_->SetEnabled(loaded_ && animated_ && IsSkinned()); }
+void TsGauge::UpdateTimer() { timer_->SetEnabled(loaded_ && animated_ && IsSkinned() && !paused_); }
+
+platform::WindowHandle TsGauge::ParentWindow() const {
+    framework::TWinControl* parent = Parent();
+    return parent && parent->HandleAllocated() ? parent->Handle() : platform::WindowHandle{};
+}
+
+// Nobody sees the sweep while the window is minimised or hidden: its timer stops (no wake-ups
+// at all), and the light leaves the bar, so the window shows none when it comes back.
+void TsGauge::PauseOffScreen() {
+    paused_ = true;
+    UpdateTimer();
+    sweep_ = SweepLight{};
+    skinData_->PaintCacheStale = true;
+    screenWait_.Start([this] { return ParentWindow(); }, [this] { ResumeOnScreen(); });
+}
+
+// Back on the screen the sweep starts from its beginning, with the next tick.
+void TsGauge::ResumeOnScreen() {
+    paused_ = false;
+    UpdateTimer();
+}
 
 void TsGauge::SetAnimated(bool v) {
     animated_ = v;
@@ -292,6 +313,10 @@ void TsGauge::PaintSkinnedText(platform::Bitmap32& face) {
 void TsGauge::SweepTick() {
     if (!IsSkinned()) {
         timer_->SetEnabled(false);  // the sweep belongs to the skin
+        return;
+    }
+    if (!IsOnScreen(ParentWindow())) {
+        PauseOffScreen();
         return;
     }
     const bool shown = Visible() && progress_ > 0 && Parent() && Parent()->Showing();

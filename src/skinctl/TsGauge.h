@@ -8,6 +8,7 @@
 #include "framework/Event.h"
 #include "framework/Timer.h"
 #include "skin/CtrlSkinData.h"
+#include "skinctl/OnScreen.h"
 #include "skinctl/SweepLight.h"
 
 namespace skinctl {
@@ -53,7 +54,8 @@ public:
     void SetProgressSkin(const std::string& s);
     skin::TsCommonData& SkinData() const { return *skinData_; }
     bool IsSkinned() const;
-    // The sweep and its timer (running while animated under a skin).
+    // The sweep and its timer (running while animated under a skin, and paused while the
+    // gauge's window is off the screen).
     const SweepLight& Sweep() const { return sweep_; }
     bool SweepRunning() const { return timer_->Running(); }
     // One tick of the sweep, as the timer runs it.
@@ -81,6 +83,9 @@ private:
     void DropFill();
     void UpdateTimer();
     void Refresh();
+    platform::WindowHandle ParentWindow() const;
+    void PauseOffScreen();
+    void ResumeOnScreen();
     TsGaugeKind kind_ = TsGaugeKind::gkHorizontalBar;
     int min_ = 0, max_ = 100, progress_ = 47;
     bool calcPercents_ = true, showText_ = true, animated_ = true;
@@ -96,6 +101,9 @@ private:
     std::optional<platform::Bitmap32> fill_;  // the bar's fill, lying, kept while its size holds
     platform::Bitmap32 light_;                // the sweep light for the bar's thickness
     bool loaded_ = false;
+    // The window went off the screen: the timer is off until the wait sees it back.
+    bool paused_ = false;
+    ScreenWait screenWait_;
 };
 
 }  // namespace skinctl

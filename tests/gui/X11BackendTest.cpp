@@ -119,7 +119,7 @@ protected:
         unsigned long after = 0;
         unsigned char* data = nullptr;
         std::vector<T> values;
-        if (XGetWindowProperty(peer.get(), Window(window), property, 0, 1024, False, type,
+        if (XGetWindowProperty(peer.get(), Window(window), property, 0, 65536, False, type,
                                &actualType, &format, &count, &after, &data) == Success &&
             data) {
             // Xlib hands 32-bit properties over as longs, 8-bit ones as chars.
@@ -178,6 +178,102 @@ TEST_F(X11BackendTest, PixelsPresentedBeforeMappingAppearOnExpose) {
     // However many rectangles X reported, the surface hears about it once.
     EXPECT_FALSE(
         WaitFor([](const NativeEvent& e) { return e.Kind == NativeEventKind::Exposed; }, 100));
+}
+
+// The first thing the screen shows of a window is what was presented before it mapped, before
+// the backend has read a single event: whether the window maps at once (no window manager) or
+// later, when a window manager maps it for us.
+TEST_F(X11BackendTest, TheFirstPixelsOnTheScreenAreThosePresentedBeforeMapping) {
+    Rect bounds = Rect::FromSize(600, 300, 50, 40);
+    Bitmap32 pattern = Pattern(50, 40);
+    SurfaceId direct = Create(SurfaceKind::Managed, bounds, false);
+    PresentAll(direct, pattern);
+    backend->Show(direct, true);
+    SyncBackend();
+    EXPECT_EQ(backend->GrabScreen(bounds), pattern) << "the window showed something else first";
+    backend->Show(direct, false);
+
+    // The second connection plays the window manager: our map reaches it as a request, and
+    // it maps the window itself; then the screen is read without the backend pumping events.
+    Window root = DefaultRootWindow(peer.get());
+    XSelectInput(peer.get(), root, SubstructureRedirectMask);
+    XSync(peer.get(), False);
+    Rect managedBounds = Rect::FromSize(700, 400, 50, 40);
+    SurfaceId managed = Create(SurfaceKind::Managed, managedBounds, false);
+    PresentAll(managed, pattern);
+    backend->Show(managed, true);
+    SyncBackend();
+    bool requested = false;
+    while (XPending(peer.get()) > 0) {
+        XEvent e;
+        XNextEvent(peer.get(), &e);
+        if (e.type == MapRequest && e.xmaprequest.window == Window(backend->NativeHandle(managed)))
+            requested = true;
+    }
+    ASSERT_TRUE(requested) << "the map did not go through the window manager";
+    XMapWindow(peer.get(), Window(backend->NativeHandle(managed)));
+    XSync(peer.get(), False);
+    EXPECT_EQ(backend->GrabScreen(managedBounds), pattern);
+}
+
+// What is presented while the window is minimised shows the moment it is back, whoever brings
+// it back.
+TEST_F(X11BackendTest, PixelsPresentedWhileMinimisedShowWhenTheWindowIsBack) {
+    Rect bounds = Rect::FromSize(600, 500, 30, 20);
+    SurfaceId id = Create(SurfaceKind::Managed, bounds);
+    PresentAll(id, Pattern(30, 20));
+    backend->Minimize(id);
+    const Bitmap32 meanwhile(30, 20, 0xFF336699);
+    PresentAll(id, meanwhile);
+    backend->Restore(id);
+    SyncBackend();
+    EXPECT_EQ(backend->GrabScreen(bounds), meanwhile);
+
+    backend->Minimize(id);
+    const Bitmap32 later(30, 20, 0xFF996633);
+    PresentAll(id, later);
+    ASSERT_EQ(RunTool("xdotool windowmap " + std::to_string(backend->NativeHandle(id))), 0);
+    ASSERT_TRUE(WaitForKind(NativeEventKind::Restored));
+    SyncBackend();
+    EXPECT_EQ(backend->GrabScreen(bounds), later);
+}
+
+// The desktop's pictures of a top-level window: every size given, in order, as width, height
+// and straight ARGB rows; an empty list takes them away, and a child window has none.
+TEST_F(X11BackendTest, IconPicturesBecomeTheWindowsNetWmIcon) {
+    SurfaceId id = Create(SurfaceKind::Managed, Rect::FromSize(20, 20, 40, 30), false);
+    std::vector<Bitmap32> pictures;
+    for (int size : {16, 32, 48}) {
+        Bitmap32 picture = Pattern(size, size);
+        picture.SetPixel(0, 0, 0x80FF0000);  // half-transparent red stays as it is
+        picture.SetPixel(size - 1, size - 1, 0x00000000);
+        pictures.push_back(picture);
+    }
+    backend->SetIcon(id, pictures);
+    SyncBackend();
+    const std::uint64_t window = backend->NativeHandle(id);
+    std::vector<std::uint32_t> expected;
+    for (const Bitmap32& picture : pictures) {
+        expected.push_back(std::uint32_t(picture.Width()));
+        expected.push_back(std::uint32_t(picture.Height()));
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) expected.push_back(picture.GetPixel(x, y));
+    }
+    EXPECT_EQ(Property<std::uint32_t>(window, "_NET_WM_ICON", XA_CARDINAL), expected);
+
+    backend->SetIcon(id, {});
+    SyncBackend();
+    EXPECT_TRUE(Property<std::uint32_t>(window, "_NET_WM_ICON", XA_CARDINAL).empty());
+
+    SurfaceParams child;
+    child.Kind = SurfaceKind::Child;
+    child.Parent = id;
+    child.Bounds = Rect::FromSize(0, 0, 10, 10);
+    SurfaceId inside = backend->CreateSurface(child);
+    backend->SetIcon(inside, pictures);
+    SyncBackend();
+    EXPECT_TRUE(Property<std::uint32_t>(backend->NativeHandle(inside), "_NET_WM_ICON", XA_CARDINAL)
+                    .empty());
 }
 
 TEST_F(X11BackendTest, ManagedSurfaceTellsTheWindowManagerWhatItIs) {

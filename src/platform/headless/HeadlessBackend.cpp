@@ -57,6 +57,11 @@ void HeadlessBackend::SetTitle(SurfaceId id, const std::string& title) {
     Get(id).Params.Title = title;
 }
 
+void HeadlessBackend::SetIcon(SurfaceId id, const std::vector<Bitmap32>& pictures) {
+    SurfaceInfo& s = Get(id);
+    if (s.Params.Kind != SurfaceKind::Child) s.Icon = pictures;
+}
+
 void HeadlessBackend::SetStayOnTop(SurfaceId id, bool onTop) {
     Get(id).StayOnTop = onTop;
     Raise(id);

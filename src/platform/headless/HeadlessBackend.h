@@ -24,6 +24,7 @@ public:
     void SetBounds(SurfaceId id, const Rect& bounds) override;
     void Show(SurfaceId id, bool visible) override;
     void SetTitle(SurfaceId id, const std::string& title) override;
+    void SetIcon(SurfaceId id, const std::vector<Bitmap32>& pictures) override;
     void SetStayOnTop(SurfaceId id, bool onTop) override;
     void SetShape(SurfaceId id, const Region* shape) override;
     void SetInputTransparent(SurfaceId id, bool transparent) override;
@@ -68,6 +69,7 @@ public:
         bool StayOnTop = false;
         std::optional<Region> Shape;
         CursorShape Cursor = CursorShape::Arrow;
+        std::vector<Bitmap32> Icon;
         Bitmap32 Pixels;
         int PresentCount = 0;
     };

@@ -43,6 +43,22 @@ unsigned short ClampUShort(int v) {
     return static_cast<unsigned short>(std::clamp(v, 0, int(USHRT_MAX)));
 }
 
+// _NET_WM_ICON: for each picture its width, its height and its rows of ARGB pixels. Xlib
+// takes the items of a 32-bit property as longs, whatever the size of a long.
+std::vector<long> IconProperty(const std::vector<Bitmap32>& pictures) {
+    std::vector<long> items;
+    for (const Bitmap32& picture : pictures) {
+        if (picture.Empty()) continue;
+        items.push_back(picture.Width());
+        items.push_back(picture.Height());
+        for (int y = 0; y < picture.Height(); ++y) {
+            const Pixel* row = picture.ScanLine(y);
+            for (int x = 0; x < picture.Width(); ++x) items.push_back(long(row[x]));
+        }
+    }
+    return items;
+}
+
 unsigned CursorFontShape(CursorShape shape) {
     switch (shape) {
         case CursorShape::Hand: return XC_hand2;
@@ -266,11 +282,7 @@ void X11Backend::Show(SurfaceId id, bool visible) {
     Window window = surface.Window.Get();
     if (visible) {
         if (surface.Kind != SurfaceKind::Child) WriteStayOnTopState(surface);
-        if (surface.Rule == PixelRule::OverScreen) {
-            // Taken before mapping, so the screen does not show us yet.
-            surface.Background = ReadScreen(dpy_, surface.Bounds);
-            ConvertPixels(surface, surface.Source, surface.Source.Bounds());
-        }
+        PrepareToMap(surface);
         XMapWindow(dpy_, window);
     } else if (surface.Kind == SurfaceKind::Managed) {
         XWithdrawWindow(dpy_, window, screen_);
@@ -289,6 +301,19 @@ void X11Backend::SetTitle(SurfaceId id, const std::string& title) {
                     reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
     XChangeProperty(dpy_, window, atoms_.NetWmName, atoms_.Utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+    XFlush(dpy_);
+}
+
+void X11Backend::SetIcon(SurfaceId id, const std::vector<Bitmap32>& pictures) {
+    Surface& surface = Get(id);
+    if (surface.Kind == SurfaceKind::Child) return;
+    const std::vector<long> items = IconProperty(pictures);
+    if (items.empty())
+        XDeleteProperty(dpy_, surface.Window.Get(), atoms_.NetWmIcon);
+    else
+        XChangeProperty(dpy_, surface.Window.Get(), atoms_.NetWmIcon, XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(items.data()),
+                        int(items.size()));
     XFlush(dpy_);
 }
 
@@ -379,10 +404,7 @@ void X11Backend::Restore(SurfaceId id) {
     surface.Minimized = false;
     surface.MappingSerial = NextRequest(dpy_);
     // Mapping an iconic window asks the window manager to show it in its normal state.
-    if (surface.Rule == PixelRule::OverScreen) {
-        surface.Background = ReadScreen(dpy_, surface.Bounds);
-        ConvertPixels(surface, surface.Source, surface.Source.Bounds());
-    }
+    PrepareToMap(surface);
     XMapRaised(dpy_, surface.Window.Get());
     XFlush(dpy_);
 }
@@ -452,20 +474,76 @@ void X11Backend::Present(SurfaceId id, const Bitmap32& pixels, const Region& dir
     bool resized =
         surface.Image->Width() != pixels.Width() || surface.Image->Height() != pixels.Height();
     surface.Image->Resize(pixels.Width(), pixels.Height());
+    if (resized || !surface.Backing) NewBacking(surface);
     // A new image holds nothing yet, so all of it is due whatever the caller says changed.
     Region area = resized ? Region(pixels.Bounds()) : dirty;
     area.Intersect(pixels.Bounds());
     if (surface.Rule == PixelRule::OverScreen) surface.Source = pixels;
-    for (const Rect& r : area.Rects()) {
-        ConvertPixels(surface, pixels, r);
-        surface.Image->Put(surface.Window.Get(), surface.Gc.get(), r);
+    for (const Rect& r : area.Rects()) ConvertPixels(surface, pixels, r);
+    if (surface.Backing && (!surface.Visible || surface.Minimized)) {
+        surface.Unshown.Union(area);
+        return;
     }
+    for (const Rect& r : area.Rects()) ShowPixels(surface, r);
+    FinishPuts(surface);
+}
+
+// A top-level surface's backing has the size of its pixels. The window is not cleared to it
+// now: it keeps showing what it shows until the new pixels are copied in.
+void X11Backend::NewBacking(Surface& surface) {
+    if (surface.Kind == SurfaceKind::Child) return;
+    const int depth = surface.Rule == PixelRule::Premultiply ? 32 : depth_;
+    surface.Backing = PixmapHandle(
+        dpy_, XCreatePixmap(dpy_, surface.Window.Get(), XSizeOf(surface.Image->Width()),
+                            XSizeOf(surface.Image->Height()), unsigned(depth)));
+    XSetWindowBackgroundPixmap(dpy_, surface.Window.Get(), surface.Backing.Get());
+}
+
+// Our copy of `area` reaches the screen: into the backing and from there into the window, or
+// straight into a window without one.
+void X11Backend::ShowPixels(Surface& surface, const Rect& area) {
+    Window window = surface.Window.Get();
+    if (!surface.Backing) {
+        surface.Image->Put(window, surface.Gc.get(), area);
+        return;
+    }
+    surface.Image->Put(surface.Backing.Get(), surface.Gc.get(), area);
+    Rect r = area.Intersect(Rect{0, 0, surface.Image->Width(), surface.Image->Height()});
+    if (r.IsEmpty()) return;
+    XCopyArea(dpy_, surface.Backing.Get(), window, surface.Gc.get(), r.Left, r.Top,
+              unsigned(r.Width()), unsigned(r.Height()), r.Left, r.Top);
+}
+
+void X11Backend::FinishPuts(const Surface& surface) {
     // The server reads a shared image when it gets to the request; it must be done before
     // we write the next frame into the same memory.
     if (surface.Image->UsesShm())
         XSync(dpy_, False);
     else
         XFlush(dpy_);
+}
+
+// What the window shows the moment it maps, before we hear that it did: the server fills it
+// from the backing, given again as the background here (the protocol lets a server copy a
+// background pixmap when it is set, so later drawing into it need not show).
+void X11Backend::PrepareToMap(Surface& surface) {
+    if (surface.Rule == PixelRule::OverScreen) {
+        // Read before mapping, so the screen does not show us yet.
+        surface.Background = ReadScreen(dpy_, surface.Bounds);
+        ConvertPixels(surface, surface.Source, surface.Source.Bounds());
+        ShowPixels(surface, surface.Source.Bounds());
+        FinishPuts(surface);
+    }
+    ShowUnshown(surface);
+    if (surface.Backing)
+        XSetWindowBackgroundPixmap(dpy_, surface.Window.Get(), surface.Backing.Get());
+}
+
+void X11Backend::ShowUnshown(Surface& surface) {
+    if (surface.Unshown.IsEmpty()) return;
+    for (const Rect& r : surface.Unshown.Rects()) ShowPixels(surface, r);
+    surface.Unshown.Clear();
+    FinishPuts(surface);
 }
 
 void X11Backend::RefreshBackground(Surface& surface, const Rect& oldBounds) {
@@ -490,7 +568,7 @@ void X11Backend::Recompose(Surface& surface) {
         surface.Image->Height() != surface.Source.Height())
         return;  // the next Present brings pixels of the new size
     ConvertPixels(surface, surface.Source, surface.Source.Bounds());
-    surface.Image->Put(surface.Window.Get(), surface.Gc.get(), surface.Source.Bounds());
+    ShowPixels(surface, surface.Source.Bounds());
     if (surface.Image->UsesShm()) XSync(dpy_, False);
 }
 

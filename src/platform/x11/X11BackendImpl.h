@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/UniqueFd.h"
@@ -36,10 +37,17 @@ struct Surface {
     unsigned long MappingSerial = 0;
     bool StayOnTop = false;
     PixelRule Rule = PixelRule::Opaque;
-    // Members are torn down bottom-up: the image and the GC before the window, the window
-    // before its colormap.
+    // Members are torn down bottom-up: the image, the GC and the backing before the window,
+    // the window before its colormap.
     ColormapHandle Colormap;
     WindowHandle Window;
+    // Top-level surfaces: a server-side copy of the presented pixels that is also the window's
+    // background, so the server itself fills whatever it shows of the window (the first frame
+    // when it maps, the parts that come back into view) without waiting for us.
+    PixmapHandle Backing;
+    // Pixels presented while the window is off the screen wait in the image, and reach the
+    // backing just before it maps: a minimised window costs the server nothing.
+    Region Unshown;
     GcPtr Gc;
     std::unique_ptr<SurfaceImage> Image;
     // OverScreen only: the last pixels presented (to compose again after a move) and the
@@ -60,6 +68,7 @@ public:
     void SetBounds(SurfaceId id, const Rect& bounds) override;
     void Show(SurfaceId id, bool visible) override;
     void SetTitle(SurfaceId id, const std::string& title) override;
+    void SetIcon(SurfaceId id, const std::vector<Bitmap32>& pictures) override;
     void SetStayOnTop(SurfaceId id, bool onTop) override;
     void SetShape(SurfaceId id, const Region* shape) override;
     void SetInputTransparent(SurfaceId id, bool transparent) override;
@@ -88,6 +97,11 @@ private:
     void WriteStayOnTopState(const Surface& surface);
     void DestroyTree(SurfaceId id);
     void ConvertPixels(Surface& surface, const Bitmap32& pixels, const Rect& area);
+    void NewBacking(Surface& surface);
+    void ShowPixels(Surface& surface, const Rect& area);
+    void FinishPuts(const Surface& surface);
+    void PrepareToMap(Surface& surface);
+    void ShowUnshown(Surface& surface);
     void RefreshBackground(Surface& surface, const Rect& oldBounds);
     void Recompose(Surface& surface);
 

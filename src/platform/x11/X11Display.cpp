@@ -119,10 +119,11 @@ int ErrorTrap::Sync() {
 Atoms::Atoms(Display* display) {
     const char* names[] = {"WM_PROTOCOLS",    "WM_DELETE_WINDOW", "_NET_WM_NAME",
                            "UTF8_STRING",     "_NET_WM_STATE",    "_NET_WM_STATE_ABOVE",
-                           "_MOTIF_WM_HINTS", "_NET_WM_PID",      "_NET_SUPPORTING_WM_CHECK"};
-    Atom* fields[] = {&WmProtocols,  &WmDeleteWindow, &NetWmName,
-                      &Utf8String,   &NetWmState,     &NetWmStateAbove,
-                      &MotifWmHints, &NetWmPid,       &NetSupportingWmCheck};
+                           "_MOTIF_WM_HINTS", "_NET_WM_PID",      "_NET_SUPPORTING_WM_CHECK",
+                           "_NET_WM_ICON"};
+    Atom* fields[] = {&WmProtocols,          &WmDeleteWindow,  &NetWmName,    &Utf8String,
+                      &NetWmState,           &NetWmStateAbove, &MotifWmHints, &NetWmPid,
+                      &NetSupportingWmCheck, &NetWmIcon};
     constexpr int count = sizeof names / sizeof names[0];
     Atom atoms[count] = {};
     XInternAtoms(display, const_cast<char**>(names), count, False, atoms);

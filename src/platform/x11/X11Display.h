@@ -101,6 +101,7 @@ private:
 using WindowHandle = XidHandle<XDestroyWindow>;
 using ColormapHandle = XidHandle<XFreeColormap>;
 using CursorHandle = XidHandle<XFreeCursor>;
+using PixmapHandle = XidHandle<XFreePixmap>;
 
 struct GcDeleter {
     Display* Dpy = nullptr;
@@ -131,6 +132,7 @@ struct Atoms {
     Atom MotifWmHints = X_NONE;
     Atom NetWmPid = X_NONE;
     Atom NetSupportingWmCheck = X_NONE;
+    Atom NetWmIcon = X_NONE;
 };
 
 // The pixel layout our bitmaps already have: a TrueColor visual with 8-bit red, green and blue

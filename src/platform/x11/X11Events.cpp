@@ -185,9 +185,12 @@ void X11Backend::TranslateExpose(XEvent& xevent, Surface& surface) {
         const XExposeEvent& e = xevent.xexpose;
         area = area.Union(Rect::FromSize(e.x, e.y, e.width, e.height));
     } while (XCheckTypedWindowEvent(dpy_, window, Expose, &xevent));
-    // Our copy of the pixels repairs the damage at once; the layer above may still paint anew.
-    surface.Image->Put(window, surface.Gc.get(), area);
-    if (surface.Image->UsesShm()) XSync(dpy_, False);
+    // The server filled the damage from the backing already; a surface without one (a child)
+    // is repaired from our copy at once. The layer above may still paint anew.
+    if (!surface.Backing) {
+        surface.Image->Put(window, surface.Gc.get(), area);
+        if (surface.Image->UsesShm()) XSync(dpy_, False);
+    }
     NativeEvent event = MakeEvent(NativeEventKind::Exposed, surface);
     event.Bounds = area;
     queued_.push_back(std::move(event));
@@ -201,6 +204,8 @@ void X11Backend::TranslateMapping(const XEvent& xevent, Surface& surface) {
     if (xevent.xany.serial < surface.MappingSerial) return;
     if (!surface.Visible || mapped != surface.Minimized) return;
     surface.Minimized = !mapped;
+    // The window manager brought it back: what was presented meanwhile goes up at once.
+    if (mapped) ShowUnshown(surface);
     queued_.push_back(
         MakeEvent(mapped ? NativeEventKind::Restored : NativeEventKind::Minimized, surface));
 }
