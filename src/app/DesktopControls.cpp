@@ -28,12 +28,13 @@ DesktopControls::~DesktopControls() {
 
 MediaPlayerState DesktopControls::StateOf(const TFormTV& form) {
     MediaPlayerState state;
+    const StationPlayer& model = form.Model;
     state.PlaybackStatus =
-        form.PlaysNow() ? MediaPlayerState::Status::Playing : MediaPlayerState::Status::Stopped;
-    state.Volume = form.Volume / 100.0;
-    state.Station = form.CurrentStation;
-    if (const TPrg* station = form.StationOf(form.CurrentStation)) state.Title = station->Name;
-    state.ArtFile = form.LogoFileOf(form.CurrentStation);
+        model.Playing() ? MediaPlayerState::Status::Playing : MediaPlayerState::Status::Stopped;
+    state.Volume = model.Volume() / 100.0;
+    state.Station = model.Current();
+    if (const TPrg* station = model.StationOf(model.Current())) state.Title = station->Name;
+    state.ArtFile = form.LogoFileOf(model.Current());
     return state;
 }
 
@@ -41,17 +42,14 @@ services::MediaPlayerCommands DesktopControls::Commands() {
     // Each runs on the window thread, as the window's own buttons do.
     TFormTV& f = form_;
     services::MediaPlayerCommands c;
-    c.PlayPause = [&f] { f.btnPlayClick(f.btnPlay); };
-    c.Play = [&f] {
-        if (!f.PlaysNow()) f.btnPlayClick(f.btnPlay);
-    };
-    c.Pause = c.Stop = [&f] {
-        if (f.PlaysNow()) f.btnPlayClick(f.btnPlay);
-    };
-    c.Next = [&f] { f.btnNextClick(f.btnNext); };
-    c.Previous = [&f] { f.btnPrevClick(f.btnPrev); };
-    c.SetVolume = [&f](double volume) {
-        f.SetVolumeLevel(static_cast<std::int32_t>(std::lround(volume * 100)));
+    StationPlayer& model = f.Model;
+    c.PlayPause = [&model] { model.TogglePlay(); };
+    c.Play = [&model] { model.Play(); };
+    c.Pause = c.Stop = [&model] { model.Stop(); };
+    c.Next = [&model] { model.Next(); };
+    c.Previous = [&model] { model.Previous(); };
+    c.SetVolume = [&model](double volume) {
+        model.SetVolume(static_cast<std::int32_t>(std::lround(volume * 100)));
     };
     c.Raise = [&f] {
         platform::WindowSystem& ws = platform::WindowSystem::Current();

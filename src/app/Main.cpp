@@ -70,6 +70,7 @@ TFormTV::TFormTV(framework::TComponent* owner, ProgramServices services)
     PublishHandlers();
     framework::ReadComponentText(*this, EmbeddedText("FormTV.form"));
     BindComponents();
+    BindModel();
     LoadPictures();
     InstallShortcuts(*this);
 }
@@ -137,14 +138,10 @@ void TFormTV::FormCreate(TObject*) {
     sSkinManager1->SetSkinName("BlackBox");
     sSkinManager1->SetSkinDirectory(ProgramDir + "Skins/");
     sSkinManager1->SetActive(true);
-    CurrentStation = 1;
-    Volume = 30;
-    RatioToggle = true;
     LoadStations();
-    comboStats->SetItemIndex(0);
+    Model.SelectFirst();
     LoadPresets();
-    Muted = false;
-    gaugeVolume->SetProgress(Volume);
+    gaugeVolume->SetProgress(Model.Volume());
     memoInfo->Lines().LoadFromFile(DataDir + "info.txt");
 }
 
@@ -160,6 +157,7 @@ void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
     // A download that runs now ends at once and leaves its file as it was.
     closing_ = true;
     transferCancel_.Cancel();
+    output_.SetPanel(nullptr);
     delete Player;
     Player = nullptr;
     try {
@@ -173,18 +171,10 @@ void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
 
 // --- station list and presets ----------------------------------------------------------------------
 
-void TFormTV::LoadStations() {
-    LoadStationFile(DataDir + "tvstations.txt", Stations, comboStats->Items());
-}
-
-const TPrg* TFormTV::StationOf(std::int32_t station) const {
-    // A preset may hold any number; only numbers of the current table name a station.
-    if (station < 1 || std::size_t(station) >= Stations.size()) return nullptr;
-    return &Stations[std::size_t(station)];
-}
+void TFormTV::LoadStations() { Model.LoadStations(DataDir + "tvstations.txt"); }
 
 std::string TFormTV::LogoFileOf(std::int32_t station) const {
-    const TPrg* s = StationOf(station);
+    const TPrg* s = Model.StationOf(station);
     return s ? ProgramDir + "TvIcons/" + s->Logo + ".bmp" : std::string();
 }
 
@@ -218,15 +208,22 @@ void TFormTV::LoadPresets() {
         if (!IsMissing(path)) PresetList.reset();
         throw;
     }
-    for (int k = 1; k <= 20; ++k) {
-        btnPreset[k]->SetTag(framework::StrToInt((*PresetList)[k - 1]));
+    // The numbers are read one by one: a line that is not a number stops the reading there,
+    // with the presets before it in place.
+    std::array<std::int32_t, StationPlayer::PresetCount + 1> presets{};
+    for (int k = 1; k <= StationPlayer::PresetCount; ++k) {
+        try {
+            presets[std::size_t(k)] = framework::StrToInt((*PresetList)[k - 1]);
+        } catch (...) {
+            // The numbers before the bad line are in; no name or face is shown for any.
+            presetNumbersOnly_ = true;
+            Model.SetPresets(presets);
+            presetNumbersOnly_ = false;
+            throw;
+        }
         presetKnown_[std::size_t(k)] = true;
     }
-    for (int k = 1; k <= 20; ++k) {
-        const TPrg* s = StationOf(std::int32_t(btnPreset[k]->Tag()));
-        btnPreset[k]->SetHint(s ? s->Name : std::string());
-    }
-    for (int k = 1; k <= 20; ++k) ShowPresetStation(*btnPreset[k]);
+    Model.SetPresets(presets);
 }
 
 void TFormTV::NotePresetStored(const skinctl::TsBitBtn& button) {
@@ -260,7 +257,7 @@ void TFormTV::SavePresets() {
     // the user stored there; a line it did not understand goes back exactly as it was. Missing
     // lines are added, so the file always has its twenty.
     for (int k = 1; k <= 20; ++k) {
-        std::string number = std::to_string(btnPreset[k]->Tag());
+        std::string number = std::to_string(Model.Preset(k));
         if (lines->Count() < k)
             lines->Add(number);
         else if (presetKnown_[std::size_t(k)])

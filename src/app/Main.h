@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/PanelOutput.h"
 #include "app/ProgramServices.h"
 #include "app/StationList.h"
+#include "app/model/StationPlayer.h"
 #include "framework/Forms.h"
 #include "framework/StringList.h"
 #include "platform/HttpDownload.h"
@@ -54,14 +56,9 @@ public:
     std::string ProgramDir;
     // Where the user's own files are kept: the program directory unless it was installed.
     std::string DataDir;
-    TStationTable Stations;
-    std::int32_t CurrentStation = 0;
-    std::int32_t Volume = 0;
-    bool Muted = false;
-    bool RatioToggle = false;
-    // The stall watchdog's counters (StationControl.cpp).
-    std::int32_t TimeTicks = 0;
-    std::int32_t StallCounter = 0;
+    // The stations, what plays, presets, sound and the watchdog: the window shows it and its
+    // handlers work it, as the media keys and the shortcuts do.
+    StationPlayer Model;
     std::unique_ptr<framework::TStrings> PresetList;
 
     // --- components of the description ----------------------------------------------------------
@@ -103,8 +100,6 @@ public:
     // --- station switching, presets, volume, mute and picture format (StationControl.cpp) ---
     // Publishes this group's handlers by name for the form description.
     void PublishStationControlHandlers();
-    // Starts the current station afresh and arms the stall watchdog.
-    void PlayCurrent();
     void btnPlayClick(framework::TObject* sender);
     void comboStatsSelect(framework::TObject* sender);
     void btnPrevClick(framework::TObject* sender);
@@ -153,12 +148,6 @@ public:
     void RunUpdateCheck();
 
     // --- operations -----------------------------------------------------------------------------
-    // Whether the window is set to play (the play button shows the playing look).
-    bool PlaysNow() const;
-    // Sets the volume (0..100, clamped) as a press on the gauge does.
-    void SetVolumeLevel(std::int32_t level);
-    // The station of a number of the current table; null for a number that names none.
-    const TPrg* StationOf(std::int32_t station) const;
     // The logo file of a station, or "" when the number names no station of the table.
     std::string LogoFileOf(std::int32_t station) const;
     void LoadStations();
@@ -178,6 +167,13 @@ protected:
 private:
     void PublishHandlers();
     void BindComponents();
+    // The widgets follow the model from now on.
+    void BindModel();
+    void ShowModelChange(StationPlayer::Change change, int preset);
+    // Preset k's number, hint and face as the model holds them; k 0: all twenty.
+    void ShowPresets(int k);
+    // The preset button's number (1..20), 0 for any other sender.
+    int PresetNumberOf(const framework::TObject* sender) const;
     void LoadPictures();
     void ShowPresetStation(skinctl::TsBitBtn& button);
     void SetFullScreen(bool on);
@@ -189,6 +185,8 @@ private:
     // Slot k is set when preset k's number is known: read from its line or stored by the user.
     std::array<bool, 21> presetKnown_{};
     bool presetsLoadRan_ = false;
+    // The presets file stopped at a bad line: the buttons take the numbers read, nothing more.
+    bool presetNumbersOnly_ = false;
     bool fullScreen_ = false;
     // The window is closing: a running transfer is cancelled and the update says no more.
     bool closing_ = false;
@@ -196,6 +194,7 @@ private:
     // A station-list update (menu or check) is fetching.
     bool updateRunning_ = false;
     platform::Rect windowedBounds_;
+    PanelOutput output_;
 };
 
 }  // namespace app

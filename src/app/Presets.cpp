@@ -3,42 +3,43 @@
 
 #include "app/Main.h"
 #include "skinctl/TsBitBtn.h"
-#include "skinctl/TsComboBox.h"
 
 namespace app {
 
-namespace {
-
-// The preset that sent an event; null for any other sender, which the handlers then ignore.
-skinctl::TsBitBtn* PresetOf(framework::TObject* sender) {
-    return dynamic_cast<skinctl::TsBitBtn*>(sender);
+int TFormTV::PresetNumberOf(const framework::TObject* sender) const {
+    for (int k = 1; k <= StationPlayer::PresetCount; ++k)
+        if (btnPreset[k] == sender) return k;
+    return 0;
 }
-
-}  // namespace
 
 void TFormTV::btnPreset1MouseDown(framework::TObject* sender, framework::TMouseButton button,
                                   framework::TShiftState, int, int) {
-    skinctl::TsBitBtn* preset = PresetOf(sender);
-    if (preset == nullptr || button != framework::TMouseButton::mbRight) return;
-    preset->SetTag(CurrentStation);
-    NotePresetStored(*preset);
-    // A current station the table does not hold (no list could be read) leaves no name.
-    const TPrg* station = StationOf(CurrentStation);
-    preset->SetHint(station != nullptr ? station->Name : std::string());
-    // A logo that is not a bitmap throws from here, after the number and hint are stored.
-    ShowPresetStation(*preset);
+    const int k = PresetNumberOf(sender);
+    if (k == 0 || button != framework::TMouseButton::mbRight) return;
+    NotePresetStored(*btnPreset[k]);
+    // The button shows it at once; a logo that is not a bitmap throws from there, after the
+    // number and the hint are stored.
+    Model.StorePreset(k);
 }
 
 void TFormTV::btnPreset1Click(framework::TObject* sender) {
-    skinctl::TsBitBtn* preset = PresetOf(sender);
-    if (preset == nullptr) return;
-    auto station = std::int32_t(preset->Tag());
-    // A number that names no station of the table (0, negative, past the end, or left over
-    // from a replaced list) tunes to nothing: the current station and the list stay as they are.
-    if (StationOf(station) == nullptr) return;
-    CurrentStation = station;
-    if (btnPlay->Caption() == "ll") PlayCurrent();
-    comboStats->SetItemIndex(CurrentStation - 1);
+    const int k = PresetNumberOf(sender);
+    if (k != 0) Model.TunePreset(k);
+}
+
+void TFormTV::ShowPresets(int k) {
+    const int first = k == 0 ? 1 : k;
+    const int last = k == 0 ? StationPlayer::PresetCount : k;
+    // Numbers, then hints, then faces: a face that cannot be shown throws and leaves the later
+    // faces as they were, never a number or a hint.
+    for (int i = first; i <= last; ++i) btnPreset[i]->SetTag(Model.Preset(i));
+    if (presetNumbersOnly_) return;
+    for (int i = first; i <= last; ++i) {
+        // A number the table does not hold (no list could be read) leaves no name.
+        const TPrg* station = Model.StationOf(Model.Preset(i));
+        btnPreset[i]->SetHint(station != nullptr ? station->Name : std::string());
+    }
+    for (int i = first; i <= last; ++i) ShowPresetStation(*btnPreset[i]);
 }
 
 }  // namespace app

@@ -58,12 +58,10 @@ int GaugeRowOf(std::int32_t volume, int bottomRow) {
 // a click there would.
 void StepVolume(TFormTV& form, int steps) {
     const int bottomRow = form.gaugeVolume->Height() - 1;
-    const int row = std::clamp(GaugeRowOf(form.Volume, bottomRow) - steps * GaugeRowsPerVolumeStep,
-                               0, bottomRow);
+    const int row = std::clamp(
+        GaugeRowOf(form.Model.Volume(), bottomRow) - steps * GaugeRowsPerVolumeStep, 0, bottomRow);
     form.gaugeVolumeMouseDown(form.gaugeVolume, framework::TMouseButton::mbLeft, {}, 0, row);
 }
-
-void PressPreset(TFormTV& form, int preset) { form.btnPreset1Click(form.btnPreset[preset]); }
 
 }  // namespace
 
@@ -71,20 +69,21 @@ bool RunShortcut(TFormTV& form, const framework::TWinControl& focused, std::uint
                  unsigned modifiers) {
     if ((modifiers & (platform::ModControl | platform::ModAlt)) != 0) return false;
     if (ControlKeepsKey(focused, key)) return false;
+    StationPlayer& model = form.Model;
     if (key >= '1' && key <= '9') {
-        PressPreset(form, key - '0');
+        model.TunePreset(key - '0');
         return true;
     }
     switch (key) {
-        case '0': PressPreset(form, 10); return true;
-        case VK_SPACE: form.btnPlayClick(form.btnPlay); return true;
+        case '0': model.TunePreset(10); return true;
+        case VK_SPACE: model.TogglePlay(); return true;
         case VK_LEFT:
-        case VK_PRIOR: form.btnPrevClick(form.btnPrev); return true;
+        case VK_PRIOR: model.Previous(); return true;
         case VK_RIGHT:
-        case VK_NEXT: form.btnNextClick(form.btnNext); return true;
+        case VK_NEXT: model.Next(); return true;
         case VK_UP: StepVolume(form, 1); return true;
         case VK_DOWN: StepVolume(form, -1); return true;
-        case 'M': form.btnMuteClick(form.btnMute); return true;
+        case 'M': model.ToggleMute(); return true;
         case 'F': form.sBitBtn1Click(form.sBitBtn1); return true;
         case VK_ESCAPE:
             if (!form.FullScreen()) return false;

@@ -1,7 +1,6 @@
 // Station switching, the stall watchdog, volume, mute and picture format. The preset buttons'
 // handlers are in Presets.cpp.
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "app/Main.h"
@@ -9,7 +8,6 @@
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "framework/Timer.h"
-#include "playback/VlcPlayerPanel.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
@@ -18,13 +16,9 @@ namespace app {
 
 namespace {
 
-// The button's text is the playing state: "ll" playing, ">" stopped.
+// The button's text shows the playing state: "ll" playing, ">" stopped.
 constexpr const char* PlayingText = "ll";
 constexpr const char* StoppedText = ">";
-// How far behind the report count a stream's stall counter starts: the grace before the
-// watchdog may restart it. Counted from the report count at that moment, so the grace is the
-// same ~12 s after an hour of viewing as after start-up.
-constexpr std::int32_t StallGrace = 10;
 
 }  // namespace
 
@@ -45,69 +39,64 @@ void TFormTV::PublishStationControlHandlers() {
     Methods().Add("N1691Click", this, &TFormTV::N1691Click);
 }
 
-// --- playback control ------------------------------------------------------------------------------
+// --- the widgets follow the model ----------------------------------------------------------------
 
-void TFormTV::PlayCurrent() {
-    TimerERROR->SetEnabled(true);  // a running timer keeps its phase
-    StallCounter = TimeTicks - StallGrace;
-    // Without a station in that slot (no list could be read) there is nothing to open; the
-    // watchdog still runs and finds nothing to restart either.
-    const TPrg* station = StationOf(CurrentStation);
-    if (station != nullptr && Player != nullptr) Player->Play(station->Address);
+void TFormTV::BindModel() {
+    output_.SetPanel(Player);
+    Model.SetOutput(&output_);
+    Model.AddListener(
+        [this](StationPlayer::Change change, int preset) { ShowModelChange(change, preset); });
 }
+
+void TFormTV::ShowModelChange(StationPlayer::Change change, int preset) {
+    using Change = StationPlayer::Change;
+    switch (change) {
+        case Change::Stations: comboStats->Items().Assign(Model.ListedNames()); break;
+        case Change::Station: comboStats->SetItemIndex(Model.Current() - 1); break;
+        case Change::Playing:
+            // The information panel covers the video until the first press of play.
+            if (Model.Playing()) pnlINFO->Hide();
+            btnPlay->SetCaption(Model.Playing() ? PlayingText : StoppedText);
+            // The watchdog ticks while playing; a running timer keeps its phase.
+            TimerERROR->SetEnabled(Model.Playing());
+            break;
+        case Change::Volume: gaugeVolume->SetProgress(Model.Volume()); break;
+        // Drawn pressed for as long as the sound is off, wherever the pointer goes.
+        case Change::Mute: btnMute->SetDown(Model.Muted()); break;
+        case Change::Preset: ShowPresets(preset); break;
+    }
+}
+
+// --- playback control ------------------------------------------------------------------------------
 
 void TFormTV::btnPlayClick(framework::TObject*) {
     pnlINFO->Hide();
-    if (btnPlay->Caption() == StoppedText) {
-        btnPlay->SetCaption(PlayingText);
-        PlayCurrent();
-    } else {
-        btnPlay->SetCaption(StoppedText);
-        TimerERROR->SetEnabled(false);
-        // Stop means stop: a playing stream is paused, one that is still opening or buffering
-        // (which would start playing unasked a moment later) is stopped.
-        if (Player != nullptr) Player->PauseOrStop();
-    }
+    Model.TogglePlay();
 }
 
 void TFormTV::comboStatsSelect(framework::TObject*) {
     StationChangeTrace trace;
-    CurrentStation = comboStats->ItemIndex() + 1;
-    if (btnPlay->Caption() == PlayingText) PlayCurrent();
+    Model.Select(comboStats->ItemIndex() + 1);
 }
 
 void TFormTV::btnPrevClick(framework::TObject*) {
-    if (CurrentStation <= 1) return;
     StationChangeTrace trace;
-    --CurrentStation;
-    if (btnPlay->Caption() == PlayingText) PlayCurrent();
-    comboStats->SetItemIndex(CurrentStation - 1);
+    Model.Previous();
 }
 
 void TFormTV::btnNextClick(framework::TObject*) {
-    if (comboStats->Items().Count() <= CurrentStation) return;
     StationChangeTrace trace;
-    ++CurrentStation;
-    if (btnPlay->Caption() == PlayingText) PlayCurrent();
-    comboStats->SetItemIndex(CurrentStation - 1);
+    Model.Next();
 }
 
 // --- stall watchdog --------------------------------------------------------------------------------
 
 // The player hands its time reports over in batches; a batch counts as one report.
 void TFormTV::PlayerMediaPlayerTimeChanged(framework::TObject*, std::int64_t) {
-    StallCounter = TimeTicks;
-    ++TimeTicks;
+    Model.TimeReported();
 }
 
-void TFormTV::TimerERRORTimer(framework::TObject*) {
-    if (StallCounter > TimeTicks) {
-        const TPrg* station = StationOf(CurrentStation);
-        if (station != nullptr && Player != nullptr) Player->Play(station->Address);
-        StallCounter = TimeTicks - StallGrace;
-    }
-    ++StallCounter;
-}
+void TFormTV::TimerERRORTimer(framework::TObject*) { Model.WatchdogTick(); }
 
 // --- volume, mute and picture format ---------------------------------------------------------------
 
@@ -126,45 +115,17 @@ std::int32_t TFormTV::VolumeAtGaugeRow(int y) {
 
 void TFormTV::gaugeVolumeMouseDown(framework::TObject*, framework::TMouseButton,
                                    framework::TShiftState, int, int y) {
-    SetVolumeLevel(VolumeAtGaugeRow(y));
+    Model.SetVolume(VolumeAtGaugeRow(y));
 }
 
-void TFormTV::SetVolumeLevel(std::int32_t level) {
-    Volume = std::clamp<std::int32_t>(level, 0, 100);
-    gaugeVolume->SetProgress(Volume);
-    if (Player != nullptr) Player->SetVolume(2 * Volume);
-}
+void TFormTV::PlayerMediaPlayerOpening(framework::TObject*) { Model.StreamOpening(); }
 
-bool TFormTV::PlaysNow() const { return btnPlay->Caption() == PlayingText; }
+void TFormTV::btnMuteClick(framework::TObject*) { Model.ToggleMute(); }
 
-// The panel keeps the level and hands it to the new stream's audio output once there is one.
-void TFormTV::PlayerMediaPlayerOpening(framework::TObject*) {
-    if (Player != nullptr) Player->SetVolume(2 * Volume);
-}
+void TFormTV::btnRatioClick(framework::TObject*) { Model.ToggleAspectRatio(); }
 
-void TFormTV::btnMuteClick(framework::TObject*) {
-    Muted = !Muted;
-    if (Player != nullptr) Player->SetMute(Muted);
-    // Drawn pressed for as long as the sound is off, wherever the pointer goes.
-    btnMute->SetDown(Muted);
-}
+void TFormTV::N431Click(framework::TObject*) { Model.SetAspectRatio("4:3"); }
 
-void TFormTV::btnRatioClick(framework::TObject*) {
-    if (!RatioToggle) {
-        if (Player != nullptr) Player->SetAspectRatio("4:3");
-        RatioToggle = true;
-    } else {
-        if (Player != nullptr) Player->SetAspectRatio("16:9");
-        RatioToggle = false;
-    }
-}
-
-void TFormTV::N431Click(framework::TObject*) {
-    if (Player != nullptr) Player->SetAspectRatio("4:3");
-}
-
-void TFormTV::N1691Click(framework::TObject*) {
-    if (Player != nullptr) Player->SetAspectRatio("16:9");
-}
+void TFormTV::N1691Click(framework::TObject*) { Model.SetAspectRatio("16:9"); }
 
 }  // namespace app

@@ -176,8 +176,7 @@ void TFormTV::Update1Click(TObject*) {
     ShowUpdateMessage(*this, ListUpdatedText);
     // A stream that plays goes on playing; only the list and the selection change.
     LoadStations();
-    CurrentStation = 1;
-    comboStats->SetItemIndex(0);
+    Model.SelectFirst();
 }
 
 // --- the update check (information panel) --------------------------------------------------------
@@ -241,8 +240,7 @@ void TFormTV::CheckForUpdate() {
     PutInPlace(*marker);
     ShowUpdateMessage(*this, ListUpdatedText);
     LoadStations();
-    CurrentStation = 1;
-    comboStats->SetItemIndex(0);
+    Model.SelectFirst();
     lblUPDATE->SetCaption(UpdateDoneText);
 }
 

@@ -48,11 +48,11 @@ TEST_F(FormTVTest, NormalStartShowsTheLayoutWithTheFirstStation) {
     EXPECT_NE(form->lblDATE->Caption(), "date") << "the clock shows from the first paint";
     EXPECT_NE(form->lblTIME->Caption(), "time");
     EXPECT_FALSE(form->btnMute->Down());
-    EXPECT_EQ(form->CurrentStation, 1);
-    EXPECT_EQ(form->Volume, 30);
-    EXPECT_TRUE(form->RatioToggle);
-    EXPECT_FALSE(form->Muted);
-    EXPECT_EQ(form->Stations.size(), 4u);
+    EXPECT_EQ(form->Model.Current(), 1);
+    EXPECT_EQ(form->Model.Volume(), 30);
+    EXPECT_TRUE(form->Model.RatioToggle());
+    EXPECT_FALSE(form->Model.Muted());
+    EXPECT_EQ(form->Model.Stations().size(), 4u);
     EXPECT_EQ(form->memoInfo->Lines()[0], "Telvaro & Programs News");
     EXPECT_GT(form->memoInfo->Lines().Count(), 1);
     // Presets: stations with a logo keep their layout text, the others show their number.
@@ -162,7 +162,7 @@ TEST_F(FormTVTest, ClosingWritesThePresetsWithCrLfKeepingExtraLines) {
     for (int k = 1; k <= 25; ++k) mems += std::to_string(k <= 20 ? k % 4 : 100 + k) + "\n";
     WriteData("mems.txt", mems);
     StartProgram();
-    form->btnPreset[5]->SetTag(3);
+    form->Model.SetPreset(5, 3);
     form->Close();
     Pump();
     EXPECT_TRUE(ws->QuitRequested());
@@ -270,9 +270,9 @@ TEST_F(FormTVTest, TabWalksTheLayoutOrderAndKeysWorkTheFocusedControl) {
     Pump();
     press(platform::VK_DOWN);
     EXPECT_EQ(form->comboStats->ItemIndex(), 1);
-    EXPECT_EQ(form->CurrentStation, 2) << "the arrow selects as the user's pick does";
+    EXPECT_EQ(form->Model.Current(), 2) << "the arrow selects as the user's pick does";
     press(platform::VK_UP);
-    EXPECT_EQ(form->CurrentStation, 1);
+    EXPECT_EQ(form->Model.Current(), 1);
 }
 
 // A quick click on the play button of the skinned window: the stream is asked for at once (the

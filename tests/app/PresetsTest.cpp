@@ -117,7 +117,7 @@ TEST_F(PresetsTest, LinesAfterABadOneSurviveUnlessTheUserStoresThatPreset) {
     EXPECT_EQ(errorBoxes[0], "'abc' is not a valid integer value.");
     EXPECT_EQ(form->btnPreset[5]->Tag(), 0) << "not read";
 
-    form->CurrentStation = 2;
+    form->Model.Select(2);
     ClickAt(Centre(form->btnPreset[6]), platform::ButtonRight);
     EXPECT_EQ(form->btnPreset[6]->Tag(), 2);
     form->Close();
@@ -134,7 +134,7 @@ TEST_F(PresetsTest, MissingPresetFileIsMadeAtCloseWithWhatTheUserStored) {
     std::filesystem::remove(dir / "mems.txt");
     StartProgram();
     ASSERT_EQ(errorBoxes.size(), 1u);
-    form->CurrentStation = 3;
+    form->Model.Select(3);
     ClickAt(Centre(form->btnPreset[2]), platform::ButtonRight);
     form->Close();
     Pump();
@@ -247,7 +247,7 @@ TEST_F(PresetsTest, LogoShowsWithLayoutTextAndNumbersOutsideTheTableShowOnlyTheN
     form->btnPlayClick(form->btnPlay);
     for (int k = 3; k <= 5; ++k) {
         ClickAt(Centre(form->btnPreset[k]));
-        EXPECT_EQ(form->CurrentStation, 1);
+        EXPECT_EQ(form->Model.Current(), 1);
         EXPECT_EQ(form->comboStats->ItemIndex(), 0);
     }
     EXPECT_EQ(Plays(), 1);
@@ -267,7 +267,7 @@ TEST_F(PresetsTest, LogoThatIsNotABitmapEndsThePictureAtThatButton) {
 
     // Storing a station with that logo keeps the number and hint, then reports.
     errorBoxes.clear();
-    form->CurrentStation = 3;
+    form->Model.Select(3);
     ClickAt(Centre(form->btnPreset[7]), platform::ButtonRight);
     ASSERT_EQ(errorBoxes.size(), 1u);
     EXPECT_EQ(errorBoxes[0], "Bitmap image is not valid.");
@@ -286,7 +286,7 @@ TEST_F(PresetsTest, RightClickStoresTheCurrentStationKeepingAnOldLogoUntilClose)
     EXPECT_EQ(form->btnPreset[1]->Hint(), "Station 2");
     EXPECT_EQ(form->btnPreset[1]->Caption(), "2");
     EXPECT_FALSE(form->btnPreset[1]->Glyph().Empty()) << "the old logo stays";
-    EXPECT_EQ(form->CurrentStation, 2) << "storing is not tuning";
+    EXPECT_EQ(form->Model.Current(), 2) << "storing is not tuning";
     EXPECT_EQ(Plays(), 0);
     EXPECT_EQ(ReadData("mems.txt"), Lines(Numbers({"1"}))) << "written only at close";
     form->Close();
@@ -299,12 +299,12 @@ TEST_F(PresetsTest, LeftClickSelectsWhileStoppedAndRestartsWhilePlaying) {
     StartProgram();
     StartLogging();
     ClickAt(Centre(form->btnPreset[1]));
-    EXPECT_EQ(form->CurrentStation, 3);
+    EXPECT_EQ(form->Model.Current(), 3);
     EXPECT_EQ(form->comboStats->ItemIndex(), 2);
     EXPECT_EQ(Plays(), 0);
     form->btnPlayClick(form->btnPlay);
     ClickAt(Centre(form->btnPreset[2]));
-    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_EQ(form->Model.Current(), 2);
     EXPECT_EQ(form->comboStats->ItemIndex(), 1);
     EXPECT_EQ(Plays(), 2);
 }
@@ -323,7 +323,7 @@ TEST_F(PresetsTest, WithoutAStationListPlayAndPresetsTouchNothingOutsideTheTable
     EXPECT_EQ(form->btnPreset[2]->Hint(), "");
     EXPECT_EQ(form->btnPreset[2]->Caption(), "1");
     form->btnNextClick(form->btnNext);
-    EXPECT_EQ(form->CurrentStation, 1);
+    EXPECT_EQ(form->Model.Current(), 1);
     EXPECT_EQ(errorBoxes.size(), 1u);
 }
 

@@ -115,13 +115,13 @@ TEST_F(ShortcutsTest, KeysWorkTheWindowsControls) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         Press(s.key, s.modifiers);
-        EXPECT_EQ(form->CurrentStation, s.station);
+        EXPECT_EQ(form->Model.Current(), s.station);
         EXPECT_EQ(form->comboStats->ItemIndex(), s.station - 1);
         EXPECT_EQ(Playing(), s.playing);
         EXPECT_EQ(Plays(), s.plays);
-        EXPECT_EQ(form->Volume, s.volume);
+        EXPECT_EQ(form->Model.Volume(), s.volume);
         EXPECT_EQ(form->gaugeVolume->Progress(), s.volume);
-        EXPECT_EQ(form->Muted, s.muted);
+        EXPECT_EQ(form->Model.Muted(), s.muted);
         EXPECT_EQ(form->btnMute->Down(), s.muted);
     }
     EXPECT_FALSE(form->pnlINFO->Visible());
@@ -129,11 +129,11 @@ TEST_F(ShortcutsTest, KeysWorkTheWindowsControls) {
 
 TEST_F(ShortcutsTest, VolumeStopsAtTheGaugesEnds) {
     for (int i = 0; i < 30; ++i) Press(VK_UP);
-    EXPECT_EQ(form->Volume, 100);
+    EXPECT_EQ(form->Model.Volume(), 100);
     for (int i = 0; i < 30; ++i) Press(VK_DOWN);
-    EXPECT_EQ(form->Volume, 3);  // the bottom row, as a click there gives
+    EXPECT_EQ(form->Model.Volume(), 3);  // the bottom row, as a click there gives
     Press(VK_UP);
-    EXPECT_EQ(form->Volume, 9);  // five rows up from the bottom one
+    EXPECT_EQ(form->Model.Volume(), 9);  // five rows up from the bottom one
 }
 
 TEST_F(ShortcutsTest, FAndEscapeAndADoubleClickOnTheVideoSwitchFullScreen) {
@@ -165,38 +165,38 @@ TEST_F(ShortcutsTest, FAndEscapeAndADoubleClickOnTheVideoSwitchFullScreen) {
 TEST_F(ShortcutsTest, AFocusedButtonKeepsSpaceAndEnter) {
     Focus(*form->btnNext);
     Press(VK_SPACE);  // presses the focused button: next station, still stopped
-    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_EQ(form->Model.Current(), 2);
     EXPECT_FALSE(Playing());
     Press(VK_RETURN);
-    EXPECT_EQ(form->CurrentStation, 3);
+    EXPECT_EQ(form->Model.Current(), 3);
     Press(VK_LEFT);  // a button has no use for the arrows: they are the window's
-    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_EQ(form->Model.Current(), 2);
     Press(VK_UP);
-    EXPECT_EQ(form->Volume, 36);
+    EXPECT_EQ(form->Model.Volume(), 36);
     Press('M');
-    EXPECT_TRUE(form->Muted);
+    EXPECT_TRUE(form->Model.Muted());
 }
 
 TEST_F(ShortcutsTest, TheStationListKeepsItsKeys) {
     Focus(*form->comboStats);
     Press(VK_DOWN);  // moves in the list (the list's own pick), not the volume
-    EXPECT_EQ(form->CurrentStation, 2);
-    EXPECT_EQ(form->Volume, 30);
+    EXPECT_EQ(form->Model.Current(), 2);
+    EXPECT_EQ(form->Model.Volume(), 30);
     Press(VK_UP);
-    EXPECT_EQ(form->CurrentStation, 1);
-    EXPECT_EQ(form->Volume, 30);
+    EXPECT_EQ(form->Model.Current(), 1);
+    EXPECT_EQ(form->Model.Volume(), 30);
     Press(VK_SPACE);  // the list has no use for Space
     EXPECT_TRUE(Playing());
     Press('2');  // digits are the window's: preset 2
-    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_EQ(form->Model.Current(), 2);
     EXPECT_EQ(form->comboStats->ItemIndex(), 1);
 
     Press(VK_F4);  // open, the list takes every key
     ASSERT_TRUE(form->comboStats->DroppedDown());
     Press('M');
     Press('1');
-    EXPECT_FALSE(form->Muted);
-    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_FALSE(form->Model.Muted());
+    EXPECT_EQ(form->Model.Current(), 2);
     Press(VK_ESCAPE);
     EXPECT_FALSE(form->comboStats->DroppedDown());
     EXPECT_FALSE(form->FullScreen());

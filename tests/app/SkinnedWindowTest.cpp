@@ -77,7 +77,7 @@ TEST_F(SkinnedWindowTest, MuteShowsItsGlyphPressedForAsLongAsTheSoundIsOff) {
     ClickAt(ScreenOf(mute, 5, 5));
     backend->MoveMouse(ScreenOf(*form->btnPlay, 5, 5));
     Advance(200);
-    EXPECT_TRUE(form->Muted);
+    EXPECT_TRUE(form->Model.Muted());
     EXPECT_TRUE(mute.Down());
     EXPECT_EQ(Shown(mute, pressed.X, pressed.Y), glyph);
     EXPECT_NE(Shown(mute, normal.X, normal.Y), glyph);
@@ -85,7 +85,7 @@ TEST_F(SkinnedWindowTest, MuteShowsItsGlyphPressedForAsLongAsTheSoundIsOff) {
     ClickAt(ScreenOf(mute, 5, 5));
     backend->MoveMouse(ScreenOf(*form->btnPlay, 5, 5));
     Advance(200);
-    EXPECT_FALSE(form->Muted);
+    EXPECT_FALSE(form->Model.Muted());
     EXPECT_EQ(Shown(mute, normal.X, normal.Y), glyph);
     EXPECT_NE(Shown(mute, pressed.X, pressed.Y), glyph);
 }

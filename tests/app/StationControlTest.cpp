@@ -82,6 +82,12 @@ protected:
         return int(std::count(log.begin(), log.end(), "libvlc_media_player_play"));
     }
     void Report() { form->PlayerMediaPlayerTimeChanged(form->Player, 0); }
+    // Points a station of the table somewhere else.
+    void SetAddress(int station, const std::string& address) {
+        app::TStationTable table = form->Model.Stations();
+        table[std::size_t(station)].Address = address;
+        form->Model.ReplaceStations(std::move(table));
+    }
     // Waits (at most ten seconds, pumping) for libvlc to reach a state.
     bool WaitForState(const std::function<bool(playback::PlayerState)>& wanted) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -96,12 +102,12 @@ protected:
     // one this saw; false when none came.
     bool WaitForReport(int timeoutMs = 10000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (form->TimeTicks == reportsSeen) {
+        while (form->Model.TimeTicks() == reportsSeen) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        reportsSeen = form->TimeTicks;
+        reportsSeen = form->Model.TimeTicks();
         return true;
     }
     // One watchdog period on the hand-driven clock.
@@ -115,13 +121,13 @@ protected:
 TEST_F(StationControlTest, WatchdogGraceIsCountedFromThePressOfPlay) {
     for (int reportsBefore : {0, 1, 5, 3600}) {
         for (int i = 0; i < reportsBefore; ++i) Report();
-        const int counted = form->TimeTicks;
+        const int counted = form->Model.TimeTicks();
         form->btnPlayClick(form->btnPlay);
         ASSERT_EQ(Plays(), 1);
         int tick = 0;
         while (Plays() == 1 && tick < 100) ++tick, Tick();
         EXPECT_EQ(tick, 12) << "after " << counted << " reports";
-        EXPECT_EQ(form->StallCounter, counted - 9);
+        EXPECT_EQ(form->Model.StallCounter(), counted - 9);
         int next = 0;
         while (Plays() == 2 && next < 100) ++next, Tick();
         EXPECT_EQ(next, 11) << "after " << counted << " reports";
@@ -145,7 +151,7 @@ TEST_F(StationControlTest,
     EXPECT_EQ(Plays(), 1);
     Tick();
     EXPECT_EQ(Plays(), 2) << "restart on the third tick after the last report";
-    EXPECT_EQ(form->StallCounter, form->TimeTicks - 9);
+    EXPECT_EQ(form->Model.StallCounter(), form->Model.TimeTicks() - 9);
 }
 
 // The same against real playback: a live stream server on the loopback address, libvlc's time
@@ -156,8 +162,8 @@ TEST_F(StationControlTest, WatchdogRequestsAStalledStreamAgainButNeverOneThatKee
     // 32 000 bytes a second: the server sends faster than that, and the stalling half (six
     // seconds) is more than libvlc buffers before it starts to play.
     apptest::StreamServer server(playbacktest::ToneWav(12, 16000));
-    form->Stations[1].Address = server.Url("/steady");
-    form->Stations[2].Address = server.Url("/stall");
+    SetAddress(1, server.Url("/steady"));
+    SetAddress(2, server.Url("/stall"));
     form->btnPlayClick(form->btnPlay);
     ASSERT_TRUE(WaitForReport()) << "the steady stream never played";
     // Past the grace and the three silent ticks a restart takes, each tick after a report, as
@@ -193,7 +199,7 @@ TEST_F(StationControlTest, PlayButtonStartsAfreshAndStopsTheWatchdog) {
     EXPECT_EQ(form->btnPlay->Caption(), "ll");
     EXPECT_FALSE(form->pnlINFO->Visible());
     EXPECT_TRUE(form->TimerERROR->Enabled());
-    EXPECT_EQ(form->StallCounter, -10);
+    EXPECT_EQ(form->Model.StallCounter(), -10);
     form->btnPlayClick(form->btnPlay);
     EXPECT_EQ(form->btnPlay->Caption(), ">");
     EXPECT_FALSE(form->TimerERROR->Enabled());
@@ -207,7 +213,7 @@ TEST_F(StationControlTest, PlayButtonStartsAfreshAndStopsTheWatchdog) {
 TEST_F(StationControlTest, StopWhileOpeningStopsTheStream) {
     testsupport::HttpTestServer server;
     server.Set("/live", {200, "", testsupport::HttpTestServer::Mode::Hang});
-    form->Stations[1].Address = server.Address("/live");
+    SetAddress(1, server.Address("/live"));
     form->btnPlayClick(form->btnPlay);
     ASSERT_TRUE(WaitForState([](playback::PlayerState s) {
         return s == playback::PlayerState::Opening;
@@ -230,8 +236,8 @@ TEST_F(StationControlTest, StopWhileOpeningStopsTheStream) {
 TEST_F(StationControlTest, StopRightAfterAStationChangeStopsTheNewStream) {
     WriteData("one.wav", playbacktest::ToneWav(5));
     WriteData("two.wav", playbacktest::ToneWav(5));
-    form->Stations[1].Address = (dir / "one.wav").string();
-    form->Stations[2].Address = (dir / "two.wav").string();
+    SetAddress(1, (dir / "one.wav").string());
+    SetAddress(2, (dir / "two.wav").string());
     form->btnPlayClick(form->btnPlay);
     ASSERT_TRUE(WaitForState([](playback::PlayerState s) {
         return s == playback::PlayerState::Playing;
@@ -266,21 +272,21 @@ TEST_F(StationControlTest, StopRightAfterAStationChangeStopsTheNewStream) {
 
 TEST_F(StationControlTest, PreviousAndNextStopAtTheEndsAndRestartOnlyWhilePlaying) {
     form->btnPrevClick(form->btnPrev);
-    EXPECT_EQ(form->CurrentStation, 1);
+    EXPECT_EQ(form->Model.Current(), 1);
     form->btnNextClick(form->btnNext);
-    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_EQ(form->Model.Current(), 2);
     EXPECT_EQ(form->comboStats->ItemIndex(), 1);
     EXPECT_EQ(Plays(), 0) << "stopped: only the selection changes";
     form->btnPlayClick(form->btnPlay);
     form->btnNextClick(form->btnNext);
-    EXPECT_EQ(form->CurrentStation, 3);
+    EXPECT_EQ(form->Model.Current(), 3);
     EXPECT_EQ(form->comboStats->ItemIndex(), 2);
     EXPECT_EQ(Plays(), 2);
     form->btnNextClick(form->btnNext);  // the last station
-    EXPECT_EQ(form->CurrentStation, 3);
+    EXPECT_EQ(form->Model.Current(), 3);
     EXPECT_EQ(Plays(), 2);
     form->btnPrevClick(form->btnPrev);
-    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_EQ(form->Model.Current(), 2);
     EXPECT_EQ(Plays(), 3);
     EXPECT_NE(std::string(form->Player->Caption()), "");
 }
@@ -316,7 +322,7 @@ TEST_F(StationControlTest, StationTraceNotesEveryChangeWhenAskedFor) {
 TEST_F(StationControlTest, ListSelectionChangesTheStationAndRestartsEvenTheSameOne) {
     form->comboStats->SetItemIndex(2);
     form->comboStatsSelect(form->comboStats);
-    EXPECT_EQ(form->CurrentStation, 3);
+    EXPECT_EQ(form->Model.Current(), 3);
     EXPECT_EQ(Plays(), 0);
     form->btnPlayClick(form->btnPlay);
     form->comboStatsSelect(form->comboStats);  // the station already playing
@@ -337,7 +343,7 @@ TEST_F(StationControlTest, GaugeRowsGiveTheVolumeTableWithHalvesToEven) {
     // A real press on the gauge sets the volume, the gauge and the player's level.
     for (auto [row, volume] : {std::pair{0, 100}, {84, 3}, {50, 42}}) {
         ClickAt(form->gaugeVolume->ClientToScreen({4, row}));
-        EXPECT_EQ(form->Volume, volume) << row;
+        EXPECT_EQ(form->Model.Volume(), volume) << row;
         EXPECT_EQ(form->gaugeVolume->Progress(), volume);
         EXPECT_EQ(form->Player->WantedVolume(), 2 * volume);
     }
@@ -346,10 +352,11 @@ TEST_F(StationControlTest, GaugeRowsGiveTheVolumeTableWithHalvesToEven) {
 // libvlc reports on its own thread; the window's handlers hear of it on the window thread:
 // the opening hands the volume to the player, and a batch of time reports counts once.
 TEST_F(StationControlTest, PlayerEventsReachTheHandlersOnTheWindowThread) {
-    ClickAt(form->gaugeVolume->ClientToScreen({4, 30}));  // 66
-    form->Volume = 30;
+    form->Model.SetVolume(30);
+    // The panel holds another level than the model's until the opening hands it over.
+    form->Player->SetVolume(132);
     ClearCalls();
-    const int ticks = form->TimeTicks;
+    const int ticks = form->Model.TimeTicks();
     std::thread libvlcThread([&] {
         playback::LibvlcEvent event{};
         event.Type = playback::LibvlcEventType::MediaPlayerOpening;
@@ -361,22 +368,22 @@ TEST_F(StationControlTest, PlayerEventsReachTheHandlersOnTheWindowThread) {
     libvlcThread.join();
     EXPECT_TRUE(Calls().empty()) << "first call: " << calls.front();
     EXPECT_EQ(form->Player->WantedVolume(), 132);
-    EXPECT_EQ(form->TimeTicks, ticks);
+    EXPECT_EQ(form->Model.TimeTicks(), ticks);
     Pump();
     EXPECT_EQ(form->Player->WantedVolume(), 60);
     const std::vector<std::string>& log = Calls();
     EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_audio_set_volume"), 1);
-    EXPECT_EQ(form->TimeTicks, ticks + 1) << "five reports in one batch count as one";
-    EXPECT_EQ(form->StallCounter, ticks);
+    EXPECT_EQ(form->Model.TimeTicks(), ticks + 1) << "five reports in one batch count as one";
+    EXPECT_EQ(form->Model.StallCounter(), ticks);
 }
 
 TEST_F(StationControlTest, MuteTogglesWithTheButtonsLookAndRatioKeepsItsOwnAlternation) {
     form->btnMuteClick(form->btnMute);
-    EXPECT_TRUE(form->Muted);
+    EXPECT_TRUE(form->Model.Muted());
     EXPECT_TRUE(form->btnMute->Down());
     EXPECT_EQ(form->Player->WantedMute(), 1);
     form->btnMuteClick(form->btnMute);
-    EXPECT_FALSE(form->Muted);
+    EXPECT_FALSE(form->Model.Muted());
     EXPECT_FALSE(form->btnMute->Down());
     EXPECT_EQ(form->Player->WantedMute(), 0);
 
@@ -391,7 +398,7 @@ TEST_F(StationControlTest, MuteTogglesWithTheButtonsLookAndRatioKeepsItsOwnAlter
     menu169->OnClick(menu169);
     form->btnRatio->OnClick(form->btnRatio);
     EXPECT_EQ(AspectRatio(), "4:3");
-    EXPECT_TRUE(form->RatioToggle);
+    EXPECT_TRUE(form->Model.RatioToggle());
 }
 
 TEST_F(StationControlTest, BindingsReachTheHandlers) {
@@ -400,13 +407,13 @@ TEST_F(StationControlTest, BindingsReachTheHandlers) {
     EXPECT_EQ(form->btnPlay->Caption(), "ll");
     ClickAt(form->btnNext->ClientToScreen({10, 10}));
     Pump();
-    EXPECT_EQ(form->CurrentStation, 2);
+    EXPECT_EQ(form->Model.Current(), 2);
     ClickAt(form->btnMute->ClientToScreen({10, 10}));
     Pump();
-    EXPECT_TRUE(form->Muted);
+    EXPECT_TRUE(form->Model.Muted());
     ASSERT_TRUE(form->Player->OnMediaPlayerTimeChanged);
     form->Player->OnMediaPlayerTimeChanged(form->Player, 0);
-    EXPECT_EQ(form->TimeTicks, 1);
+    EXPECT_EQ(form->Model.TimeTicks(), 1);
     ASSERT_TRUE(form->Player->OnMediaPlayerOpening);
 }
 

@@ -128,7 +128,7 @@ TEST_F(UpdatesTest, ChangedMarkerFetchesNewsThenStationsAndSelectsTheFirst) {
     ServeNewUpdate({200, NewStations});
     StartProgram();
     form->comboStats->SetItemIndex(2);
-    form->CurrentStation = 3;
+    form->Model.Select(3);
     RunCheckByClick();
 
     EXPECT_EQ(server.Requests(), (std::vector<std::string>{"/files/update.txt", "/files/info.txt",
@@ -140,8 +140,8 @@ TEST_F(UpdatesTest, ChangedMarkerFetchesNewsThenStationsAndSelectsTheFirst) {
     EXPECT_EQ(boxes[0].ListCountWhenShown, 3);  // the list is read after the box is dismissed
     EXPECT_EQ(form->comboStats->Items().List(), (std::vector<std::string>{"Jedna", "Dva"}));
     EXPECT_EQ(form->comboStats->ItemIndex(), 0);
-    EXPECT_EQ(form->CurrentStation, 1);
-    EXPECT_EQ(form->Stations[1].Address, "rtsp://one.test/live");
+    EXPECT_EQ(form->Model.Current(), 1);
+    EXPECT_EQ(form->Model.Stations()[1].Address, "rtsp://one.test/live");
     EXPECT_EQ(form->lblUPDATE->Caption(), "Aktualizace byla dokončena");
     EXPECT_FALSE(form->btnCheckUpdate->Visible());
     EXPECT_EQ(ReadData("update.txt"), "2026-12-24\r\nignored second line\r\n");
@@ -237,7 +237,7 @@ TEST_F(UpdatesTest, TheWindowAnswersDuringATransferAndClosingCancelsIt) {
         ws->PostCall([&] { backend->Click(ScreenOf(*form->btnMute, 20, 12)); });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ws->PostCall([&] {
-            mutedDuringTransfer = form->Muted;
+            mutedDuringTransfer = form->Model.Muted();
             closedAt = std::chrono::steady_clock::now();
             form->Close();
         });
@@ -299,7 +299,7 @@ TEST_F(UpdatesTest, ACheckThatRaisesIsReportedOnceAndCanBeTriedAgain) {
         EXPECT_TRUE(form->btnCheckUpdate->Visible());
         EXPECT_EQ(form->btnCheckUpdate->Caption(), "Zkontrolovat novou aktualizaci");
         EXPECT_EQ(form->lblUPDATE->Caption(), "Station Update");
-        EXPECT_EQ(form->CurrentStation, 1);
+        EXPECT_EQ(form->Model.Current(), 1);
         EXPECT_EQ(LeftBeside("update.txt"), std::vector<std::string>{});
         delete form;
         form = nullptr;
@@ -325,7 +325,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
         WriteData("tvstations.txt", oldStations);
         form->LoadStations();
         form->comboStats->SetItemIndex(2);
-        form->CurrentStation = 3;
+        form->Model.Select(3);
         boxes.clear();
         server.Set("/files/tvstations.txt", c.Stations);
 
@@ -337,7 +337,7 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
         EXPECT_EQ(LeftBeside("tvstations.txt"), std::vector<std::string>{});
         EXPECT_EQ(form->comboStats->Items().Count(), c.Ok ? 2 : 3);
         EXPECT_EQ(form->comboStats->ItemIndex(), c.Ok ? 0 : 2);
-        EXPECT_EQ(form->CurrentStation, c.Ok ? 1 : 3);
+        EXPECT_EQ(form->Model.Current(), c.Ok ? 1 : 3);
         EXPECT_TRUE(errorBoxes.empty());
         Advance(1000);
         EXPECT_NE(form->lblTIME->Caption(), "time");  // the window runs on
@@ -422,7 +422,7 @@ TEST_F(UpdatesTest, MenuPagesOpenOnTheProgramServer) {
 
 TEST_F(UpdatesTest, EndProgramClosesThroughFormClose) {
     StartProgram();
-    form->btnPreset[2]->SetTag(3);
+    form->Model.SetPreset(2, 3);
     MenuItem("Ukonitprogram1").Click();
     Pump();
     EXPECT_TRUE(ws->QuitRequested());
