@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws our dark skin "BlackBox" and the engine's built-in images.
 
-Writes data/Skins/BlackBox/ (Options.dat, PNG images, the master bitmap), the packed form
+Writes data/Skins/BlackBox/ (Options.dat, the pictures, the master bitmap), the packed form
 tests/data/skin/BlackBox.tsr, and resources/ (vlSHDA.png, vlSHDI.png, VLGL.png, MENUBTN.bmp).
 Everything is drawn here from a few shapes, so the output is the same on every run.
 Usage: make_blackbox_skin.py [repository root]
@@ -263,7 +263,8 @@ def master_bitmap():
     return img
 
 
-def description():
+def description(names):
+    """The skin description; names maps each picture's name to the file it is stored in."""
     g = lambda *pairs: ";".join(x for p in pairs for x in p)
     lines = [
         "; BlackBox: the dark skin that ships with Telvaro. Drawn by tools/make_blackbox_skin.py.",
@@ -368,8 +369,12 @@ def description():
         "BORDERSMASK=!COMBOBOX.PNG!2!0!0!3!3!3!3!5",
         "GLYPHMASK=!COMBOARROW.PNG!3!0!2",
         "",
+        # The button is painted as a section over the combo's face: see-through, so that its
+        # image's key-coloured corners show the face and not the section's own colour.
         "[COMBOBTN]",
         "PARENTCLASS=BUTTON",
+        "TRANSPARENCY=100",
+        "HOTTRANSPARENCY=100",
         "BORDERSMASK=!COMBOBTN.PNG!3!0!0!5!5!5!5!5",
         "",
         "[EDIT]",
@@ -393,13 +398,18 @@ def description():
         "STATES=1",
         "BORDERSMASK=!MAINMENU.PNG!1!0!0!3!3!3!3!5",
         "",
+        # A normal entry is the menu behind it, icon column and all: see-through, and no
+        # image in the normal state (draw mode 7: stretch, skip the normal state, the centre
+        # too). Only the highlighted entry has a face of its own.
         "[MENUITEM]",
         "COLOR=" + bgr(COAL),
         "FONTCOLOR=" + bgr((220, 222, 226)),
+        "TRANSPARENCY=100",
         "STATES=2",
         "HOTCOLOR=" + bgr((0, 110, 170)),
         "HOTFONTCOLOR=" + bgr((255, 255, 255)),
-        "BORDERSMASK=!MENUITEM.PNG!2!0!0!3!3!3!3!5",
+        "HOTTRANSPARENCY=0",
+        "BORDERSMASK=!MENUITEM.PNG!2!0!0!3!3!3!3!7",
         "",
         "[ICOLINE]",
         "COLOR=" + bgr(INK),
@@ -420,7 +430,10 @@ def description():
         "BORDERSMASK=!WEBBUTTON.PNG!3!0!0!3!3!3!3!5",
         "",
     ]
-    return ("\r\n".join(lines)).encode("ascii")
+    text = "\r\n".join(lines)
+    for name, stored in names.items():
+        text = text.replace("!" + name + "!", "!" + stored + "!")
+    return text.encode("ascii")
 
 
 # --- the engine's own images -----------------------------------------------------------------
@@ -461,11 +474,40 @@ def write(path, data):
         f.write(data)
 
 
+def has_transparency(img):
+    alphas = {p[3] for p in img.px}
+    assert alphas <= {0, 255}, "the skin knows only opaque pixels and the key colour"
+    return 0 in alphas
+
+
+def picture_files(images):
+    """The pictures as the skin stores them. The engine copies borders by the key colour and
+    premultiplies a PNG's colours by its alpha, which turns even a key-coloured transparent
+    pixel black; so a picture with transparent pixels (rounded corners, glyphs) is written as a
+    24-bit bitmap with those pixels in the key colour, and only opaque ones stay PNG."""
+    files, names = [], {}
+    for name, img in sorted(images.items()):
+        if has_transparency(img):
+            stored = name[:-len(".PNG")] + ".BMP"
+            files.append((stored, bmp24(img)))
+        else:
+            stored = name
+            files.append((stored, png(img)))
+        names[name] = stored
+    return files, names
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    files = [("Options.dat", description()), ("MASTER.BMP", bmp24(master_bitmap()))]
-    files += [(name, png(img)) for name, img in sorted(skin_images().items())]
+    pictures, names = picture_files(skin_images())
+    files = [("Options.dat", description(names)), ("MASTER.BMP", bmp24(master_bitmap()))]
+    files += pictures
     folder = os.path.join(root, "data", "Skins", "BlackBox")
+    # A picture that changed its format leaves no stale copy behind.
+    if os.path.isdir(folder):
+        for name in os.listdir(folder):
+            if name not in dict(files) and name.upper().endswith((".PNG", ".BMP")):
+                os.remove(os.path.join(folder, name))
     for name, data in files:
         write(os.path.join(folder, name), data)
     write(os.path.join(root, "tests", "data", "skin", "BlackBox.tsr"), pack(files))

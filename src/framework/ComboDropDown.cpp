@@ -4,6 +4,7 @@
 
 #include "framework/ComboBox.h"
 #include "framework/CurrentWindowSystem.h"
+#include "platform/MessagePayload.h"
 
 namespace framework {
 
@@ -65,8 +66,7 @@ void TComboDropDown::CreateParams(platform::CreateParams& params) {
 Rect TComboDropDown::PlaceBelowOrAbove(const Rect& comboScreen) const {
     int count = combo_->Items().Count();
     int rows = std::clamp(count, 1, combo_->DropDownCount());
-    int border = Ws().Metrics().Border;
-    int height = rows * combo_->ItemHeight() + 2 * border;
+    int height = rows * combo_->ItemHeight() + 2 * FrameWidth();
     int screenHeight = Ws().GetBackend().ScreenSize().Height;
     int top = comboScreen.Bottom;
     // No room below: open upwards, when that side has more room.
@@ -85,6 +85,8 @@ void TComboDropDown::Open() {
     Rect place = PlaceBelowOrAbove(Ws().GetWindowRect(comboWindow));
     SetBounds(place.Left, place.Top, place.Width(), place.Height());
     HandleNeeded();
+    // The frame may have changed since the list was last open (a skin came or went).
+    Ws().FrameChanged(Handle());
     topIndex_ = 0;
     hotIndex_ = std::clamp(combo_->ItemIndex(), -1, combo_->Items().Count() - 1);
     MakeVisible(hotIndex_);
@@ -240,6 +242,19 @@ void TComboDropDown::Dispatch(TMessage& m) {
             if (open_ && taker != Handle()) combo_->CloseList(false);
             break;
         }
+        case platform::WM_NCCALCSIZE: {
+            Rect* r = platform::LParamPayload<platform::WM_NCCALCSIZE>(m.LParam);
+            *r = r->Inflate(-FrameWidth(), -FrameWidth());
+            m.Result = 0;
+            return;
+        }
+        case platform::WM_NCPAINT: {
+            platform::Canvas canvas = Ws().GetNonClientDC(Handle());
+            const Rect window = Ws().GetWindowRect(Handle());
+            PaintFrame(canvas, Rect{0, 0, window.Width(), window.Height()});
+            m.Result = 0;
+            return;
+        }
         case platform::WM_TIMER:
             if (m.WParam == WatchTimer) {
                 if (open_ &&
@@ -339,6 +354,12 @@ void TComboDropDown::Paint(platform::Canvas& canvas) {
 void TComboDropDown::PaintItem(platform::Canvas& canvas, int index, const Rect& rect, bool hot) {
     combo_->DrawEntry(canvas, index, rect,
                       hot ? TOwnerDrawState(odSelected | odFocused) : TOwnerDrawState(0));
+}
+
+int TComboDropDown::FrameWidth() const { return Ws().Metrics().Border; }
+
+void TComboDropDown::PaintFrame(platform::Canvas& canvas, const Rect& window) {
+    canvas.FrameRect(window, platform::SystemColor(platform::COLOR_WINDOWFRAME));
 }
 
 void TComboDropDown::PaintScrollBar(platform::Canvas& canvas, const Rect& rect) {

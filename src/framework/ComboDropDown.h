@@ -64,6 +64,11 @@ protected:
     virtual void PaintItem(platform::Canvas& canvas, int index, const platform::Rect& rect,
                            bool hot);
     virtual void PaintScrollBar(platform::Canvas& canvas, const platform::Rect& rect);
+    // The frame around the entries: its width on every side, and its painting into a canvas
+    // over the whole window (window coordinates; the client area is clipped away). The plain
+    // list has the one-pixel window frame.
+    virtual int FrameWidth() const;
+    virtual void PaintFrame(platform::Canvas& canvas, const platform::Rect& window);
 
     // Mouse state a skinned list may want to show.
     bool draggingThumb_ = false;

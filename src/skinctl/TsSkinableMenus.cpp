@@ -121,7 +121,9 @@ void PaintNormal(const EntryPaint& p, const TMenuItem& item, bool selected, char
                  unsigned alignment) {
     const bool hot = selected && item.Enabled();
     const int section = p.Tables.FindSection("MENUITEM");
-    if (hot) PaintSectionOver(p, section, p.Whole(), 1);
+    // Every entry wears the section's look for its state over the pop-up's background; a skin
+    // whose normal entries show the menu behind them says so in the section itself.
+    PaintSectionOver(p, section, p.Whole(), hot ? 1 : 0);
     if (item.Checked()) PaintCheckMark(p, hot ? 1 : 0);
     const platform::ColorRef textColour = SectionTextColour(p.Tables, section, hot);
     if (symbol != 0) PaintSymbol(p, symbol, textColour);

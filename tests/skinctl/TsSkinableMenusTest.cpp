@@ -36,7 +36,9 @@ std::string MenuSkinDescription() {
     return "[GLOBALINFO]\r\nVERSION=7.5\r\nCHECK=!CHECK.BMP!2!0!0\r\n"
            "[MAINMENU]\r\nCOLOR=$302010\r\nSTATES=1\r\n"
            "BORDERSMASK=!MENUBORDER.BMP!1!0!0!3!3!3!3!1\r\n"
-           "[MENUITEM]\r\nCOLOR=$302010\r\nFONTCOLOR=$FFFFFF\r\nSTATES=2\r\n"
+           // Normal entries see-through: the menu behind them shows, icon column and all.
+           "[MENUITEM]\r\nCOLOR=$302010\r\nTRANSPARENCY=100\r\nFONTCOLOR=$FFFFFF\r\n"
+           "STATES=2\r\nHOTTRANSPARENCY=0\r\n"
            "HOTCOLOR=$0080FF\r\nHOTFONTCOLOR=$000000\r\n"
            "[ICOLINE]\r\nCOLOR=$505050\r\nSTATES=1\r\n";
 }
@@ -322,6 +324,47 @@ TEST_F(SkinnedMenuTest, HotSeparatorCheckedAndDisabledEntriesFollowTheSkin) {
     EXPECT_TRUE(clicked.empty());
 }
 
+// Every entry wears the "MENUITEM" look of its state over the pop-up's background: an opaque
+// normal look covers the icon column, a see-through one lets it show.
+TEST_F(SkinnedMenuTest, NormalEntriesWearTheMenuItemSectionsNormalLook) {
+    constexpr Pixel OwnPixel = 0x00FF00;
+    struct Case {
+        const char* Name;
+        std::string MenuItem;  // what follows the section's name
+        Pixel Column, Far;     // a normal entry in the icon column and at its right end
+    };
+    const std::vector<Case> cases = {
+        {"Opaque", "COLOR=$00FF00\r\n", OwnPixel, OwnPixel},
+        {"SeeThrough", "COLOR=$00FF00\r\nTRANSPARENCY=100\r\n", IconLinePixel, FacePixel},
+    };
+    AddItem("Nápověda");
+    AddItem("O programu");
+    skinctl::SkinPopupMenu(*menu);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string description = MenuSkinDescription();
+        const std::string section = "[MENUITEM]\r\nCOLOR=$302010\r\nTRANSPARENCY=100\r\n";
+        description.replace(description.find(section), section.size(),
+                            "[MENUITEM]\r\n" + c.MenuItem);
+        std::filesystem::create_directories(skins.Path() / c.Name);
+        skins.Write(std::string(c.Name) + "/Options.dat", skintest::ToBytes(description));
+        skins.Write(std::string(c.Name) + "/MENUBORDER.BMP",
+                    skintest::EncodeBmp24(CutCornerBorder()));
+        UseSkin(skins.Path().string(), c.Name);
+        Pixel column = 0, far = 0, hotColumn = 0;
+        RunMenu({[&] { backend->MoveMouse(InEntry(1, 60, 5)); }, [] {},
+                 [&] {
+                     column = EntryPixel(0, 10, 2);
+                     far = EntryPixel(0, EntryBounds(0).Width() - 3, 2);
+                     hotColumn = EntryPixel(1, 10, 2);
+                     Key(platform::VK_ESCAPE);
+                 }});
+        EXPECT_EQ(column, c.Column);
+        EXPECT_EQ(far, c.Far);
+        EXPECT_EQ(hotColumn, HotPixel);
+    }
+}
+
 TEST_F(SkinnedMenuTest, SystemMenuEntriesShowTheSymbolOfTheirCommand) {
     menu->SetName("vlSysMenu1234");
     struct Case {
@@ -484,7 +527,7 @@ TEST_F(SkinnedMenuTest, TheOptionsMenuInTheShippedSkin) {
              }});
     EXPECT_EQ(heights, (std::vector<int>{22, 22, 22, 22, 22, 2, 22}));
     EXPECT_NE(hotCentre, coldCentre);
-    // The skin's border image paints its centre; the icon column still shows.
+    // Normal entries are see-through in the shipped skin: the icon column shows through them.
     const int column = manager->Tables().FindSection("ICOLINE");
     ASSERT_GE(column, 0);
     EXPECT_EQ(iconColumn,
