@@ -14,7 +14,9 @@ DesktopControls::DesktopControls(TFormTV& form) : form_(form) {
     platform::WindowSystem& ws = platform::WindowSystem::Current();
     service_ = std::make_unique<services::MprisService>(
         "Telvaro", "telvaro", "telvaro", Commands(),
-        [&ws](std::function<void()> call) { ws.PostCall(std::move(call)); });
+        [&ws](platform::LifeWatch owner, std::function<void()> call) {
+            ws.PostTo(std::move(owner), std::move(call));
+        });
     if (!service_->Connected()) return;
     service_->Update(StateOf(form_));
     afterWork_ = ws.AddAfterWorkHandler([this] { service_->Update(StateOf(form_)); });

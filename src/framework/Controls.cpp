@@ -98,7 +98,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_uniqu
 }
 
 TControl::~TControl() {
-    *alive_ = false;
+    life_.End();
     if (captureControl == this) captureControl = nullptr;
     if (mouseControl == this) mouseControl = nullptr;
     ControlHooks::ControlDestroyed(this);
@@ -659,9 +659,10 @@ void TWinControl::WndProc(TMessage& m) {
             Ws().SetCapture(handle_);
         if (m.Msg == platform::WM_LBUTTONUP && Ws().GetCapture() == handle_) {
             // The click handler may free this control: look at it afterwards only if it lives.
-            std::shared_ptr<const bool> alive = alive_;
+            const platform::LifeWatch alive = Life();
             TControl::WndProc(m);
-            if (*alive && HandleAllocated() && Ws().GetCapture() == handle_) Ws().ReleaseCapture();
+            if (alive.Alive() && HandleAllocated() && Ws().GetCapture() == handle_)
+                Ws().ReleaseCapture();
             return;
         }
     }

@@ -11,6 +11,7 @@
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
 #include "framework/Message.h"
+#include "platform/ThreadContract.h"
 #include "platform/WindowSystem.h"
 
 namespace framework {
@@ -82,8 +83,8 @@ public:
     virtual void Dispatch(TMessage& message);
     virtual void DefaultHandler(TMessage& message);
 
-    // A flag that turns false when the control is destroyed, for code that may outlive it.
-    std::shared_ptr<const bool> AliveFlag() const { return alive_; }
+    // Tells code that may outlive the control (a handler may free it) whether it still lives.
+    platform::LifeWatch Life() const { return life_.Watch(); }
 
     // --- parent and geometry -------------------------------------------------------------------
     TWinControl* Parent() const { return parent_; }
@@ -173,8 +174,8 @@ protected:
     virtual void TextChanged() {}
     virtual void FontChanged();
     virtual void ColorChanged() { Invalidate(); }
-    // False once the control is destroyed; kept by code that may outlive it in a handler.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Ends as the control's destruction begins.
+    platform::LifeToken life_;
     virtual void BoundsChanged() {}
     // The parent's font or colour changed: follow it when told to.
     void ParentFontChanged();

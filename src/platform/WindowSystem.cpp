@@ -59,6 +59,8 @@ WindowSystem::~WindowSystem() {
 
 WindowSystem& WindowSystem::Current() {
     if (!currentSystem) throw std::logic_error("no window system is running");
+    if constexpr (CheckThreads)
+        ExpectWindowThread(currentSystem->windowThread_, "WindowSystem::Current()");
     return *currentSystem;
 }
 
@@ -603,6 +605,12 @@ void WindowSystem::PostMessage(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void WindowSystem::PostCall(std::function<void()> call) { posted_.PostCall(std::move(call)); }
+
+void WindowSystem::PostTo(LifeWatch owner, std::function<void()> call) {
+    posted_.PostCall([owner = std::move(owner), call = std::move(call)] {
+        if (owner.Alive()) call();
+    });
+}
 
 void WindowSystem::PostQuitMessage(int code) { PostMessage(NullWindow, WM_QUIT, WPARAM(code), 0); }
 

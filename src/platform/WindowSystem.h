@@ -15,6 +15,7 @@
 #include "platform/PaintStruct.h"
 #include "platform/Region.h"
 #include "platform/SystemMetrics.h"
+#include "platform/ThreadContract.h"
 #include "platform/WindowTypes.h"
 
 namespace platform {
@@ -27,8 +28,8 @@ class InputRouter;
 class Compositor;
 
 // The window system: windows, messages, timers, painting and input, above a Backend.
-// One instance runs on the window thread; PostMessage and Backend wake-ups are the only calls
-// other threads may make. It keeps the windows' own state and the message loop, and hands each
+// One instance runs on the window thread, the thread that made it; PostMessage, PostCall and
+// PostTo are the only calls other threads may make (ThreadContract.h). It keeps the windows' own state and the message loop, and hands each
 // other concern to a part of its own: the message queue, the timers, the input router (focus,
 // activation, capture, hover, double clicks, caption tracking) and the compositor (what needs
 // painting, canvases, presenting).
@@ -39,7 +40,8 @@ public:
     WindowSystem(const WindowSystem&) = delete;
     WindowSystem& operator=(const WindowSystem&) = delete;
 
-    // The instance the program (or the test) started; throws when there is none.
+    // The instance the program (or the test) started; throws when there is none. Only for the
+    // window thread: debug and sanitizer builds stop the program when another thread asks.
     static WindowSystem& Current();
     static bool HasCurrent();
 
@@ -146,6 +148,9 @@ public:
     // Thread-safe: runs `call` on the window thread, in turn with the posted messages. For work
     // that ends on another thread and has no window of its own to report to.
     void PostCall(std::function<void()> call);
+    // Thread-safe: as PostCall, but the call runs only while `owner` still lives when its turn
+    // comes.
+    void PostTo(LifeWatch owner, std::function<void()> call);
     LRESULT DefWindowProc(WindowHandle h, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CallWindowProc(const WndProcRef& proc, WindowHandle h, UINT msg, WPARAM wp,
                                   LPARAM lp);
@@ -253,6 +258,8 @@ private:
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Clock> clock_;
     SystemMetrics metrics_;
+    // The thread that made the window system: the window thread.
+    std::thread::id windowThread_ = std::this_thread::get_id();
     std::unique_ptr<WindowTable> windows_;
     MessageQueue posted_;
     std::unique_ptr<TimerQueue> timers_;

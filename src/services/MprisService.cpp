@@ -225,7 +225,7 @@ struct MprisService::Bus {
 
 MprisService::MprisService(std::string identity, std::string desktopEntry, std::string busName,
                            MediaPlayerCommands commands,
-                           std::function<void(std::function<void()>)> runOnWindowThread)
+                           platform::PostToWindowThread runOnWindowThread)
     : identity_(std::move(identity)),
       desktopEntry_(std::move(desktopEntry)),
       commands_(std::move(commands)),
@@ -265,7 +265,7 @@ bool MprisService::Connect(const std::string& busName) {
 }
 
 MprisService::~MprisService() {
-    *alive_ = false;
+    life_.End();
     if (thread_.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -291,10 +291,7 @@ MediaPlayerState MprisService::Snapshot() const {
 }
 
 void MprisService::Run(const std::function<void()>& command) {
-    std::shared_ptr<std::atomic<bool>> alive = alive_;
-    runOnWindowThread_([alive, command] {
-        if (*alive) command();
-    });
+    runOnWindowThread_(life_.Watch(), command);
 }
 
 void MprisService::Wake() {

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/ThreadContract.h"
+
 namespace services {
 
 // What the desktop sees of the player.
@@ -39,8 +41,7 @@ public:
     // `busName` is the last part of org.mpris.MediaPlayer2.<busName>; `desktopEntry` the desktop
     // file's name without ".desktop".
     MprisService(std::string identity, std::string desktopEntry, std::string busName,
-                 MediaPlayerCommands commands,
-                 std::function<void(std::function<void()>)> runOnWindowThread);
+                 MediaPlayerCommands commands, platform::PostToWindowThread runOnWindowThread);
     ~MprisService();
     MprisService(const MprisService&) = delete;
     MprisService& operator=(const MprisService&) = delete;
@@ -69,7 +70,7 @@ private:
 
     std::string identity_, desktopEntry_;
     MediaPlayerCommands commands_;
-    std::function<void(std::function<void()>)> runOnWindowThread_;
+    platform::PostToWindowThread runOnWindowThread_;
     std::unique_ptr<Bus> bus_;
     bool connected_ = false;
     std::string problem_;
@@ -78,8 +79,8 @@ private:
     MediaPlayerState state_;
     MediaPlayerState announced_;
     bool stopping_ = false;
-    // Cleared when the service goes: commands still travelling to the window thread do nothing.
-    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    // Ends when the service goes: commands still travelling to the window thread do nothing.
+    platform::LifeToken life_;
     std::thread thread_;
 };
 

@@ -26,8 +26,7 @@ constexpr unsigned CaptionFlags =
     platform::DT_CENTER | platform::DT_EXPANDTABS | platform::DT_NOPREFIX;
 }  // namespace
 
-TvlBtnWnd::TvlBtnWnd(framework::TButton& button)
-    : button_(&button), buttonAlive_(button.AliveFlag()) {
+TvlBtnWnd::TvlBtnWnd(framework::TButton& button) : button_(&button), buttonLife_(button.Life()) {
     skinData_ = std::make_unique<skin::TsCommonData>(&button, skin::KindUnknown);
     skinData_->SetSkinSection("BUTTON");
     skinData_->UpdateIndexes();
@@ -44,7 +43,7 @@ TvlBtnWnd::~TvlBtnWnd() { Detach(); }
 void TvlBtnWnd::Detach() {
     if (!attached_) return;
     attached_ = false;
-    if (!*buttonAlive_) return;
+    if (!buttonLife_.Alive()) return;
     button_->WindowProc = savedProc_;
     if (button_->HandleAllocated() && platform::WindowSystem::HasCurrent()) {
         Ws().RemoveProp(button_->Handle(), AdapterProperty);
@@ -105,9 +104,9 @@ bool TvlBtnWnd::Handle(TMessage& m) {
         case platform::WM_KEYDOWN:
         case platform::WM_KEYUP: {
             // The button's own state changes; the face follows it.
-            const std::shared_ptr<const bool> alive = buttonAlive_;
+            const platform::LifeWatch alive = buttonLife_;
             PassOn(m);
-            if (*alive && attached_) Redraw();
+            if (alive.Alive() && attached_) Redraw();
             return true;
         }
         case framework::CM_MOUSEENTER:

@@ -43,7 +43,7 @@ private:
     void SetHot(bool hot);
 
     framework::TButton* button_;
-    std::shared_ptr<const bool> buttonAlive_;
+    platform::LifeWatch buttonLife_;
     std::function<void(framework::TMessage&)> savedProc_;
     std::unique_ptr<skin::TsCommonData> skinData_;
     platform::Bitmap32 face_;

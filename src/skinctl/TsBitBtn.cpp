@@ -293,12 +293,12 @@ void TsBitBtn::LeftButtonUp(TMessage& m) {
         WindowSystem::Current().UpdateWindow(Handle());
     }
     // The click handler may free the button.
-    std::shared_ptr<const bool> alive = alive_;
+    const platform::LifeWatch alive = Life();
     // The click runs at once and the window goes on (a timer ends the flash): what the click
     // changes is painted in this round, and what it starts elsewhere (a stream opening on the
     // player's thread) does not wait for the flash either.
     TBitBtn::WndProc(m);
-    if (!*alive) return;
+    if (!alive.Alive()) return;
     if (forcedPress_) {
         WindowSystem::Current().SetTimer(
             Handle(), PressFlashTimerId, PressFlashMs,

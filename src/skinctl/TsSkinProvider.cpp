@@ -110,7 +110,7 @@ TsSkinProvider* TsSkinProvider::Of(TCustomForm& form) {
 }
 
 void TsSkinProvider::Install() {
-    formAlive_ = form_->AliveFlag();
+    formLife_ = form_->Life();
     savedProc_ = form_->WindowProc;
     form_->WindowProc = [this](TMessage& m) { Proc(m); };
     Providers()[form_] = this;
@@ -127,7 +127,7 @@ void TsSkinProvider::Uninstall() {
     if (titleBar_)
         for (int i = 0; i < titleBar_->Items().Count(); ++i) titleBar_->Item(i).Fade().Close();
     // The form may be half gone already when its components are freed after it.
-    if (!formAlive_ || !*formAlive_) return;
+    if (!formLife_.Alive()) return;
     form_->WindowProc = savedProc_;
     if (form_->HandleAllocated() && WindowSystem::HasCurrent()) {
         DropRegion();
@@ -789,11 +789,11 @@ void TsSkinProvider::FadeItemIn(int index) {
 
 void TsSkinProvider::ItemDown(int index) {
     const Rect window = Ws().GetWindowRect(form_->Handle());
-    const std::shared_ptr<const bool> formAlive = formAlive_;
-    titleBar_->MouseDown(index, window, [this, formAlive] {
-        if (*formAlive) RepaintFrameNow();
+    const platform::LifeWatch formLife = formLife_;
+    titleBar_->MouseDown(index, window, [this, formLife] {
+        if (formLife.Alive()) RepaintFrameNow();
     });
-    if (!*formAlive) return;
+    if (!formLife.Alive()) return;
     // The pointer may have moved anywhere while a menu was open.
     hot_ = 0;
 }

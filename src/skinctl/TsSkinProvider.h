@@ -143,7 +143,7 @@ private:
 
     framework::TCustomForm* form_ = nullptr;
     std::function<void(framework::TMessage&)> savedProc_;
-    std::shared_ptr<const bool> formAlive_;
+    platform::LifeWatch formLife_;
     std::unique_ptr<skin::TsCommonData> skinData_;
     bool inert_ = false;
     bool automatic_ = false;

@@ -233,9 +233,9 @@ void TsTitleBar::MouseDown(int index, const platform::Rect& windowOnScreen,
     repaint();
     // The menu's chosen entry runs inside Popup, after the menu window is gone; it may close
     // the form, and this bar with it.
-    const std::shared_ptr<bool> alive = alive_;
+    const platform::LifeWatch alive = life_.Watch();
     menu->PopupFor(item.Bounds.Offset(windowOnScreen.Left, windowOnScreen.Top));
-    if (!*alive) return;
+    if (!alive.Alive()) return;
     item.MenuOpen = false;
     item.Hot = 0;
     item.Fade().Close();

@@ -194,8 +194,8 @@ public:
     static constexpr int NoItemHere = -2;
     int ItemAt(platform::Point window) const;
     // The mouse on an item, from the frame (screen: the form's window rectangle on the screen).
-    // Down opens a menu button's menu under the item and returns once it closed; alive turns
-    // false when the form went away meanwhile.
+    // Down opens a menu button's menu under the item and returns once it closed; when the bar
+    // went away meanwhile (an entry may close the form), it returns touching nothing more.
     void MouseDown(int index, const platform::Rect& windowOnScreen,
                    const std::function<void()>& repaint);
     void MouseUp(int index);
@@ -205,13 +205,13 @@ public:
     // The form learns that the caption must be composed again.
     void NotifyForm();
 
-    ~TsTitleBar() override { *alive_ = false; }
+    ~TsTitleBar() override { life_.End(); }
 
 private:
     void MeasureItem(TvlTitleBarItem& item, platform::Canvas& canvas,
                      const platform::FontSpec& font);
     bool measuring_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::LifeToken life_;
     std::unique_ptr<framework::TCollection> items_;
     int itemsMargin_ = 3;
     int itemsSpacing_ = 0;

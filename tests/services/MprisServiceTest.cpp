@@ -26,10 +26,12 @@ constexpr const char* Player = "org.mpris.MediaPlayer2.Player";
 struct WindowThread {
     std::mutex Mutex;
     std::vector<std::function<void()>> Calls;
-    std::function<void(std::function<void()>)> Poster() {
-        return [this](std::function<void()> call) {
+    platform::PostToWindowThread Poster() {
+        return [this](platform::LifeWatch owner, std::function<void()> call) {
             std::lock_guard<std::mutex> lock(Mutex);
-            Calls.push_back(std::move(call));
+            Calls.push_back([owner, call] {
+                if (owner.Alive()) call();
+            });
         };
     }
     // Runs what arrived within a second; how many calls ran.
