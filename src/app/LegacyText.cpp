@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/FormLexer.h"
 #include "platform/text/Utf8.h"
 
 namespace app {
@@ -32,14 +31,7 @@ constexpr std::array<char16_t, 128> Windows1250Upper = {
 
 }  // namespace
 
-bool IsUtf8(std::string_view bytes) {
-    // The decoder turns every malformed sequence into U+FFFD: well-formed text, and only
-    // well-formed text, comes back byte for byte when encoded again.
-    std::string again;
-    again.reserve(bytes.size());
-    for (char32_t c : platform::DecodeUtf8(bytes)) framework::AppendUtf8(again, std::uint32_t(c));
-    return again == bytes;
-}
+bool IsUtf8(std::string_view bytes) { return platform::IsValidUtf8(bytes); }
 
 std::string Windows1250ToUtf8(std::string_view bytes) {
     std::string text;
@@ -49,7 +41,7 @@ std::string Windows1250ToUtf8(std::string_view bytes) {
         if (b < 0x80)
             text += byte;
         else
-            framework::AppendUtf8(text, Windows1250Upper[b - 0x80]);
+            platform::AppendUtf8(text, Windows1250Upper[b - 0x80]);
     }
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/IdentMap.h"
+#include "platform/text/Utf8.h"
 
 namespace framework {
 
@@ -24,27 +25,6 @@ constexpr std::string_view kSymbols = "=:[]()<>{},+";
 
 void ThrowFormSyntaxError(const std::string& what, int line) {
     throw EReadError(what + " (line " + std::to_string(line) + ")");
-}
-
-bool AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    auto byte = [&out](std::uint32_t b) { out.push_back(static_cast<char>(b)); };
-    if (cp < 0x80) {
-        byte(cp);
-    } else if (cp < 0x800) {
-        byte(0xC0 | (cp >> 6));
-        byte(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        byte(0xE0 | (cp >> 12));
-        byte(0x80 | ((cp >> 6) & 0x3F));
-        byte(0x80 | (cp & 0x3F));
-    } else {
-        byte(0xF0 | (cp >> 18));
-        byte(0x80 | ((cp >> 12) & 0x3F));
-        byte(0x80 | ((cp >> 6) & 0x3F));
-        byte(0x80 | (cp & 0x3F));
-    }
-    return true;
 }
 
 bool FormToken::IsKeyword(std::string_view word) const {
@@ -204,9 +184,9 @@ void FormLexer::ScanCharCode(std::string& out) {
         if (code > 0x10FFFF) ThrowFormSyntaxError("Invalid character code", line_);
         ++pos_;
     }
-    if (pos_ == start || !AppendUtf8(out, code)) {
+    if (pos_ == start || !platform::IsUnicodeScalar(code))
         ThrowFormSyntaxError("Invalid character code", line_);
-    }
+    platform::AppendUtf8(out, code);
 }
 
 std::vector<std::uint8_t> FormLexer::TakeBinary() {

@@ -56,8 +56,4 @@ private:
 // "<what> (line N)", as every syntax error of a description reads.
 [[noreturn]] void ThrowFormSyntaxError(const std::string& what, int line);
 
-// Appends the UTF-8 form of a Unicode code point; false for surrogates and values past
-// U+10FFFF.
-bool AppendUtf8(std::string& out, std::uint32_t codePoint);
-
 }  // namespace framework

@@ -8,6 +8,7 @@
 
 #include "framework/PropertyTable.h"
 #include "platform/ErrorText.h"
+#include "platform/text/Utf8.h"
 
 namespace framework {
 
@@ -15,30 +16,6 @@ namespace {
 
 constexpr int kIndent = 2;
 constexpr std::size_t kHexPerLine = 64;
-
-// Length of the well-formed UTF-8 sequence at text[i] and its code point; 0 if ill-formed.
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t& cp) {
-    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, cp = lead & 0x1Fu, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, cp = lead & 0x0Fu, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, cp = lead & 0x07u, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3Fu);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
 
 // Printable ASCII goes in quotes; other characters as #code so the file stays plain ASCII.
 // Bytes that are not UTF-8 go in the quotes untouched: the reader takes them back as they are.
@@ -55,17 +32,16 @@ std::string QuoteString(std::string_view text) {
     };
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::uint32_t cp = 0;
-        std::size_t length = 0;
+        const platform::Utf8Sequence sequence = platform::ReadUtf8(text, i);
         if (c >= 0x20 && c < 0x7F) {
             openQuotes();
             out.push_back(static_cast<char>(c));
             if (c == '\'') out.push_back('\'');
             ++i;
-        } else if (c < 0x80 || (length = DecodeUtf8(text, i, cp)) != 0) {
+        } else if (sequence.WellFormed) {
             closeQuotes();
-            out += "#" + std::to_string(c < 0x80 ? c : cp);
-            i += c < 0x80 ? 1 : length;
+            out += "#" + std::to_string(std::uint32_t(sequence.CodePoint));
+            i += sequence.Length;
         } else {
             openQuotes();
             out.push_back(static_cast<char>(c));

@@ -6,6 +6,7 @@
 #include "framework/ColorIdents.h"
 #include "framework/CurrentWindowSystem.h"
 #include "framework/PropertyTable.h"
+#include "platform/text/Utf8.h"
 
 namespace framework {
 
@@ -24,26 +25,6 @@ const IdentMap& MemoBorderIdents() {
 const IdentMap& MemoAlignmentIdents() {
     static const IdentMap m = IdentMap::Sequence({"taLeftJustify", "taRightJustify", "taCenter"});
     return m;
-}
-
-std::string EncodeUtf8(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-    return out;
 }
 
 // Removes the last code point of a UTF-8 string (its continuation bytes included).
@@ -235,7 +216,7 @@ void TCustomMemo::TypeChar(char32_t ch) {
             PopCodePoint(lines.back());
     } else if (ch >= 0x20 || ch == '\t') {
         if (lines.empty()) lines.emplace_back();
-        lines.back() += EncodeUtf8(ch);
+        lines.back() += platform::EncodeUtf8(ch);
     } else {
         return;
     }

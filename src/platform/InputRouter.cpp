@@ -1,6 +1,7 @@
 #include "platform/InputRouter.h"
 
 #include "platform/WindowSystem.h"
+#include "platform/text/Utf8.h"
 
 namespace platform {
 
@@ -43,17 +44,8 @@ bool IsPopup(const Window& w) {
 // controls (return, tab, backspace, escape).
 template <typename Deliver>
 void ForEachTypedChar(const std::string& utf8, Deliver deliver) {
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    std::size_t i = 0, n = utf8.size();
-    while (i < n) {
-        std::uint32_t cp = s[i];
-        int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-        cp &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-        for (int k = 1; k <= extra && i + std::size_t(k) < n; ++k)
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        i += std::size_t(extra) + 1;
+    for (char32_t cp : DecodeUtf8(utf8))
         if (cp >= 0x20 || cp == '\r' || cp == '\t' || cp == 0x08 || cp == 0x1B) deliver(cp);
-    }
 }
 }  // namespace
 

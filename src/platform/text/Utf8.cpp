@@ -1,20 +1,18 @@
 #include "platform/text/Utf8.h"
 
-#include <cstdint>
-
 namespace platform {
 
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Reads one sequence at `pos`; advances `pos` past what it consumed (at least one byte).
-char32_t DecodeOne(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    ++pos;
-    if (lead < 0x80) return lead;
+}  // namespace
 
-    int length = 0;
+Utf8Sequence ReadUtf8(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) return {lead, 1, true};
+
+    std::size_t length = 0;
     char32_t value = 0;
     char32_t minimum = 0;
     if ((lead & 0xE0) == 0xC0) {
@@ -24,29 +22,62 @@ char32_t DecodeOne(std::string_view text, std::size_t& pos) {
     } else if ((lead & 0xF8) == 0xF0) {
         length = 4, value = lead & 0x07, minimum = 0x10000;
     } else {
-        return ReplacementChar;  // a continuation byte or 0xF8..0xFF where a lead should be
+        return {};  // a continuation byte or 0xF8..0xFF where a lead should be
     }
-
-    for (int i = 1; i < length; ++i) {
-        if (pos >= text.size() || !IsContinuation(static_cast<unsigned char>(text[pos]))) {
-            return ReplacementChar;  // truncated: the byte that broke it starts the next one
-        }
-        value = (value << 6) | (static_cast<unsigned char>(text[pos]) & 0x3F);
-        ++pos;
+    for (std::size_t i = 1; i < length; ++i) {
+        const std::size_t at = pos + i;
+        if (at >= text.size() || !IsContinuation(static_cast<unsigned char>(text[at])))
+            return {ReplacementChar, i, false};  // cut short
+        value = (value << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
     }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    if (value < minimum || value > 0x10FFFF || surrogate) return ReplacementChar;
-    return value;
+    if (value < minimum || !IsUnicodeScalar(value)) return {ReplacementChar, length, false};
+    return {value, length, true};
 }
-
-}  // namespace
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string result;
     result.reserve(text.size());
-    std::size_t pos = 0;
-    while (pos < text.size()) result.push_back(DecodeOne(text, pos));
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Sequence s = ReadUtf8(text, pos);
+        result.push_back(s.CodePoint);
+        pos += s.Length;
+    }
     return result;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Sequence s = ReadUtf8(text, pos);
+        if (!s.WellFormed) return false;
+        pos += s.Length;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (!IsUnicodeScalar(cp)) cp = ReplacementChar;
+    const auto byte = [&out](char32_t b) { out.push_back(static_cast<char>(b)); };
+    if (cp < 0x80) {
+        byte(cp);
+    } else if (cp < 0x800) {
+        byte(0xC0 | (cp >> 6));
+        byte(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        byte(0xE0 | (cp >> 12));
+        byte(0x80 | ((cp >> 6) & 0x3F));
+        byte(0x80 | (cp & 0x3F));
+    } else {
+        byte(0xF0 | (cp >> 18));
+        byte(0x80 | ((cp >> 12) & 0x3F));
+        byte(0x80 | ((cp >> 6) & 0x3F));
+        byte(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string EncodeUtf8(char32_t codePoint) {
+    std::string out;
+    AppendUtf8(out, codePoint);
+    return out;
 }
 
 }  // namespace platform

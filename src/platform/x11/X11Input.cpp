@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Backend.h"
+#include "platform/text/Utf8.h"
 
 namespace platform::x11 {
 
@@ -37,24 +38,6 @@ constexpr std::array<NamedKey, 58> namedKeys{{
     {XK_bracketright, 0xDD},
 }};
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x110000) {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::uint32_t VirtualKeyFromKeysym(KeySym keysym) {
@@ -84,7 +67,7 @@ std::string TextFromKeyEvent(XKeyEvent& event) {
     // Keysyms of the Unicode range carry their code point; XLookupString has no bytes for
     // them (it only speaks Latin-1).
     if (keysym >= 0x01000100 && keysym <= 0x0110FFFF) {
-        AppendUtf8(text, std::uint32_t(keysym - 0x01000000));
+        AppendUtf8(text, char32_t(keysym - 0x01000000));
         return text;
     }
     for (int i = 0; i < length && i < int(sizeof buffer); ++i)
@@ -94,20 +77,8 @@ std::string TextFromKeyEvent(XKeyEvent& event) {
 
 std::string Utf8ToLatin1(const std::string& text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-        if (extra < 0 || text.size() - i <= std::size_t(extra)) {
-            out += '?';  // a stray continuation byte or a sequence cut short
-            ++i;
-            continue;
-        }
-        std::uint32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0x3F);
-        out += code < 0x100 ? char(code) : '?';
-        i += std::size_t(extra) + 1;
-    }
+    // What Latin-1 has no letter for (a malformed sequence among it) shows as '?'.
+    for (char32_t code : DecodeUtf8(text)) out += code < 0x100 ? char(code) : '?';
     return out;
 }
 
