@@ -22,11 +22,43 @@
 #include "platform/WindowSystem.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/x11/X11Backend.h"
+#include "playback/VideoOutput.h"
 #include "playback/VlcPlayerPanel.h"
+#include "services/IniFile.h"
+#include "services/ProgramFile.h"
 #include "services/ServiceClasses.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinManager.h"
 #include "skinctl/SkinControlClasses.h"
+
+namespace {
+
+// The video output the user chose in the program's INI store, the one the window position lives
+// in ("telvaro.INI"). A store that cannot be read holds no choice: playing matters more than
+// the setting.
+std::string StoredVideoOutput() {
+    std::string name = services::ProgramFileName();
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    if (name.empty()) return "";
+    try {
+        services::IniFile store(name + ".INI");
+        return store.ReadString(playback::VideoOutputSection, playback::VideoOutputKey, "");
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+// What libvlc is made ready with: the program's own directory and settings, and the list of
+// the modules a run needed, kept in the user's cache folder.
+playback::PlaybackServices LibvlcServices(const std::string& cacheDir) {
+    playback::PlaybackServices services;
+    services.StoredVideoOutput = StoredVideoOutput();
+    if (!cacheDir.empty()) services.ModuleListPath = cacheDir + "libvlc-modules";
+    return services;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     try {
@@ -48,11 +80,11 @@ int main(int argc, char** argv) {
         // libvlc and the fonts get ready on helper threads while this one reads the form and
         // the skin, on a second core where there is one: the window is painted that much
         // sooner. They start after the X connection, which they would only slow down.
-        if (const std::string cache = app::UserCacheDirectory(); !cache.empty()) {
-            playback::KeepModuleList(cache + "libvlc-modules");
-            platform::FontLibrary::UseLocationCache(cache + "face-locations");
-        }
-        std::jthread libvlcWarmUp = playback::StartPreparingSharedInstance();
+        const std::string cache = app::UserCacheDirectory();
+        if (!cache.empty()) platform::FontLibrary::UseLocationCache(cache + "face-locations");
+        // The panels the form reader makes take this runtime; it outlives them.
+        playback::LibvlcRuntime libvlc(LibvlcServices(cache));
+        libvlc.StartPreparing();
         std::jthread fontWarmUp(platform::FontLibrary::WarmUp);
         framework::TApplication application;
         application.SetTitle("Telvaro");
@@ -77,8 +109,8 @@ int main(int argc, char** argv) {
         auto* form = application.CreateForm<app::TFormTV>();
         // Media keys and the desktop's sound menu; a session without a bus just goes without.
         app::DesktopControls desktopControls(*form);
-        // Only once the start's own threads are made (see the function).
-        std::jthread modulesAhead = playback::StartLoadingModulesAhead();
+        // Only once the start's own threads are made (see LibvlcRuntime).
+        libvlc.StartLoadingModulesAhead();
         platform::SetDisplayLostHandler([form] { form->SaveForLostSession(); });
         if (opened)
             windowSystem.PostCall([outcome = *opened] {

@@ -7,12 +7,16 @@
 // | Thread                    | Started by                          | Owns                               | Reaches the window thread by       |
 // |---------------------------|-------------------------------------|------------------------------------|------------------------------------|
 // | window                    | main (the process's first thread)   | the window system, every window,   | (is it)                            |
-// |                           |                                     | control, form, skin, the model     |                                    |
-// | libvlc preparation        | main, at start (StartPreparing-     | the shared libvlc instance until   | a mutex and condition the panel    |
-// |                           | SharedInstance)                     | it is ready                        | waits on at its first command      |
+// |                           |                                     | control, form, skin, the model;    |                                    |
+// |                           |                                     | which libvlc runtime is in force   |                                    |
+// |                           |                                     | (LibvlcRuntime::Current, checked)  |                                    |
+// | libvlc preparation        | main's LibvlcRuntime, at start      | the shared libvlc instance until   | PostTo of each waiting panel; its  |
+// |                           | (StartPreparing), which joins it    | it is ready (the runtime's lock)   | first command waits on the lock    |
 // | font warm-up              | main, at start (FontLibrary::WarmUp)| fontconfig and the face cache      | the font library's own lock        |
 // |                           |                                     | while it warms them                |                                    |
-// | libvlc module loader      | main, after the first paint         | nothing shared: loads libraries    | nothing (ends on its stop token)   |
+// | libvlc module loader      | main's LibvlcRuntime, after the     | nothing shared: loads libraries    | nothing (the runtime stops and     |
+// |                           | first paint (StartLoadingModules-   |                                    | joins it as it goes)               |
+// |                           | Ahead)                              |                                    |                                    |
 // | player (one per panel)    | TVlcPlayer (PlayerThread)           | the panel's libvlc media player:   | PostCall of a batch of events      |
 // |                           |                                     | every blocking libvlc call         | (PlayerEventQueue)                 |
 // | libvlc's own              | libvlc                              | libvlc's internals                 | event callbacks push into the      |

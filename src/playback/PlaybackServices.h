@@ -6,10 +6,10 @@
 
 namespace playback {
 
-// What the player panels take from outside: the directory libvlc is loaded from, and a listener
-// for the libvlc calls they make. libvlc is loaded once for the whole process, so these belong
-// to the process as well: the program runs on the defaults; whoever needs others (a test)
-// installs them with ScopedPlaybackServices.
+// What the players' libvlc runtime takes from outside: where libvlc is loaded from, the user's
+// settings the program keeps elsewhere, and a listener for the libvlc calls the players make.
+// Whoever makes the runtime (the program at its start, a test) fills it in; the defaults are
+// the program's own behaviour with no settings.
 struct PlaybackServices {
     // The Program directory libvlc is loaded from; empty: the directory of the running program
     // file.
@@ -21,26 +21,12 @@ struct PlaybackServices {
     // While set, called with the exported name before each libvlc call a panel makes, on the
     // thread that makes it: a test can see where a call runs, or make it slow.
     std::function<void(const std::string& name)> BeforeCall = nullptr;
-};
-
-// The services in force.
-const PlaybackServices& CurrentPlaybackServices();
-
-// Puts `services` in force for its lifetime, then the ones before. libvlc is loaded afresh
-// under them, and again after them: the loaded module is forgotten on both ends (never
-// unloaded). Changes through Services() count from the next libvlc call or load.
-class ScopedPlaybackServices {
-public:
-    explicit ScopedPlaybackServices(PlaybackServices services);
-    ~ScopedPlaybackServices();
-    ScopedPlaybackServices(const ScopedPlaybackServices&) = delete;
-    ScopedPlaybackServices& operator=(const ScopedPlaybackServices&) = delete;
-
-    PlaybackServices& Services() { return services_; }
-
-private:
-    PlaybackServices services_;
-    const PlaybackServices* previous_;
+    // The video output the user stored ("gl", "x11", "auto" or empty; see VideoOutput.h), read
+    // by the owner from the program's settings.
+    std::string StoredVideoOutput = {};
+    // Where the libvlc modules a run needed are written down for the next start, which loads
+    // them ahead (see LibvlcModuleList.h); empty keeps no list.
+    std::string ModuleListPath = {};
 };
 
 }  // namespace playback

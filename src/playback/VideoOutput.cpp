@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <exception>
 #include <system_error>
-
-#include "services/IniFile.h"
-#include "services/ProgramFile.h"
 
 namespace playback {
 
@@ -57,21 +53,6 @@ bool HasGpuDeviceNode(const std::filesystem::path& deviceDirectory) {
     return false;
 }
 
-// The program's INI store, the one the window position lives in ("telvaro.INI"). A store that
-// cannot be read holds no choice: playing matters more than the setting.
-std::string StoredChoice() {
-    std::string name = services::ProgramFileName();
-    std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    if (name.empty()) return "";
-    try {
-        services::IniFile store(name + ".INI");
-        return store.ReadString(VideoOutputSection, VideoOutputKey, "");
-    } catch (const std::exception&) {
-        return "";
-    }
-}
-
 }  // namespace
 
 std::optional<VideoOutputMode> ParseVideoOutputMode(std::string_view text) {
@@ -109,8 +90,8 @@ std::vector<std::string> VideoOutputArguments(VideoOutputMode mode) {
     return {};
 }
 
-VideoOutputMode VideoOutputForThisMachine() {
-    return ChooseVideoOutput(Environment(VideoOutputVariable), StoredChoice(),
+VideoOutputMode VideoOutputForThisMachine(std::string_view storedValue) {
+    return ChooseVideoOutput(Environment(VideoOutputVariable), storedValue,
                              HasHardwareGl(ReadGraphicsFacts()));
 }
 

@@ -49,12 +49,15 @@ VideoOutputMode ChooseVideoOutput(std::string_view environmentValue, std::string
 // XVideo first where the server offers an adaptor, plain X11 otherwise.
 std::vector<std::string> VideoOutputArguments(VideoOutputMode mode);
 
-// Where the user's choice is stored, and the variable that overrides it.
+// Where the user's choice is stored, and the variable that overrides it. The store is the
+// program's to read (its settings are no business of playback's): the owner of the player's
+// runtime reads the value and hands it in (PlaybackServices::StoredVideoOutput).
 inline constexpr const char* VideoOutputVariable = "TELVARO_VIDEO_OUTPUT";
 inline constexpr const char* VideoOutputSection = "Player";
 inline constexpr const char* VideoOutputKey = "VideoOutput";
 
-// The whole rule for this process: its environment, its INI store and its machine.
-VideoOutputMode VideoOutputForThisMachine();
+// The whole rule for this process: its environment, the value its INI store holds and its
+// machine.
+VideoOutputMode VideoOutputForThisMachine(std::string_view storedValue);
 
 }  // namespace playback

@@ -9,8 +9,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "playback/PlaybackServices.h"
-
 namespace playback {
 namespace {
 
@@ -347,16 +345,16 @@ const std::string& LibvlcDirectory() { return State().Directory; }
 const std::string& LibvlcLoadError() { return State().LoadError; }
 const LibvlcFunctionTable& Libvlc() { return State().Functions; }
 
-void LoadLibvlc() {
+void LoadLibvlc(const std::string& programDirectory) {
     LoaderState& state = State();
     if (state.Module != nullptr) return;
     state.LoadError.clear();
 
     int errorCode = 0;
-    const std::string& given = CurrentPlaybackServices().ProgramDirectory;
-    state.Directory = given.empty()
-                          ? ProgramDirectory(errorCode)
-                          : WithTrailingSeparator(std::filesystem::absolute(given).string());
+    state.Directory =
+        programDirectory.empty()
+            ? ProgramDirectory(errorCode)
+            : WithTrailingSeparator(std::filesystem::absolute(programDirectory).string());
     // Without a directory the file name alone would make dlopen search the system paths,
     // which is exactly what we must not do.
     if (state.Directory.empty()) {

@@ -311,10 +311,11 @@ const std::string& LibvlcLoadError();
 // The slots the player panel calls through; every slot is null until it is resolved.
 const LibvlcFunctionTable& Libvlc();
 
-// Loads libvlc from the Program directory and resolves the table in order, stopping at the
-// first missing name. Does nothing once the library is loaded, even if a name was missing; after
-// a failed load a later call tries again. The outcome is in LibvlcLoadError().
-void LoadLibvlc();
+// Loads libvlc from the Program directory (`programDirectory`; empty: the running program
+// file's) and resolves the table in order, stopping at the first missing name. Does nothing once
+// the library is loaded, even if a name was missing; after a failed load a later call tries
+// again. The outcome is in LibvlcLoadError(). The players' runtime is the one caller.
+void LoadLibvlc(const std::string& programDirectory);
 
 // Looks `name` up in the loaded library and stores the address, or null, in `slot`. On a miss
 // (or with no library loaded) LibvlcLoadError() becomes "Procedure "<name>" not found!".
@@ -326,7 +327,7 @@ std::array<const char*, LibvlcFunctionCount> LibvlcFunctionNames();
 void* LibvlcFunctionAddress(std::size_t index);
 
 // Forgets the loaded module, empties both texts and nulls every slot, so that the next LoadLibvlc
-// starts afresh (under other PlaybackServices); it never unloads the library.
+// starts afresh (for another runtime); it never unloads the library.
 void ForgetLibvlc();
 
 }  // namespace playback

@@ -1,11 +1,7 @@
 #include "playback/VlcPlayerPanel.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <filesystem>
-#include <functional>
-#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -16,10 +12,6 @@
 #include "framework/PropertyTable.h"
 #include "platform/FileAddress.h"
 #include "platform/WindowSystem.h"
-#include "playback/AudioOutput.h"
-#include "playback/LibvlcModuleList.h"
-#include "playback/PlaybackServices.h"
-#include "playback/VideoOutput.h"
 #include "playback/VlcLibrary.h"
 
 namespace playback {
@@ -28,56 +20,9 @@ using framework::TObject;
 
 namespace {
 
-// The one libvlc instance of the process, shared by every player. Each player that got a
-// reference on it counts here; the last one to give its reference back forgets the instance,
-// so that a player made after that (only tests do) opens a fresh one instead of retaining a
-// freed one.
-LibvlcInstance* sharedInstance = nullptr;
-int instanceHolders = 0;
-// Whether the instance was made with an audio output at all: without one (no sound reachable)
-// no output ever comes, and retrying the audio settings would only keep two threads busy.
-bool sharedInstanceHasSound = true;
-// A reference PrepareSharedInstance took, waiting to become the first player's, with the media
-// player it made for that one: making a media player loads libvlc modules (under the dynamic
-// loader's lock, see StartLoadingModulesAhead), work the window thread need not do before its
-// first paint.
-bool preparedReference = false;
-LibvlcMediaPlayer* preparedMediaPlayer = nullptr;
-// Guards the five above and loading the library: PrepareSharedInstance runs on a helper thread.
-std::mutex instanceMutex;
-
-// From the moment a preparation is started until it has ended: players made meanwhile do not
-// wait for it, they leave here what finishes their opening once it is done.
-bool preparing = false;
-std::vector<std::function<void()>> whenPrepared;
-// Whether a player has opened since the preparation started: the modules are loaded ahead only
-// after that (see StartLoadingModulesAhead).
-bool playerOpened = false;
-// Guards the three above; told when `preparing` or `playerOpened` changes.
-std::mutex preparationMutex;
-std::condition_variable_any preparationChanged;
-
-// Where the modules libvlc loads are noted for the next start; empty keeps no list. Guarded by
-// preparationMutex.
-std::string moduleListPath;
-// Whether any player was given something to play: only then did libvlc load what a stream needs.
-std::atomic<bool> mediaOpened = false;
-
-// The window thread and the player threads note their calls in the one log.
-std::mutex callLogMutex;
-
-// Notes a libvlc call for whoever listens; returns the slot so the call reads in one line.
-template <typename Function>
-Function* Note(Function* slot, const char* name) {
-    const PlaybackServices& services = CurrentPlaybackServices();
-    if (services.BeforeCall) services.BeforeCall(name);
-    if (std::vector<std::string>* log = services.CallLog) {
-        std::lock_guard lock(callLogMutex);
-        log->emplace_back(name);
-    }
-    return slot;
-}
-#define VLC(name) Note(Libvlc().name, #name)
+// Every libvlc call goes through the runtime, which notes it for whoever listens. Only the
+// window thread and the player thread call: both while the panel, and so its runtime, lives.
+#define VLC(name) runtime_->Note(Libvlc().name, #name)
 
 // The window-thread retry that hands the asked audio settings to a new audio output.
 constexpr std::uintptr_t AudioRetryTimer = 1;
@@ -107,22 +52,6 @@ std::string LocationOf(const std::string& address) {
     return platform::FileAddress(error ? address : absolute.lexically_normal().string());
 }
 
-// Makes the instance with the options for this machine. libvlc keeps the reason of a failure
-// for the thread that asked, so only a player's own attempt can report it.
-LibvlcInstance* NewSharedInstance() {
-    // Options only: libvlc 3 takes any other word as a playlist item, and would probe the
-    // Program directory as a disc, list it and scan it for album art before returning.
-    std::vector<std::string> options = {"-I", "dummy"};
-    for (std::string& option : VideoOutputArguments(VideoOutputForThisMachine()))
-        options.push_back(std::move(option));
-    sharedInstanceHasSound = SoundReachable();
-    for (std::string& option : AudioOutputArguments(sharedInstanceHasSound))
-        options.push_back(std::move(option));
-    std::vector<const char*> arguments;
-    for (const std::string& option : options) arguments.push_back(option.c_str());
-    return VLC(libvlc_new)(static_cast<int>(arguments.size()), arguments.data());
-}
-
 }  // namespace
 
 // What the events' wake-ups reach: the queue, and the panel while it still listens. The
@@ -145,17 +74,13 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
     mailbox_->Owner = this;
     // While libvlc is still being made ready the form goes on being read and painted: the
     // panel opens when libvlc is ready, or at its first command, whichever comes first.
-    {
-        std::lock_guard<std::mutex> lock(preparationMutex);
-        if (preparing) {
-            openPending_ = true;
-            whenPrepared.emplace_back([windowSystem = windowSystem_, mailbox = mailbox_] {
-                windowSystem->PostCall([mailbox] {
-                    if (mailbox->Owner != nullptr) mailbox->Owner->FinishOpening();
-                });
-            });
-            return;
-        }
+    runtime_ = LibvlcRuntime::Current();
+    if (runtime_ != nullptr &&
+        runtime_->DeferWhilePreparing([windowSystem = windowSystem_, life = Life(), this] {
+            windowSystem->PostTo(life, [this] { FinishOpening(); });
+        })) {
+        openPending_ = true;
+        return;
     }
     Open();
 }
@@ -167,140 +92,37 @@ void TVlcPlayer::FinishOpening() {
     Open();
 }
 
+// Without a runtime (a panel made where neither the program nor a test made one) there is no
+// libvlc to play with: the panel says so as it does when the library is missing.
 void TVlcPlayer::Open() {
-    std::unique_lock<std::mutex> instanceLock(instanceMutex);
-    if (sharedInstance == nullptr) {
-        LoadLibvlc();
-        if (!LibvlcLoadError().empty()) {
-            SetCaption("libvlc_dynamic_dll_error");
-            return;
-        }
-        OpenSharedInstance();
+    LibvlcReference reference;
+    reference.LibraryMissing = runtime_ == nullptr;
+    if (runtime_ != nullptr) reference = runtime_->Acquire();
+    if (reference.LibraryMissing) {
+        SetCaption("libvlc_dynamic_dll_error");
+        return;
+    }
+    instance_ = reference.Instance;
+    if (reference.NewInstanceError) {
+        lastError_ = *reference.NewInstanceError;
         if (!lastError_.empty()) {
             SetCaption(lastError_);
             return;
         }
-    } else if (preparedReference) {
-        // The reference taken ahead becomes this player's, and so does the media player.
-        preparedReference = false;
-        holdsInstance_ = true;
-        mediaPlayer_ = std::exchange(preparedMediaPlayer, nullptr);
-    } else {
-        VLC(libvlc_retain)(sharedInstance);
-        holdsInstance_ = true;
-        ++instanceHolders;
     }
-    instanceLock.unlock();
     // libvlc_new gave neither an instance nor a reason: the panel stays unusable, caption empty.
-    if (sharedInstance == nullptr) return;
+    if (instance_ == nullptr) return;
     SetCaption(VLC(libvlc_get_version)());
 
-    if (mediaPlayer_ == nullptr) mediaPlayer_ = VLC(libvlc_media_player_new)(sharedInstance);
+    mediaPlayer_ = reference.MediaPlayer;
+    if (mediaPlayer_ == nullptr) mediaPlayer_ = VLC(libvlc_media_player_new)(instance_);
     if (mediaPlayer_ == nullptr) return;
     playerThread_ = std::make_unique<PlayerThread>();
     // The panel has no parent yet while a form description is read, and a native child window
     // needs one: the binding is made as soon as the window can exist (see BindVideoWindow).
     if (Parent() != nullptr) BindVideoWindow();
     AttachEvents();
-    // Told a round later, when the window has been painted with the player in it: loading modules
-    // meanwhile would slow that first paint down (see StartLoadingModulesAhead).
-    windowSystem_->PostCall([] {
-        {
-            std::lock_guard<std::mutex> lock(preparationMutex);
-            playerOpened = true;
-        }
-        preparationChanged.notify_all();
-    });
-}
-
-void TVlcPlayer::OpenSharedInstance() {
-    sharedInstance = NewSharedInstance();
-    if (sharedInstance != nullptr) {
-        holdsInstance_ = true;
-        ++instanceHolders;
-    }
-    const char* error = VLC(libvlc_errmsg)();
-    lastError_ = error != nullptr ? error : "";
-}
-
-namespace {
-
-void PrepareSharedInstance() {
-    std::lock_guard<std::mutex> lock(instanceMutex);
-    if (sharedInstance != nullptr) return;
-    LoadLibvlc();
-    if (!LibvlcLoadError().empty()) return;
-    sharedInstance = NewSharedInstance();
-    if (sharedInstance == nullptr) return;
-    ++instanceHolders;
-    preparedReference = true;
-    preparedMediaPlayer = VLC(libvlc_media_player_new)(sharedInstance);
-}
-
-// Whatever happened, the players waiting are told: one that finds no instance tries itself
-// and reports why.
-void EndPreparation() {
-    std::vector<std::function<void()>> waiting;
-    {
-        std::lock_guard<std::mutex> lock(preparationMutex);
-        preparing = false;
-        waiting.swap(whenPrepared);
-    }
-    preparationChanged.notify_all();
-    for (const std::function<void()>& tell : waiting) tell();
-}
-
-std::string ModuleListPath() {
-    std::lock_guard<std::mutex> lock(preparationMutex);
-    return moduleListPath;
-}
-
-// The last instance is about to go: libvlc still has its modules loaded, and the list is
-// written when they differ from the one read (or it was too old to be read).
-void NoteModulesLoaded() {
-    const std::string path = ModuleListPath();
-    if (path.empty() || !mediaOpened) return;
-    const std::string folder = LoadedPluginFolder();
-    const std::vector<std::string> loaded = LoadedModules(folder);
-    if (!loaded.empty() && loaded != ReadModuleList(path, folder)) WriteModuleList(path, loaded);
-}
-
-}  // namespace
-
-void KeepModuleList(std::string path) {
-    std::lock_guard<std::mutex> lock(preparationMutex);
-    moduleListPath = std::move(path);
-    mediaOpened = false;
-}
-
-std::jthread StartPreparingSharedInstance() {
-    {
-        std::lock_guard<std::mutex> lock(preparationMutex);
-        preparing = true;
-        playerOpened = false;
-    }
-    return std::jthread([] {
-        PrepareSharedInstance();
-        EndPreparation();
-    });
-}
-
-// While the dynamic loader loads a module, it holds a lock that every other thread's dlopen and
-// also pthread_create wait for (libavcodec's module alone holds it some 15 ms), and its mappings
-// hold the process's memory-map lock, which every page fault waits for. So the loading waits until
-// the window thread has made the threads of its start (the first player's opening is the last of
-// them) and has painted the window once.
-std::jthread StartLoadingModulesAhead() {
-    return std::jthread([](const std::stop_token& stop) {
-        std::string path;
-        {
-            std::unique_lock<std::mutex> lock(preparationMutex);
-            if (!preparationChanged.wait(lock, stop, [] { return !preparing && playerOpened; }))
-                return;
-            path = moduleListPath;
-        }
-        if (!path.empty()) PreloadModules(ReadModuleList(path, LoadedPluginFolder()), stop);
-    });
+    runtime_->PlayerOpened(*windowSystem_);
 }
 
 TVlcPlayer::~TVlcPlayer() {
@@ -310,7 +132,7 @@ TVlcPlayer::~TVlcPlayer() {
         // Behind whatever is still queued. The panel is going with its form, so waiting here for
         // the player thread to finish holds no one up; and libvlc has stopped drawing before the
         // panel's window goes.
-        playerThread_->Post([player = mediaPlayer_, media = media_] {
+        playerThread_->Post([this, player = mediaPlayer_, media = media_] {
             VLC(libvlc_media_player_stop)(player);
             VLC(libvlc_media_player_set_media)(player, nullptr);
             VLC(libvlc_media_player_release)(player);
@@ -321,14 +143,7 @@ TVlcPlayer::~TVlcPlayer() {
     mediaPlayer_ = nullptr;
     media_ = nullptr;
     // One that never opened has nothing to give back, and need not wait for a preparation.
-    if (!holdsInstance_) return;
-    std::lock_guard<std::mutex> instanceLock(instanceMutex);
-    if (Libvlc().libvlc_release != nullptr) {
-        if (instanceHolders == 1) NoteModulesLoaded();
-        VLC(libvlc_release)(sharedInstance);
-        holdsInstance_ = false;
-        if (--instanceHolders == 0) sharedInstance = nullptr;
-    }
+    if (instance_ != nullptr) runtime_->Release(std::exchange(instance_, nullptr));
 }
 
 // --- properties ----------------------------------------------------------------------------------
@@ -415,7 +230,7 @@ void TVlcPlayer::StopForLostWindow() {
     videoWindowLost_ = true;
     StopHearingEvents();
     if (playerThread_ == nullptr) return;
-    playerThread_->Post([player = mediaPlayer_] { VLC(libvlc_media_player_stop)(player); });
+    playerThread_->Post([this, player = mediaPlayer_] { VLC(libvlc_media_player_stop)(player); });
     playerThread_->WaitUntilIdle();
 }
 
@@ -427,16 +242,16 @@ void TVlcPlayer::Play(const std::string& address) {
     // The video may only go into the panel's own window: once that is gone, nothing plays.
     if (videoWindowLost_) return;
     BindVideoWindow();
-    mediaOpened = true;
+    runtime_->MediaOpened();
     // Making the media only fills in a description: cheap, and done here so that Media() is
     // the new one as soon as Play returns.
     LibvlcMedia* next =
         IsExistingFile(address)
-            ? VLC(libvlc_media_new_path)(sharedInstance, address.c_str())
-            : VLC(libvlc_media_new_location)(sharedInstance, LocationOf(address).c_str());
+            ? VLC(libvlc_media_new_path)(instance_, address.c_str())
+            : VLC(libvlc_media_new_location)(instance_, LocationOf(address).c_str());
     LibvlcMedia* previous = std::exchange(media_, next);
     // The stop waits for the old input to end; set_media and play must come after it.
-    playerThread_->Post([player = mediaPlayer_, previous, next] {
+    playerThread_->Post([this, player = mediaPlayer_, previous, next] {
         VLC(libvlc_media_player_stop)(player);
         VLC(libvlc_media_player_set_media)(player, nullptr);
         if (previous != nullptr) VLC(libvlc_media_release)(previous);
@@ -453,7 +268,7 @@ void TVlcPlayer::Play(const std::string& address) {
 void TVlcPlayer::Stop() {
     FinishOpening();
     if (mediaPlayer_ == nullptr) return;
-    playerThread_->Post([player = mediaPlayer_] { VLC(libvlc_media_player_stop)(player); });
+    playerThread_->Post([this, player = mediaPlayer_] { VLC(libvlc_media_player_stop)(player); });
     // No output can come now; the next Play takes the retry up again.
     SetAudioRetry(false);
 }
@@ -491,7 +306,7 @@ PlayerState TVlcPlayer::GetState() const {
 void TVlcPlayer::SetAspectRatio(const std::string& ratio) {
     FinishOpening();
     if (mediaPlayer_ == nullptr) return;
-    playerThread_->Post([player = mediaPlayer_, ratio] {
+    playerThread_->Post([this, player = mediaPlayer_, ratio] {
         VLC(libvlc_video_set_aspect_ratio)(player, ratio.c_str());
     });
 }
@@ -572,7 +387,7 @@ void TVlcPlayer::RetryAudioSettings() {
 }
 
 void TVlcPlayer::OpenAudioRetryWindow() {
-    if (!sharedInstanceHasSound) return;
+    if (!runtime_->HasSound()) return;
     retryUntilMs_ = NowMs() + AudioRetryWindowMs;
     if (AudioSettingsPending()) SetAudioRetry(true);
 }

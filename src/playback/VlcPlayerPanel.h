@@ -12,16 +12,20 @@
 // panel that goes (or whose window goes) waits for its player thread, so that libvlc has
 // stopped drawing first. libvlc's events are gathered under a lock and handed to the handlers
 // on the window thread, a batch at a time.
+//
+// libvlc itself, and the instance every panel shares, belong to the process's LibvlcRuntime:
+// a panel takes the runtime in force when it is made (the form reader makes it, so it cannot
+// be handed one), and that runtime must outlive it.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/Event.h"
 #include "framework/Panel.h"
+#include "playback/LibvlcRuntime.h"
 #include "playback/LibvlcTypes.h"
 #include "playback/PlayerEventQueue.h"
 #include "playback/PlayerThread.h"
@@ -146,7 +150,6 @@ private:
 
     void Open();
     void FinishOpening();
-    void OpenSharedInstance();
     void BindVideoWindow();
     void AttachEvents();
     void DetachEvents();
@@ -172,8 +175,10 @@ private:
     std::string lastError_;
     // Made while libvlc was still being made ready: the libvlc part opens when it is.
     bool openPending_ = false;
-    // Whether this panel holds one reference to the shared libvlc instance.
-    bool holdsInstance_ = false;
+    // The runtime in force when the panel was made, which outlives it; null: none was.
+    LibvlcRuntime* runtime_ = nullptr;
+    // The shared libvlc instance while the panel holds a reference on it.
+    LibvlcInstance* instance_ = nullptr;
     bool videoBound_ = false;
     std::uint64_t videoWindow_ = 0;
     // The bound window was destroyed: libvlc has nowhere left to draw.
@@ -201,26 +206,5 @@ private:
 };
 
 void RegisterPlayerClasses(framework::ClassRegistry& registry);
-
-// Loads libvlc and makes the players' shared instance on a helper thread, ahead of the first
-// player, which then takes it over, with a media player made for it there. Opening libvlc reads
-// its whole plugin cache: a program starts this as it starts, so that the work runs beside the
-// window system's and the skin's. A player made meanwhile does not wait: it opens on the window
-// thread when the preparation ends (the window system must still be there then), or at its first
-// command, which waits for it. Without libvlc, or when the instance cannot be made, everything
-// is left to the player, which reports why.
-std::jthread StartPreparingSharedInstance();
-
-// Loads the libvlc modules of the kept list (below) on a helper thread, once the preparation has
-// ended and a player has opened (and the window thread has been through one more round), so that
-// libvlc finds them loaded on its way from the first play command to the first picture. Stops
-// between two modules when asked.
-std::jthread StartLoadingModulesAhead();
-
-// Where the libvlc modules a run needed are written down for the next start (see
-// LibvlcModuleList.h): when the last player goes, if anything was played, the modules libvlc has
-// loaded then. An empty path keeps no list (so it is until this is called). Call it before the
-// preparation starts.
-void KeepModuleList(std::string path);
 
 }  // namespace playback

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/Timer.h"
-#include "playback/PlaybackServices.h"
+#include "playback/LibvlcRuntime.h"
 #include "playback/VlcLibrary.h"
 #include "services/FormPlacement.h"
 #include "skinctl/TsBitBtn.h"
@@ -38,7 +38,7 @@ std::vector<std::string> Numbers(std::vector<std::string> first, int count = 20)
 class PresetsTest : public FormTVFixture {
 protected:
     // Where this test's libvlc comes from and who hears of the panels' calls to it.
-    std::optional<playback::ScopedPlaybackServices> playbackServices;
+    std::optional<playback::LibvlcRuntime> playbackServices;
     std::vector<std::string> calls;
 
     // Station 1 and 3 have the shipped logo, station 2 has none.

@@ -14,7 +14,7 @@
 #include "framework/Memo.h"
 #include "framework/Panel.h"
 #include "platform/Backend.h"
-#include "playback/PlaybackServices.h"
+#include "playback/LibvlcRuntime.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
@@ -38,7 +38,7 @@ using platform::VK_UP;
 
 class ShortcutsTest : public apptest::FormTVFixture {
 protected:
-    std::optional<playback::ScopedPlaybackServices> playbackServices;
+    std::optional<playback::LibvlcRuntime> playbackServices;
     std::vector<std::string> calls;
 
     void SetUp() override {

@@ -13,7 +13,7 @@
 #include "framework/Label.h"
 #include "framework/PopupMenuWindow.h"
 #include "platform/Messages.h"
-#include "playback/PlaybackServices.h"
+#include "playback/LibvlcRuntime.h"
 #include "playback/VlcLibrary.h"
 #include "skin/SkinBroadcast.h"
 #include "skin/SkinGlobals.h"
@@ -460,7 +460,7 @@ TEST_F(CaptionItemsTest, AnItemWithAHintShowsItBesideThePointerWhileHot) {
 // opens under the item sets the player's aspect ratio, and the item clicks once per choice.
 class CaptionMenusWithPlayerTest : public CaptionItemsTest {
 protected:
-    std::optional<playback::ScopedPlaybackServices> playbackServices;
+    std::optional<playback::LibvlcRuntime> playbackServices;
     void SetUp() override {
         CaptionItemsTest::SetUp();
         playbackServices.emplace(playback::PlaybackServices{dir.string()});

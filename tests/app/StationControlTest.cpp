@@ -22,7 +22,7 @@
 #include "framework/Menus.h"
 #include "framework/Panel.h"
 #include "framework/Timer.h"
-#include "playback/PlaybackServices.h"
+#include "playback/LibvlcRuntime.h"
 #include "playback/VlcLibrary.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -38,15 +38,15 @@ using playback::TVlcPlayer;
 
 class StationControlTest : public FormTVFixture {
 protected:
-    // Where this test's libvlc comes from and who hears of the panels' calls to it.
-    std::optional<playback::ScopedPlaybackServices> playbackServices;
+    // This test's libvlc runtime: where libvlc comes from and who hears of the panels' calls.
+    std::optional<playback::LibvlcRuntime> libvlc;
     std::vector<std::string> calls;
     int reportsSeen = 0;
 
     void SetUp() override {
         FormTVFixture::SetUp();
         // The real libvlc, from this test's own program directory.
-        playbackServices.emplace(playback::PlaybackServices{dir.string()});
+        libvlc.emplace(playback::PlaybackServices{dir.string()});
         std::string list;
         for (int s = 1; s <= 3; ++s)
             list += (dir / ("missing" + std::to_string(s) + ".avi")).string() + "\r\nStation " +
@@ -56,11 +56,11 @@ protected:
         StartProgram();
         ASSERT_TRUE(errorBoxes.empty()) << errorBoxes.front();
         ClearCalls();
-        playbackServices->Services().CallLog = &calls;
+        libvlc->Services().CallLog = &calls;
     }
     void TearDown() override {
         FormTVFixture::TearDown();
-        playbackServices.reset();
+        libvlc.reset();
     }
 
     static std::string Repeat(const std::string& text, int times) {
@@ -247,7 +247,7 @@ TEST_F(StationControlTest, StopRightAfterAStationChangeStopsTheNewStream) {
     std::mutex mutex;
     std::condition_variable released;
     bool hold = true;
-    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+    libvlc->Services().BeforeCall = [&](const std::string& name) {
         std::unique_lock lock(mutex);
         if (name == "libvlc_media_player_stop")
             released.wait_for(lock, std::chrono::seconds(10), [&] { return !hold; });
@@ -261,7 +261,7 @@ TEST_F(StationControlTest, StopRightAfterAStationChangeStopsTheNewStream) {
     }
     released.notify_all();
     const std::vector<std::string>& log = Calls();
-    playbackServices->Services().BeforeCall = nullptr;
+    libvlc->Services().BeforeCall = nullptr;
     EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_pause"), 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "libvlc_media_player_stop"), 2);
     EXPECT_EQ(form->btnPlay->Caption(), ">");

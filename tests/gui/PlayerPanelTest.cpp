@@ -15,7 +15,7 @@
 #include "framework/Forms.h"
 #include "gui/support/GuiApp.h"
 #include "platform/Bitmap32.h"
-#include "playback/PlaybackServices.h"
+#include "playback/LibvlcRuntime.h"
 #include "playback/VideoOutput.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
@@ -40,7 +40,7 @@ bool IsDark(platform::Pixel p) {
 class PlayerPanelTest : public guitest::GuiApp {
 protected:
     // Where this test's libvlc comes from and who hears of the panels' calls to it.
-    std::optional<playback::ScopedPlaybackServices> playbackServices;
+    std::optional<playback::LibvlcRuntime> playbackServices;
     fs::path programDir = TELVARO_PROGRAM_DIR;
 
     void SetUp() override {

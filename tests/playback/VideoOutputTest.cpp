@@ -141,27 +141,20 @@ TEST_F(GraphicsFactsTest, ForcedSoftwareOrARemoteDisplayMeansNoGpu) {
     }
 }
 
-// The program's own store, the one the window position is kept in, named after the program file
-// (for this test, its executable).
-TEST(VideoOutputStoreTest, TheStoredChoiceIsReadAndTheEnvironmentOverridesIt) {
-    fs::path config = fs::temp_directory_path() / ("telvaro-cfg-" + std::to_string(getpid()));
-    fs::remove_all(config);
-    fs::create_directories(config / "telvaro");
+// The value the owner read from the program's store counts unless the environment asks first;
+// a value that chooses nothing leaves it to the machine.
+TEST(VideoOutputStoreTest, TheStoredChoiceCountsAndTheEnvironmentOverridesIt) {
     ScopedEnvironment environment;
-    environment.Set("XDG_CONFIG_HOME", config.c_str());
     environment.Set(playback::VideoOutputVariable, nullptr);
-    std::string program = fs::read_symlink("/proc/self/exe").filename().string();
-    auto store = [&](const std::string& value) {
-        std::ofstream(config / "telvaro" / (program + ".INI"))
-            << "[TFormTV]\nLeft=10\n[Player]\nVideoOutput=" << value << "\n";
-    };
-    store("x11");
-    EXPECT_EQ(playback::VideoOutputForThisMachine(), VideoOutputMode::X11);
-    store("gl");
-    EXPECT_EQ(playback::VideoOutputForThisMachine(), VideoOutputMode::Gl);
+    EXPECT_EQ(playback::VideoOutputForThisMachine("x11"), VideoOutputMode::X11);
+    EXPECT_EQ(playback::VideoOutputForThisMachine(" GL "), VideoOutputMode::Gl);
+    const VideoOutputMode machine = playback::HasHardwareGl(playback::ReadGraphicsFacts())
+                                        ? VideoOutputMode::Gl
+                                        : VideoOutputMode::X11;
+    EXPECT_EQ(playback::VideoOutputForThisMachine("auto"), machine);
+    EXPECT_EQ(playback::VideoOutputForThisMachine(""), machine);
     environment.Set(playback::VideoOutputVariable, "x11");
-    EXPECT_EQ(playback::VideoOutputForThisMachine(), VideoOutputMode::X11);
-    fs::remove_all(config);
+    EXPECT_EQ(playback::VideoOutputForThisMachine("gl"), VideoOutputMode::X11);
 }
 
 }  // namespace

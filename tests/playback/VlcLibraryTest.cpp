@@ -15,7 +15,6 @@
 #include <vlc/vlc.h>
 
 #include "playback/LibvlcTypes.h"
-#include "playback/PlaybackServices.h"
 #include "playback/VlcLibrary.h"
 #include "playback/fixtures/LibvlcExportList.h"
 
@@ -92,12 +91,10 @@ private:
 class VlcLibraryTest : public ::testing::Test {
 protected:
     // libvlc is loaded afresh inside each test, and again after it.
-    ScopedPlaybackServices services{PlaybackServices{}};
+    void SetUp() override { ForgetLibvlc(); }
+    void TearDown() override { ForgetLibvlc(); }
 
-    void LoadFrom(const fs::path& directory) {
-        services.Services().ProgramDirectory = fs::absolute(directory).string();
-        LoadLibvlc();
-    }
+    void LoadFrom(const fs::path& directory) { LoadLibvlc(fs::absolute(directory).string()); }
 
     static std::size_t FilledSlots() {
         std::size_t filled = 0;
@@ -258,7 +255,7 @@ TEST_F(VlcLibraryTest, InstalledLibvlcIsNotUsedWhenTheProgramDirectoryHasNone) {
 
     // A failed load is tried again by the next call.
     fs::create_symlink(FixtureDirectory / "full" / LibvlcFileName, program.Path() / LibvlcFileName);
-    LoadLibvlc();
+    LoadFrom(program.Path());
     EXPECT_EQ(LibvlcLoadError(), "");
     EXPECT_NE(LibvlcModule(), nullptr);
     EXPECT_EQ(FilledSlots(), LibvlcFunctionCount);
@@ -284,7 +281,7 @@ TEST_F(VlcLibraryTest, FileThatIsNoLibraryFailsWithAnErrorCode) {
 TEST_F(VlcLibraryTest, WithoutATestDirectoryTheRunningProgramsDirectoryIsUsed) {
     const std::string expected = WithSlash(fs::read_symlink("/proc/self/exe").parent_path());
 
-    LoadLibvlc();
+    LoadLibvlc("");
 
     EXPECT_EQ(LibvlcDirectory(), expected);
     if (!fs::exists(expected + LibvlcFileName)) {

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "framework/support/HeadlessApp.h"
-#include "playback/PlaybackServices.h"
+#include "playback/LibvlcRuntime.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
 #include "playback/support/SystemLibvlc.h"
@@ -49,8 +49,8 @@ std::string FindProgram(const std::string& name) {
 
 class VlcPlayerAudioTest : public testsupport::HeadlessApp {
 protected:
-    // Where this test's libvlc comes from and who hears of the panels' calls to it.
-    std::optional<playback::ScopedPlaybackServices> playbackServices;
+    // This test's libvlc runtime: where libvlc comes from and who hears of the panels' calls.
+    std::optional<playback::LibvlcRuntime> libvlc;
     fs::path root;
     std::unique_ptr<servicetest::ChildProcess> pulse;
     TVlcPlayer* player = nullptr;
@@ -62,18 +62,18 @@ protected:
         fs::create_directories(root / "program");
         fs::create_directories(root / "runtime" / "pulse");
         StartPulse();
-        std::string libvlc = SystemLibvlcPath();
-        ASSERT_FALSE(libvlc.empty()) << "libvlc is not installed";
-        fs::create_symlink(libvlc, root / "program" / playback::LibvlcFileName);
+        std::string systemLibvlc = SystemLibvlcPath();
+        ASSERT_FALSE(systemLibvlc.empty()) << "libvlc is not installed";
+        fs::create_symlink(systemLibvlc, root / "program" / playback::LibvlcFileName);
         // Two stations: the shipped test card (it has a tone) and a copy of it.
         fs::copy_file(fs::path(TELVARO_PROGRAM_DIR) / "testcard.avi", root / "one.avi");
         fs::copy_file(fs::path(TELVARO_PROGRAM_DIR) / "testcard.avi", root / "two.avi");
-        playbackServices.emplace(playback::PlaybackServices{(root / "program").string()});
+        libvlc.emplace(playback::PlaybackServices{(root / "program").string()});
     }
 
     void TearDown() override {
         HeadlessApp::TearDown();  // frees the player before its sound server goes
-        playbackServices.reset();
+        libvlc.reset();
         pulse.reset();
         fs::remove_all(root);
     }

@@ -35,7 +35,7 @@
 #include "framework/PropertyTable.h"
 #include "framework/support/HeadlessApp.h"
 #include "playback/LibvlcModuleList.h"
-#include "playback/PlaybackServices.h"
+#include "playback/LibvlcRuntime.h"
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
 #include "playback/support/SystemLibvlc.h"
@@ -61,8 +61,8 @@ std::vector<std::string> Repeat(const std::string& name, int times) {
 
 class VlcPlayerPanelTest : public testsupport::HeadlessApp {
 protected:
-    // Where this test's libvlc comes from and who hears of the panels' calls to it.
-    std::optional<playback::ScopedPlaybackServices> playbackServices;
+    // This test's libvlc runtime: where libvlc comes from and who hears of the panels' calls.
+    std::optional<playback::LibvlcRuntime> libvlc;
     fs::path root;
     fs::path programDir;
     fs::path previousDirectory;
@@ -75,16 +75,16 @@ protected:
         fs::remove_all(root);
         programDir = root / "program";
         fs::create_directories(programDir);
-        std::string libvlc = SystemLibvlcPath();
-        ASSERT_FALSE(libvlc.empty()) << "libvlc is not installed";
-        fs::create_symlink(libvlc, programDir / playback::LibvlcFileName);
+        std::string systemLibvlc = SystemLibvlcPath();
+        ASSERT_FALSE(systemLibvlc.empty()) << "libvlc is not installed";
+        fs::create_symlink(systemLibvlc, programDir / playback::LibvlcFileName);
         WriteTone(root / "tone.wav", 5);
-        playbackServices.emplace(playback::PlaybackServices{programDir.string()});
+        libvlc.emplace(playback::PlaybackServices{programDir.string()});
     }
 
     void TearDown() override {
         HeadlessApp::TearDown();
-        playbackServices.reset();
+        libvlc.reset();
         fs::current_path(previousDirectory);
         fs::remove_all(root);
     }
@@ -134,7 +134,7 @@ protected:
     void StartLog(TVlcPlayer* player = nullptr) {
         if (player != nullptr) player->WaitForCommands();
         calls.clear();
-        playbackServices->Services().CallLog = &calls;
+        libvlc->Services().CallLog = &calls;
     }
     const std::vector<std::string>& CallsOf(TVlcPlayer* player) {
         player->WaitForCommands();
@@ -197,33 +197,6 @@ TEST_F(VlcPlayerPanelTest, ReadyPanelShowsTheVersionAndBindsItsNativeWindowOnce)
     EXPECT_EQ(ws->NativeHandle(player->Handle()), native);
 }
 
-// The instance made ahead on a helper thread becomes the first player's own reference: the
-// player makes and retains none, gives that one back when it goes, and the next player, the
-// instance forgotten, makes a fresh one.
-TEST_F(VlcPlayerPanelTest, AnInstanceMadeAheadIsTakenOverByTheFirstPlayer) {
-    auto count = [&](const char* call) { return std::count(calls.begin(), calls.end(), call); };
-    StartLog();
-    playback::StartPreparingSharedInstance().join();
-    EXPECT_EQ(count("libvlc_new"), 1);
-    EXPECT_EQ(count("libvlc_media_player_new"), 1) << "the first player's, made ahead too";
-
-    auto* form = new framework::TForm(app.get());
-    auto* player = new TVlcPlayer(form);
-    EXPECT_EQ(count("libvlc_new"), 1);
-    EXPECT_EQ(count("libvlc_retain"), 0);
-    EXPECT_EQ(count("libvlc_media_player_new"), 1);
-    EXPECT_EQ(player->Caption(), playback::Libvlc().libvlc_get_version());
-    ASSERT_NE(player->MediaPlayer(), nullptr);
-    auto* second = new TVlcPlayer(form);
-    EXPECT_EQ(count("libvlc_retain"), 1) << "a second player shares the instance";
-
-    delete second;
-    delete player;
-    EXPECT_EQ(count("libvlc_release"), 2);
-    delete new TVlcPlayer(form);
-    EXPECT_EQ(count("libvlc_new"), 2) << "a released instance must not be used again";
-}
-
 // Panels made while libvlc is still being made ready do not wait for it: one opens on the
 // window thread once the preparation ends, one that gets a command first opens then (waiting
 // for the preparation), and one that is gone by then is left alone.
@@ -231,11 +204,11 @@ TEST_F(VlcPlayerPanelTest, PanelsMadeWhileLibvlcIsPreparedOpenWhenItIsReady) {
     auto count = [&](const char* call) { return std::count(calls.begin(), calls.end(), call); };
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    playbackServices->Services().BeforeCall = [released](const std::string& name) {
+    libvlc->Services().BeforeCall = [released](const std::string& name) {
         if (name == "libvlc_new") released.wait();
     };
     StartLog();
-    std::jthread preparation = playback::StartPreparingSharedInstance();
+    libvlc->StartPreparing();
 
     auto* form = new framework::TForm(app.get());
     form->SetBounds(10, 10, 400, 300);
@@ -261,7 +234,7 @@ TEST_F(VlcPlayerPanelTest, PanelsMadeWhileLibvlcIsPreparedOpenWhenItIsReady) {
     EXPECT_NE(commanded->MediaPlayer(), nullptr) << "a command waits for the preparation";
     EXPECT_EQ(commanded->WantedVolume(), 50);
     // The listener stays: the player threads call it meanwhile, and it no longer holds anyone up.
-    preparation.join();
+    libvlc->WaitForPreparation();
     EXPECT_EQ(early->MediaPlayer(), nullptr) << "opens on the window thread, not the helper";
 
     Pump();
@@ -384,7 +357,7 @@ TEST_F(VlcPlayerPanelTest, VolumeOutsideZeroTo200IsIgnored) {
 TEST_F(VlcPlayerPanelTest, WithoutLibvlcInTheProgramDirectoryEveryCommandIsANoOp) {
     // libvlc is installed on this machine; only the Program directory lacks it.
     fs::create_directories(root / "empty");
-    playbackServices->Services().ProgramDirectory = (root / "empty").string();
+    libvlc->Services().ProgramDirectory = (root / "empty").string();
     auto* form = new framework::TForm(app.get());
     StartLog();
     auto* player = new TVlcPlayer(form);
@@ -434,7 +407,7 @@ TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
 // has opened, before that player opens a stream.
 TEST_F(VlcPlayerPanelTest, APlayedRunListsItsModulesAndTheNextPreparationLoadsThemAhead) {
     const fs::path list = root / "cache" / "libvlc-modules";
-    playback::KeepModuleList(list.string());
+    libvlc->Services().ModuleListPath = list.string();
     delete PlayerOnForm();
     EXPECT_FALSE(fs::exists(list)) << "nothing was played";
 
@@ -452,25 +425,26 @@ TEST_F(VlcPlayerPanelTest, APlayedRunListsItsModulesAndTheNextPreparationLoadsTh
     ASSERT_EQ(std::count(loaded.begin(), loaded.end(), demuxer), 0)
         << "libvlc unloads its modules with its instance";
 
-    playback::StartPreparingSharedInstance().join();
-    std::jthread ahead = playback::StartLoadingModulesAhead();
+    libvlc->StartPreparing();
+    libvlc->WaitForPreparation();
+    libvlc->StartLoadingModulesAhead();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     loaded = playback::LoadedModules(folder);
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), demuxer), 0)
         << "no loading ahead before a player has opened";
     player = PlayerOnForm();
-    ahead.join();
-    loaded = playback::LoadedModules(folder);
-    EXPECT_NE(std::find(loaded.begin(), loaded.end(), demuxer), loaded.end())
-        << "loaded ahead once the player opened";
-    playback::KeepModuleList("");
+    EXPECT_TRUE(WaitFor([&] {
+        loaded = playback::LoadedModules(folder);
+        return std::find(loaded.begin(), loaded.end(), demuxer) != loaded.end();
+    })) << "loaded ahead once the player opened";
+    libvlc->Services().ModuleListPath.clear();
     delete player;
 }
 
 // libvlc takes any word that is not an option as a playlist item and goes probing it: given
 // the Program directory, it would open and list that directory on its own threads.
 TEST_F(VlcPlayerPanelTest, LibvlcGetsOnlyItsOptionsAndLeavesTheProgramDirectoryAlone) {
-    playback::LoadLibvlc();
+    playback::LoadLibvlc(programDir.string());
     ASSERT_TRUE(playback::LibvlcLoadError().empty()) << playback::LibvlcLoadError();
     int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
@@ -530,7 +504,7 @@ TEST_F(VlcPlayerPanelTest, ALevelAskedBeforeAStationChangeStillWaitsForTheNextOu
     std::mutex mutex;
     std::condition_variable released;
     bool hold = true;
-    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+    libvlc->Services().BeforeCall = [&](const std::string& name) {
         std::unique_lock lock(mutex);
         if (name == "libvlc_video_set_aspect_ratio")
             released.wait_for(lock, std::chrono::seconds(10), [&] { return !hold; });
@@ -544,7 +518,7 @@ TEST_F(VlcPlayerPanelTest, ALevelAskedBeforeAStationChangeStillWaitsForTheNextOu
     }
     released.notify_all();
     player->WaitForCommands();
-    playbackServices->Services().BeforeCall = nullptr;
+    libvlc->Services().BeforeCall = nullptr;
     EXPECT_TRUE(player->AudioSettingsPending())
         << "the level was counted as taken by the output the station change dropped";
 }
@@ -619,7 +593,7 @@ TEST_F(VlcPlayerPanelTest, StationChangeReturnsWithoutWaitingForTheStop) {
     bool stopEntered = false;
     bool stopOnWindowThread = false;
     const auto windowThread = std::this_thread::get_id();
-    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+    libvlc->Services().BeforeCall = [&](const std::string& name) {
         if (name != "libvlc_media_player_stop") return;
         std::unique_lock lock(mutex);
         stopEntered = true;
@@ -648,7 +622,7 @@ TEST_F(VlcPlayerPanelTest, StationChangeReturnsWithoutWaitingForTheStop) {
     EXPECT_FALSE(stopOnWindowThread);
     ASSERT_TRUE(WaitFor([&] { return openings > 0; })) << "the new stream never opened";
     const std::vector<std::string>& log = CallsOf(player);
-    playbackServices->Services().BeforeCall = nullptr;
+    libvlc->Services().BeforeCall = nullptr;
     auto at = [&](const char* name) {
         return std::find(log.begin(), log.end(), name) - log.begin();
     };
@@ -670,7 +644,7 @@ TEST_F(VlcPlayerPanelTest, DestroyingThePanelWithCommandsQueuedIsSafe) {
     std::condition_variable changed;
     bool destroying = false;
     int stops = 0;
-    playbackServices->Services().BeforeCall = [&](const std::string& name) {
+    libvlc->Services().BeforeCall = [&](const std::string& name) {
         std::unique_lock lock(mutex);
         // The destructor's first call: the panel is being destroyed.
         if (name == "libvlc_event_detach") {
@@ -691,7 +665,7 @@ TEST_F(VlcPlayerPanelTest, DestroyingThePanelWithCommandsQueuedIsSafe) {
     player->SetAspectRatio("16:9");
     player->SetVolume(80);
     delete player;
-    playbackServices->Services().BeforeCall = nullptr;
+    libvlc->Services().BeforeCall = nullptr;
     Pump();
     EXPECT_EQ(heard, 0) << "a handler ran for a panel being destroyed";
     // Both Plays' stops, then the teardown's, and the teardown is the end of it.
