@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy by the root .clang-tidy over every source file in src/, with the compile
-# commands of the given build tree (default build/clang). Fails on any finding.
+# commands of the given build tree (default build/clang). Fails on any finding. The tree only
+# needs to be configured: no source of src/ includes a generated file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
