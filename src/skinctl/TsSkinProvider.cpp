@@ -275,13 +275,7 @@ bool TsSkinProvider::HandleSkinned(TMessage& m) {
         case platform::WM_CAPTURECHANGED:
             if (pressed_ && !releasingCapture_) ClearHotAndPressed();
             return false;
-        case platform::WM_MOUSELEAVE:
-            if (PointerStillOnHotElement()) {
-                Ws().TrackMouseLeave(h);
-                return false;
-            }
-            ClearHotAndPressed();
-            return false;
+        case platform::WM_MOUSELEAVE: MouseLeft(); return false;
         case framework::CM_MOUSELEAVE: ClearHotAndPressed(); return false;
         case platform::WM_SYSCOMMAND:
             return allowAnimation_ &&
@@ -625,6 +619,13 @@ void TsSkinProvider::SetHot(int hit) {
     if (hot_ && hot_ != pressed_) SetElementState(hot_, 0);
     hot_ = hit;
     if (hit) SetElementState(hit, 1);
+}
+
+void TsSkinProvider::MouseLeft() {
+    if (PointerStillOnHotElement())
+        Ws().TrackMouseLeave(form_->Handle());
+    else
+        ClearHotAndPressed();
 }
 
 // A leave is posted, and may be read after the pointer has come back: once a popup closes,

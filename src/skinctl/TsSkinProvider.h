@@ -124,6 +124,9 @@ private:
     void SetElementState(int hit, int state);
     void SetHot(int hit);
     void ClearHotAndPressed();
+    // The window system says the pointer left the form: the hot element goes out, unless the
+    // pointer is back on it already.
+    void MouseLeft();
     // The pointer is still over the hot caption button or item (and nothing lies above it).
     bool PointerStillOnHotElement();
     void ReleaseOwnCapture();
