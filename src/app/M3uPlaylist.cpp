@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/LegacyText.h"
+#include "platform/text/Utf8.h"
 
 namespace app {
 
@@ -82,6 +83,41 @@ std::string_view LastPathPart(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// Whether a code point would break a name's line in the station list or its row in the list
+// box: C0 and C1 controls, DEL, and the Unicode line and paragraph separators.
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+// A name or logo with every control character turned into a blank, its ends trimmed. Malformed
+// bytes (an address's folder may hold any) pass as they are.
+std::string WithoutControls(std::string_view text) {
+    // Nearly every name has none: only bytes below 0x20, DEL, and the first bytes of C1 (0xC2)
+    // and of the separators (0xE2) can start one.
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2;
+    });
+    if (plain) return std::string(Trimmed(text));
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const platform::Utf8Sequence sequence = platform::ReadUtf8(text, pos);
+        if (sequence.WellFormed && IsControl(sequence.CodePoint))
+            out += ' ';
+        else
+            out += text.substr(pos, sequence.Length);
+        pos += sequence.Length;
+    }
+    return std::string(Trimmed(out));
+}
+
+// The station list file is read with CR and LF as line ends: an address holding either would
+// split its station's three lines.
+bool HoldsLineBreak(std::string_view address) {
+    return address.find_first_of("\r\n") != std::string_view::npos;
+}
+
 // What an #EXTINF line says: its key="value" attributes and the title after the first comma
 // outside quotes (group titles may hold commas).
 struct EntryInfo {
@@ -99,15 +135,18 @@ std::size_t TitleComma(std::string_view entry) {
     return std::string_view::npos;
 }
 
-// The key="value" (or key=value) pairs of an entry's head; keys in lower case.
+// The key="value" (or key=value) pairs of an entry's head; keys in lower case. Every search
+// starts where the last pair ended, so a head of any length is read in one pass.
 std::map<std::string, std::string> ReadAttributes(std::string_view head) {
     std::map<std::string, std::string> attributes;
     std::size_t i = 0;
     while (i < head.size()) {
         const std::size_t equals = head.find('=', i);
         if (equals == std::string_view::npos) break;
-        const std::size_t blank = head.find_last_of(" \t", equals);
-        const std::size_t keyStart = blank == std::string_view::npos || blank < i ? i : blank + 1;
+        // The key starts after the last blank before the "=", but never before `i`: attributes
+        // run together without blanks would otherwise send every search back to the start.
+        const std::size_t blank = head.substr(i, equals - i).find_last_of(" \t");
+        const std::size_t keyStart = blank == std::string_view::npos ? i : i + blank + 1;
         const std::string key = Lowercase(Trimmed(head.substr(keyStart, equals - keyStart)));
         std::size_t valueStart = equals + 1;
         std::size_t valueEnd;
@@ -129,7 +168,7 @@ EntryInfo ReadEntryInfo(std::string_view line) {
     const std::size_t comma = TitleComma(entry);
     EntryInfo info;
     info.Attributes = ReadAttributes(entry.substr(0, comma));
-    if (comma != std::string_view::npos) info.Title = Trimmed(entry.substr(comma + 1));
+    if (comma != std::string_view::npos) info.Title = WithoutControls(entry.substr(comma + 1));
     return info;
 }
 
@@ -143,6 +182,28 @@ std::string ResolvedAddress(std::string_view address, const std::string& listDir
     return (std::filesystem::path(listDirectory) / std::string(address))
         .lexically_normal()
         .string();
+}
+
+// A line as UTF-8: as it stands when it is UTF-8, else read as Windows-1250 into `decoded`.
+// Each line is judged on its own, so one stray byte in a UTF-8 list changes its own line only.
+std::string_view DecodedLine(std::string_view raw, std::string& decoded, int& linesConverted) {
+    if (IsUtf8(raw)) return raw;
+    decoded = Windows1250ToUtf8(raw);
+    ++linesConverted;
+    return decoded;
+}
+
+// The station an address line makes, named by the #EXTINF entry before it when there is one.
+TPrg StationFrom(std::string address, const std::optional<EntryInfo>& entry) {
+    TPrg station;
+    station.Address = std::move(address);
+    if (entry) {
+        station.Name =
+            entry->Title.empty() ? WithoutControls(Attribute(*entry, "tvg-name")) : entry->Title;
+        station.Logo = WithoutControls(LogoFromPicture(Attribute(*entry, "tvg-logo")));
+    }
+    if (station.Name.empty()) station.Name = WithoutControls(NameFromAddress(station.Address));
+    return station;
 }
 
 }  // namespace
@@ -172,15 +233,10 @@ M3uPlaylist ReadM3uPlaylist(std::string_view bytes, const std::string& listDirec
     if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         bytes.remove_prefix(ByteOrderMark.size());
     M3uPlaylist playlist;
-    std::string converted;
-    if (!IsUtf8(bytes)) {
-        converted = Windows1250ToUtf8(bytes);
-        bytes = converted;
-        playlist.Converted = true;
-    }
     std::optional<EntryInfo> pending;
+    std::string decoded;
     for (std::string_view raw : Lines(bytes)) {
-        const std::string_view line = Trimmed(raw);
+        const std::string_view line = Trimmed(DecodedLine(raw, decoded, playlist.LinesConverted));
         if (line.empty()) continue;
         playlist.Blank = false;
         if (StartsWithNoCase(line, EntryTag)) {
@@ -191,18 +247,18 @@ M3uPlaylist ReadM3uPlaylist(std::string_view bytes, const std::string& listDirec
         if (IsStreamTag(line))
             throw EPlaylistError("it is the playlist of one stream (HLS), not a list of stations");
         if (line.front() == '#') continue;  // the header, comments and other directives
-        TPrg station;
-        station.Address = ResolvedAddress(line, listDirectory);
-        if (pending) {
-            station.Name =
-                pending->Title.empty() ? Attribute(*pending, "tvg-name") : pending->Title;
-            station.Logo = LogoFromPicture(Attribute(*pending, "tvg-logo"));
-        }
-        if (station.Name.empty()) station.Name = NameFromAddress(station.Address);
-        playlist.Stations.push_back(std::move(station));
+        std::string address = ResolvedAddress(line, listDirectory);
+        if (HoldsLineBreak(address))
+            ++playlist.EntriesWithLineBreak;
+        else
+            playlist.Stations.push_back(StationFrom(std::move(address), pending));
         pending.reset();
     }
     if (pending) ++playlist.EntriesWithoutAddress;
+    if (playlist.Stations.empty() && playlist.EntriesWithLineBreak > 0)
+        throw EPlaylistError(
+            "the name of its folder holds a line break, which an address in "
+            "the station list cannot hold");
     return playlist;
 }
 

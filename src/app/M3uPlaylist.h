@@ -14,8 +14,11 @@ struct M3uPlaylist {
     std::vector<TPrg> Stations;
     // #EXTINF entries that no address line followed; they are left out.
     int EntriesWithoutAddress = 0;
-    // The text was not UTF-8 and was read as Windows-1250.
-    bool Converted = false;
+    // Relative entries left out because the playlist's folder name holds a line break: the
+    // station list keeps an address on one line.
+    int EntriesWithLineBreak = 0;
+    // Lines that were not UTF-8 and were read as Windows-1250.
+    int LinesConverted = 0;
     // The text has no line but blank ones.
     bool Blank = true;
 };
@@ -28,11 +31,13 @@ public:
 
 // Reads playlist text: an optional #EXTM3U header, "#EXTINF:<duration> key="value" ...,Name"
 // lines each followed by its address line, other "#" lines skipped, bare address lines taken
-// as stations too. CR LF, LF and CR end lines; a UTF-8 byte-order mark is dropped; text that
-// is not UTF-8 is read as Windows-1250. A station's logo is the file name of its tvg-logo
-// without the extension; one without a name is named after its address. Addresses that are
-// neither URLs nor absolute paths are taken from `listDirectory` (an absolute path). Throws
-// EPlaylistError for bytes that are no text and for a stream's own HLS playlist.
+// as stations too. CR LF, LF and CR end lines; a UTF-8 byte-order mark is dropped; a line that
+// is not UTF-8 is read as Windows-1250, the others stay as they are. A station's logo is the
+// file name of its tvg-logo without the extension; one without a name is named after its
+// address; control characters in names and logos become blanks. Addresses that are neither
+// URLs nor absolute paths are taken from `listDirectory` (an absolute path); one that would
+// then hold a line break is left out. Throws EPlaylistError for bytes that are no text, for a
+// stream's own HLS playlist, and when every entry was left out for a line break.
 M3uPlaylist ReadM3uPlaylist(std::string_view bytes, const std::string& listDirectory);
 
 // The name a station without one gets from its address: the last part of its path without the

@@ -2,13 +2,18 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "app/M3uPlaylist.h"
+#include "app/PlaylistFile.h"
+#include "app/StationListBackups.h"
 #include "platform/AtomicFile.h"
 #include "platform/ErrorText.h"
 
@@ -17,28 +22,6 @@ namespace app {
 namespace {
 
 constexpr const char* StationListName = "tvstations.txt";
-constexpr const char* BackupName = "tvstations.txt.bak";
-
-struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The whole content of a file; none (and errno set) when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
-    if (std::ferror(file.get())) {
-        const int error = errno;  // closing must not change the reason
-        file.reset();
-        errno = error;
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -58,17 +41,13 @@ ImportOutcome Refused(const std::string& playlistPath, const std::string& why) {
                        ". The station list is unchanged."};
 }
 
-// Keeps the current list beside itself; false when there is none to keep. Throws
-// std::system_error when the list is there but cannot be read or kept.
-bool KeepOldList(const std::string& dataDir) {
-    const std::string listPath = dataDir + StationListName;
-    std::optional<std::string> old = ReadWholeFile(listPath);
-    if (!old) {
-        if (errno == ENOENT) return false;
-        throw std::system_error(errno, std::system_category(), "Cannot read \"" + listPath + "\"");
-    }
-    platform::WriteFileAtomically(dataDir + BackupName, *old);
-    return true;
+// Whether the station list holds exactly this text already.
+bool IsSameAsTheList(const std::string& dataDir, const std::string& text) {
+    std::ifstream in(dataDir + StationListName, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str() == text;
 }
 
 }  // namespace
@@ -80,35 +59,45 @@ std::string StationListText(const std::vector<TPrg>& stations) {
 }
 
 ImportOutcome ImportStationList(const std::string& playlistPath, const std::string& dataDir) {
-    std::optional<std::string> bytes = ReadWholeFile(playlistPath);
-    if (!bytes) return Refused(playlistPath, "cannot read it: " + platform::ErrorText(errno));
     M3uPlaylist playlist;
     try {
+        const std::string bytes = ReadPlaylistFile(playlistPath);
         const std::filesystem::path path = std::filesystem::absolute(playlistPath);
-        playlist = ReadM3uPlaylist(*bytes, path.parent_path().string());
+        playlist = ReadM3uPlaylist(bytes, path.parent_path().string());
     } catch (const EPlaylistError& e) {
         return Refused(playlistPath, e.what());
     }
     if (playlist.Stations.empty()) return Refused(playlistPath, WhyNoStation(playlist));
-    bool kept = false;
+    const std::string text = StationListText(playlist.Stations);
+    std::string backup;
     try {
-        kept = KeepOldList(dataDir);
-        platform::WriteFileAtomically(dataDir + StationListName,
-                                      StationListText(playlist.Stations));
+        if (IsSameAsTheList(dataDir, text))
+            return {true, "\"" + playlistPath + "\" holds the same " +
+                              Plural(playlist.Stations.size(), "station", "stations") +
+                              " as the station list: nothing changed."};
+        // The list the user had goes first into a backup: nothing replaces it otherwise.
+        backup = BackUpStationList(dataDir, std::chrono::system_clock::now());
+        platform::WriteFileAtomically(dataDir + StationListName, text);
+        MarkStationListImported(dataDir, playlistPath);
     } catch (const std::system_error& e) {
         return Refused(playlistPath, e.what());
     }
     std::string message =
         "Imported " + Plural(playlist.Stations.size(), "station", "stations") + " from \"" +
         playlistPath + "\" into \"" + dataDir + StationListName + "\"" +
-        (kept ? std::string("; the previous list is kept as ") + BackupName : "") + ".";
+        (backup.empty() ? std::string() : "; the previous list is kept as " + backup) + ".";
     if (playlist.EntriesWithoutAddress > 0)
         message += "\n" +
                    Plural(std::size_t(playlist.EntriesWithoutAddress), "#EXTINF entry",
                           "#EXTINF entries") +
                    " without an address left out.";
-    if (playlist.Converted)
-        message += "\nThe playlist is not UTF-8: its text was read as Windows-1250.";
+    if (playlist.EntriesWithLineBreak > 0)
+        message += "\n" + Plural(std::size_t(playlist.EntriesWithLineBreak), "entry", "entries") +
+                   " with a relative address left out: the name of the playlist's folder holds "
+                   "a line break, which an address in the station list cannot hold.";
+    if (playlist.LinesConverted > 0)
+        message += "\n" + Plural(std::size_t(playlist.LinesConverted), "line", "lines") +
+                   " not in UTF-8 read as Windows-1250.";
     return {true, message};
 }
 

@@ -18,9 +18,10 @@ struct ImportOutcome {
 std::string StationListText(const std::vector<TPrg>& stations);
 
 // Makes the stations of an M3U/M3U8 playlist the station list kept in `dataDir`, the folder
-// of the user's files (with its trailing "/"). The old list is kept as tvstations.txt.bak first; both
-// files are replaced in one step each, so an interrupted import leaves a whole file behind. A
-// playlist without a usable entry, or one that cannot be read, changes nothing.
+// of the user's files (with its trailing "/"), and notes the list as the user's own. The list
+// it replaces goes into a dated backup first (StationListBackups.h); the list is replaced in
+// one step, so an interrupted import leaves a whole file behind. A playlist without a usable
+// entry, one that cannot be read, or one that holds just what the list holds changes nothing.
 ImportOutcome ImportStationList(const std::string& playlistPath, const std::string& dataDir);
 
 // Whether a command-line argument names a playlist by its extension (.m3u, .m3u8, any case).

@@ -1,6 +1,7 @@
 // Station-list update, news, update check, the clock and the menu actions.
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "app/DateTimeUnit.h"
 #include "app/Main.h"
+#include "app/StationListBackups.h"
 #include "framework/Dialogs.h"
 #include "framework/Memo.h"
 #include "framework/Panel.h"
@@ -36,6 +38,8 @@ constexpr const char* UpdateDoneText = "Aktualizace byla dokončena";
 constexpr const char* UpdateNotDoneText =
     "Aktualizace nebyla dokončena, zkuste opakovat akci později";
 constexpr const char* ContactEmail = "info@telvaro.example";
+constexpr const char* OwnListKeptText =
+    "Seznam stanic je váš vlastní (importovaný), proto zůstal beze změny";
 
 // The full address of a path on the program's web server ("" is the home page).
 std::string ServerAddress(const ProgramServices& services, const std::string& path) {
@@ -150,6 +154,8 @@ bool TFormTV::FetchStationList() {
         TStationTable stations;
         framework::TStrings names;
         LoadStationFile(list->TemporaryPath(), stations, names);
+        // What the list was goes into a backup first; no backup, no replacement.
+        BackUpStationList(DataDir, std::chrono::system_clock::now());
     } catch (const std::exception&) {
         return false;
     }
@@ -167,6 +173,11 @@ bool TFormTV::FetchNews() {
 void TFormTV::Update1Click(TObject*) {
     // One update at a time: the menu does nothing while the check is fetching.
     if (updateRunning_) return;
+    // A list the user imported is the user's: the server's list does not replace it.
+    if (IsImportedStationList(DataDir)) {
+        ShowUpdateMessage(*this, OwnListKeptText);
+        return;
+    }
     UpdateRun run(updateRunning_);
     if (!FetchStationList()) {
         if (closing_) return;  // the window closed meanwhile: nothing more to say
@@ -230,6 +241,13 @@ void TFormTV::CheckForUpdate() {
     }
     if (FetchNews()) memoInfo->Lines().LoadFromFile(DataDir + "info.txt");
     if (closing_) return;
+    if (IsImportedStationList(DataDir)) {
+        // The news and the marker are the server's; the station list stays the user's own.
+        PutInPlace(*marker);
+        ShowUpdateMessage(*this, OwnListKeptText);
+        lblUPDATE->SetCaption(UpdateDoneText);
+        return;
+    }
     if (!FetchStationList()) {
         if (closing_) return;
         ShowUpdateMessage(*this, UpdateFailedText);

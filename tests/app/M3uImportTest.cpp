@@ -22,12 +22,21 @@ using servicetest::ReadFile;
 using servicetest::TempDir;
 using servicetest::WriteFile;
 
+// The one backup of the station list in a data folder.
+std::string OnlyBackup(const std::string& dataDir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir + "/backups"))
+        found.push_back(entry.path());
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? std::string() : found.front().string();
+}
+
 struct PlaylistCase {
     const char* what;
     std::string text;
     std::vector<TPrg> stations;
     int withoutAddress = 0;
-    bool converted = false;
+    int linesConverted = 0;
 };
 
 std::vector<PlaylistCase> PlaylistCases() {
@@ -62,12 +71,29 @@ std::vector<PlaylistCase> PlaylistCases() {
          "#EXTINF:-1,Caf\xE9 T\xE9l\xE9\nhttp://tv.example/c\n",
          {{"http://tv.example/c", "Café Télé", ""}},
          0,
-         true},
+         1},
         {"Windows-1250 names",
          "#EXTINF:-1,\xC8T24 zpr\xE1vy \x9Ailen\xFD \x8Aum\n/srv/tv/\xE8t24.ts\n",
          {{"/srv/tv/čt24.ts", "ČT24 zprávy šilený Šum", ""}},
          0,
-         true},
+         2},
+        {"a UTF-8 list with one stray 8-bit byte: only that line is read as Windows-1250",
+         "#EXTM3U\n#EXTINF:-1 tvg-name=\"ČT1\",Česká televize\nhttp://tv.example/ct1\n"
+         "#EXTINF:-1,Ve\xE8"
+         "er\nhttp://tv.example/vecer\n#EXTINF:-1,Šlágr\nhttp://tv.example/s\n",
+         {{"http://tv.example/ct1", "Česká televize", ""},
+          {"http://tv.example/vecer", "Večer", ""},
+          {"http://tv.example/s", "Šlágr", ""}},
+         0,
+         1},
+        {"control characters in names and logos become blanks",
+         "#EXTINF:-1 tvg-logo=\"http://l.example/ct\x01"
+         "1.png\",\tČT\x0B"
+         "1\x1B HD\x7F\n"
+         "http://tv.example/1\n"
+         "#EXTINF:-1 tvg-name=\"\x0CNova\xC2\x85"
+         "Cinema\xE2\x80\xA8\",\x07\nhttp://tv.example/2\n",
+         {{"http://tv.example/1", "ČT 1  HD", "ct 1"}, {"http://tv.example/2", "Nova Cinema", ""}}},
         {"relative addresses from the list's folder, absolute ones and URLs kept",
          "#EXTINF:-1,Here\nclips/news.ts\n#EXTINF:-1,Up\n../other/b.mp4\n"
          "#EXTINF:-1,Abs\n/srv/tv/c.mkv\n#EXTINF:-1,File\nfile:///srv/d.ts\n",
@@ -95,9 +121,44 @@ TEST(M3uPlaylist, ReadsFixtureLists) {
             EXPECT_EQ(playlist.Stations[i].Logo, c.stations[i].Logo) << i;
         }
         EXPECT_EQ(playlist.EntriesWithoutAddress, c.withoutAddress);
-        EXPECT_EQ(playlist.Converted, c.converted);
+        EXPECT_EQ(playlist.LinesConverted, c.linesConverted);
         EXPECT_TRUE(app::IsUtf8(app::StationListText(playlist.Stations)));
     }
+}
+
+// The station list keeps a station on three lines: a relative address taken from a folder whose
+// name holds a line break would split its record, so such entries are left out and counted.
+TEST(M3uPlaylist, LeavesOutAddressesThatWouldHoldALineBreak) {
+    const std::string text =
+        "#EXTINF:-1,Here\nclip.ts\n#EXTINF:-1,Shared\n../shared/b.ts\n"
+        "#EXTINF:-1,Web\nhttp://tv.example/w\n#EXTINF:-1,Also here\r\nsub/c.ts\r\n";
+    for (const std::string folder : {"/home/u/new\nlists", "/home/u/new\rlists"}) {
+        const app::M3uPlaylist playlist = app::ReadM3uPlaylist(text, folder);
+        ASSERT_EQ(playlist.Stations.size(), 2u);
+        EXPECT_EQ(playlist.Stations[0].Address, "/home/u/shared/b.ts");
+        EXPECT_EQ(playlist.Stations[1].Address, "http://tv.example/w");
+        EXPECT_EQ(playlist.EntriesWithLineBreak, 2);
+        EXPECT_EQ(playlist.EntriesWithoutAddress, 0);
+    }
+    // With no entry left, the reason is the folder's name rather than "no station".
+    try {
+        app::ReadM3uPlaylist("#EXTINF:-1,A\na.ts\nb.ts\n", "/home/u/new\nlists");
+        ADD_FAILURE() << "read a list whose every address holds a line break";
+    } catch (const app::EPlaylistError& e) {
+        EXPECT_NE(std::string(e.what()).find("line break"), std::string::npos) << e.what();
+    }
+}
+
+// Some 400 KB of attributes run together on one line (once a matter of seconds) are all read.
+TEST(M3uPlaylist, ReadsAVeryLongEntryLine) {
+    std::string line = "#EXTINF:-1 ";
+    while (line.size() < 400 * 1024) line += "tvg-x=\"v\"";
+    line += "tvg-logo=\"http://l.example/long.png\"tvg-name=\"Long\",\n";
+    const app::M3uPlaylist playlist =
+        app::ReadM3uPlaylist("#EXTM3U\n" + line + "http://tv.example/long\n", "/");
+    ASSERT_EQ(playlist.Stations.size(), 1u);
+    EXPECT_EQ(playlist.Stations[0].Name, "Long");
+    EXPECT_EQ(playlist.Stations[0].Logo, "long");
 }
 
 TEST(M3uPlaylist, TellsAnEmptyListFromOneOfComments) {
@@ -158,7 +219,7 @@ TEST_F(StationImportTest, ReplacesTheListAndKeepsTheOldOne) {
 
     EXPECT_TRUE(outcome.Imported);
     EXPECT_NE(outcome.Message.find("Imported 2 stations"), std::string::npos) << outcome.Message;
-    EXPECT_EQ(ReadFile(programDir / "tvstations.txt.bak"), old);
+    EXPECT_EQ(ReadFile(OnlyBackup(programDir.Path())), old);
     EXPECT_EQ(ReadFile(programDir / "tvstations.txt"),
               "http://tv.example/2\r\nČT2\r\nct2\r\n" + (lists / "clip.ts") + "\r\nLocal\r\n\r\n");
     // What was written reads back as a station list, empty logo line and all.
@@ -168,8 +229,9 @@ TEST_F(StationImportTest, ReplacesTheListAndKeepsTheOldOne) {
     ASSERT_EQ(names.Count(), 2);
     EXPECT_EQ(names[1], "Local");
     EXPECT_EQ(stations[2].Logo, "");
-    // Only the two files are there: no temporary file stays behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.Path()), {}), 2);
+    // The list, the backups' folder and the note that the list is the user's: no temporary
+    // file stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.Path()), {}), 3);
 }
 
 TEST_F(StationImportTest, ImportsIntoADirectoryWithoutAList) {
@@ -193,6 +255,7 @@ TEST_F(StationImportTest, ChangesNothingWithoutAUsableEntry) {
         {List("video.m3u", std::string("RIFF\0\0\0\0AVI ", 12)), "binary data"},
         {lists / "missing.m3u", "No such file"},
         {lists.Path(), "Is a directory"},
+        {"/dev/zero", "it is not a regular file"},
     };
     const std::string old = "old.avi\r\nOld\r\nold\r\n";
     WriteFile(programDir / "tvstations.txt", old);
@@ -201,20 +264,65 @@ TEST_F(StationImportTest, ChangesNothingWithoutAUsableEntry) {
         EXPECT_FALSE(outcome.Imported) << c.why;
         EXPECT_NE(outcome.Message.find(c.why), std::string::npos) << outcome.Message;
         EXPECT_EQ(ReadFile(programDir / "tvstations.txt"), old);
-        EXPECT_FALSE(std::filesystem::exists(programDir / "tvstations.txt.bak"));
+        EXPECT_FALSE(std::filesystem::exists(programDir / "backups"));
     }
 }
 
 TEST_F(StationImportTest, KeepsTheListWhenTheOldOneCannotBeKept) {
-    // A folder where the copy of the old list should go: the copy fails, even for root.
+    // A file where the folder of the backups should be: the backup fails, even for root.
     const std::string old = "old.avi\r\nOld\r\nold\r\n";
     WriteFile(programDir / "tvstations.txt", old);
-    std::filesystem::create_directory(programDir / "tvstations.txt.bak");
+    WriteFile(programDir / "backups", "");
     const app::ImportOutcome outcome =
         app::ImportStationList(List("one.m3u", "http://tv.example/one\n"), ProgramDir());
     EXPECT_FALSE(outcome.Imported);
     EXPECT_NE(outcome.Message.find("unchanged"), std::string::npos) << outcome.Message;
     EXPECT_EQ(ReadFile(programDir / "tvstations.txt"), old);
+}
+
+// A playlist in a folder whose name holds a line break: every record written stays three lines,
+// and the entries that cannot are left out with the reason.
+TEST_F(StationImportTest, KeepsEveryRecordWholeForAFolderWithALineBreak) {
+    const std::string folder = lists / "new\nlists";
+    std::filesystem::create_directory(folder);
+    const std::string playlist = folder + "/tv.m3u";
+    const std::string relative = "#EXTINF:-1,Here\nclip.ts\n#EXTINF:-1,There\nsub/other.ts\n";
+    WriteFile(playlist, relative +
+                            "#EXTINF:-1,Web\nhttp://tv.example/w\n"
+                            "#EXTINF:-1,Shared\n../shared.ts\n");
+
+    const app::ImportOutcome outcome = app::ImportStationList(playlist, ProgramDir());
+
+    EXPECT_TRUE(outcome.Imported);
+    EXPECT_NE(outcome.Message.find("2 entries with a relative address left out"), std::string::npos)
+        << outcome.Message;
+    const std::string list = ReadFile(programDir / "tvstations.txt");
+    EXPECT_EQ(list,
+              "http://tv.example/w\r\nWeb\r\n\r\n" + (lists / "shared.ts") + "\r\nShared\r\n\r\n");
+
+    // Nothing but relative entries: nothing imported, and the folder's name is the reason.
+    WriteFile(playlist, relative);
+    const app::ImportOutcome refused = app::ImportStationList(playlist, ProgramDir());
+    EXPECT_FALSE(refused.Imported);
+    EXPECT_NE(refused.Message.find("line break"), std::string::npos) << refused.Message;
+    EXPECT_EQ(ReadFile(programDir / "tvstations.txt"), list);
+}
+
+// One stray byte in a UTF-8 list: the note counts the lines read as Windows-1250.
+TEST_F(StationImportTest, SaysHowManyLinesWereNotUtf8) {
+    const app::ImportOutcome outcome =
+        app::ImportStationList(List("mixed.m3u",
+                                    "#EXTINF:-1,Česká televize\nhttp://tv.example/ct\n"
+                                    "#EXTINF:-1,Ve\xE8"
+                                    "er\nhttp://tv.example/v\n"),
+                               ProgramDir());
+    EXPECT_TRUE(outcome.Imported);
+    EXPECT_NE(outcome.Message.find("\n1 line not in UTF-8 read as Windows-1250."),
+              std::string::npos)
+        << outcome.Message;
+    EXPECT_EQ(ReadFile(programDir / "tvstations.txt"),
+              "http://tv.example/ct\r\nČeská televize\r\n\r\n"
+              "http://tv.example/v\r\nVečer\r\n\r\n");
 }
 
 // The real program, copied with its directory, run without any display.
@@ -249,7 +357,7 @@ TEST_F(ImportCommandTest, ImportsARelativePathWithoutADisplay) {
     EXPECT_NE(ReadFile(lists / "out").find("Imported 3 stations"), std::string::npos)
         << ReadFile(lists / "out");
     EXPECT_EQ(ReadFile(lists / "err"), "");
-    EXPECT_EQ(ReadFile(dir / "tvstations.txt.bak"), old);
+    EXPECT_EQ(ReadFile(OnlyBackup(dir.Path())), old);
     EXPECT_EQ(ReadFile(dir / "tvstations.txt"), "http://tv.example/1\r\nJedna\r\n\r\n" +
                                                     (lists / "local/2.ts") +
                                                     "\r\nDva\r\n\r\n/srv/3.ts\r\nTři\r\n\r\n");
@@ -264,7 +372,7 @@ TEST_F(ImportCommandTest, FailsWithoutChangingAnything) {
         << ReadFile(lists / "err");
     EXPECT_EQ(ReadFile(lists / "out"), "");
     EXPECT_EQ(ReadFile(dir / "tvstations.txt"), old);
-    EXPECT_FALSE(std::filesystem::exists(dir / "tvstations.txt.bak"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "backups"));
 }
 
 // What the desktop entry hands over counts as a playlist by its extension alone.

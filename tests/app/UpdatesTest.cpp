@@ -111,6 +111,42 @@ TEST_F(UpdatesTest, UnchangedMarkerFetchesNothingElse) {
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"/files/update.txt"});
 }
 
+// A list the user imported is the user's: the check still brings the news and the marker, the
+// menu's update fetches nothing, and the notice says the list was kept.
+TEST_F(UpdatesTest, AnImportedListIsKeptByTheCheckAndByTheMenu) {
+    ServeNewUpdate({200, NewStations});
+    WriteData("tvstations.imported", "/home/user/tv.m3u\n");
+    StartProgram();
+    RunCheckByClick();
+
+    EXPECT_EQ(server.Requests(),
+              (std::vector<std::string>{"/files/update.txt", "/files/info.txt"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Text.find("zůstal beze změny"), std::string::npos) << boxes[0].Text;
+    EXPECT_EQ(ReadData("tvstations.txt"), oldStations);
+    EXPECT_EQ(ReadData("update.txt"), "2026-12-24\r\nignored second line\r\n");
+    EXPECT_EQ(form->lblUPDATE->Caption(), "Aktualizace byla dokončena");
+
+    MenuItem("Update1").Click();
+    EXPECT_EQ(server.Requests().size(), 2u) << "the menu fetched the server's list";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Text, boxes[0].Text);
+    EXPECT_EQ(ReadData("tvstations.txt"), oldStations);
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
+// Whatever replaces the list keeps the one it replaces.
+TEST_F(UpdatesTest, TheServersListReplacesTheOldOneOnlyAfterABackup) {
+    ServeNewUpdate({200, NewStations});
+    StartProgram();
+    RunCheckByClick();
+    EXPECT_EQ(ReadData("tvstations.txt"), NewStations);
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "backups"))
+        kept.push_back(ReadData("backups/" + entry.path().filename().string()));
+    EXPECT_EQ(kept, std::vector<std::string>{oldStations});
+}
+
 TEST_F(UpdatesTest, UnreachableServerSaysNothingAndKeepsTheFiles) {
     services.ServerHost = "127.0.0.1:" + std::to_string(HttpTestServer::UnusedPort());
     StartProgram();
