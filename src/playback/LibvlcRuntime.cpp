@@ -211,16 +211,19 @@ void LibvlcRuntime::PlayerOpened(platform::WindowSystem& windowSystem) {
 // last of them) and has painted the window once.
 void LibvlcRuntime::StartLoadingModulesAhead() {
     if (modulesAhead_.joinable()) return;
-    modulesAhead_ = std::jthread([this](const std::stop_token& stop) { LoadModulesAhead(stop); });
+    // The loader takes its own copy of the list's path: the settings belong to the window thread.
+    modulesAhead_ =
+        std::jthread([this, path = services_.ModuleListPath](const std::stop_token& stop) {
+            LoadModulesAhead(path, stop);
+        });
 }
 
-void LibvlcRuntime::LoadModulesAhead(const std::stop_token& stop) {
+void LibvlcRuntime::LoadModulesAhead(const std::string& path, const std::stop_token& stop) {
     {
         std::unique_lock lock(preparationMutex_);
         if (!preparationChanged_.wait(lock, stop, [this] { return !preparing_ && playerOpened_; }))
             return;
     }
-    const std::string& path = services_.ModuleListPath;
     if (!path.empty()) PreloadModules(ReadModuleList(path, LoadedPluginFolder()), stop);
 }
 

@@ -129,7 +129,7 @@ private:
     void EndPreparation();
     void ReleasePrepared();
     void NoteModulesLoaded();
-    void LoadModulesAhead(const std::stop_token& stop);
+    void LoadModulesAhead(const std::string& path, const std::stop_token& stop);
 
     PlaybackServices services_;
     LibvlcRuntime* previous_ = nullptr;
