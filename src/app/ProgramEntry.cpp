@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/DesktopControls.h"
 #include "app/Main.h"
 #include "app/ProgramDir.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
         // window, and it runs before the directory change so that a relative FILE is the
         // user's.
         const std::string dataDir = app::UserDataDirectory(app::ExecutableDirectory());
+        if (const std::optional<int> answered =
+                app::AnswerCommandLine(std::vector<std::string>(argv + 1, argv + argc), dataDir))
+            return *answered;
         if (argc >= 2 && std::string_view(argv[1]) == "--import")
             return app::RunImportCommand(std::vector<std::string>(argv + 2, argv + argc), dataDir);
         // A playlist opened from the file manager (the desktop entry hands it over) becomes the
