@@ -291,7 +291,7 @@ MediaPlayerState MprisService::Snapshot() const {
 }
 
 void MprisService::Run(const std::function<void()>& command) {
-    runOnWindowThread_(life_.Watch(), command);
+    runOnWindowThread_(lifeWatch_, command);
 }
 
 void MprisService::Wake() {

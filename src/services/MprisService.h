@@ -81,6 +81,9 @@ private:
     bool stopping_ = false;
     // Ends when the service goes: commands still travelling to the window thread do nothing.
     platform::LifeToken life_;
+    // Taken once, before the bus thread starts, which copies it: the token itself is the window
+    // thread's, which ends it while the bus thread may still be serving.
+    const platform::LifeWatch lifeWatch_ = life_.Watch();
     std::thread thread_;
 };
 
