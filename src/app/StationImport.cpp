@@ -5,10 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "app/M3uPlaylist.h"
@@ -41,15 +39,6 @@ ImportOutcome Refused(const std::string& playlistPath, const std::string& why) {
                        ". The station list is unchanged."};
 }
 
-// Whether the station list holds exactly this text already.
-bool IsSameAsTheList(const std::string& dataDir, const std::string& text) {
-    std::ifstream in(dataDir + StationListName, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str() == text;
-}
-
 }  // namespace
 
 std::string StationListText(const std::vector<TPrg>& stations) {
@@ -71,7 +60,7 @@ ImportOutcome ImportStationList(const std::string& playlistPath, const std::stri
     const std::string text = StationListText(playlist.Stations);
     std::string backup;
     try {
-        if (IsSameAsTheList(dataDir, text))
+        if (StationListHolds(dataDir, text))
             return {true, "\"" + playlistPath + "\" holds the same " +
                               Plural(playlist.Stations.size(), "station", "stations") +
                               " as the station list: nothing changed."};

@@ -100,6 +100,10 @@ std::string BackUpStationList(const std::string& dataDir,
     return (fs::path(BackupFolder) / target.filename()).string();
 }
 
+bool StationListHolds(const std::string& dataDir, const std::string& text) {
+    return ReadIfThere(fs::path(dataDir) / StationListName) == text;
+}
+
 bool IsImportedStationList(const std::string& dataDir) {
     std::error_code error;
     return fs::is_regular_file(fs::path(dataDir) / ImportedMarkName, error);

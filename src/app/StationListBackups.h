@@ -16,6 +16,10 @@ constexpr int KeptBackups = 5;
 std::string BackUpStationList(const std::string& dataDir,
                               std::chrono::system_clock::time_point now);
 
+// Whether the station list holds exactly `text`. Throws std::system_error when the list is
+// there but cannot be read.
+bool StationListHolds(const std::string& dataDir, const std::string& text);
+
 // Whether the station list came from a playlist the user imported: such a list is the user's,
 // and the server's list never replaces it.
 bool IsImportedStationList(const std::string& dataDir);
