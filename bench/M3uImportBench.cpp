@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/M3uPlaylist.h"
+#include "app/stations/M3uPlaylist.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // control panel's background and the glyphs of three buttons.
 //
 //   cmake --build <build> --target make_pictures &&
-//     <build>/tools/make_pictures src/app/pictures data/TvIcons
+//     <build>/tools/make_pictures src/app/form/pictures data/TvIcons
 
 #include <cmath>
 #include <cstdint>

@@ -10,16 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "app/DesktopControls.h"
-#include "app/Main.h"
-#include "app/ProgramDir.h"
-#include "app/StationImport.h"
-#include "app/UserDataDir.h"
+#include "app/environment/CommandLine.h"
+#include "app/environment/ProgramDir.h"
+#include "app/environment/UserDataDir.h"
+#include "app/form/DesktopControls.h"
+#include "app/form/Main.h"
+#include "app/stations/StationImport.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Dialogs.h"
 #include "framework/StandardClasses.h"
-#include "platform/SessionSignals.h"
+#include "os/SessionSignals.h"
 #include "platform/WindowSystem.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/x11/X11Backend.h"
@@ -104,12 +104,14 @@ int main(int argc, char** argv) {
         classes.Register<skin::TsSkinManager>("TsSkinManager");
         // Logout, shutdown or a terminal's Ctrl+C close the window as its close box does: the
         // position and the presets are written and the program ends with 0.
-        platform::SessionSignals sessionSignals(windowSystem, [&application](int) {
-            if (framework::TCustomForm* form = application.MainForm())
-                form->Close();
-            else
-                application.Terminate();
-        });
+        os::SessionSignals sessionSignals(
+            [&windowSystem](std::function<void()> call) { windowSystem.PostCall(std::move(call)); },
+            [&application](int) {
+                if (framework::TCustomForm* form = application.MainForm())
+                    form->Close();
+                else
+                    application.Terminate();
+            });
         auto* form = application.CreateForm<app::TFormTV>();
         // Media keys and the desktop's sound menu; a session without a bus just goes without.
         app::DesktopControls desktopControls(*form);

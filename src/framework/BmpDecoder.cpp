@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/Exceptions.h"
-#include "platform/ErrorText.h"
+#include "os/ErrorText.h"
 
 namespace framework {
 
@@ -395,7 +395,7 @@ struct FileCloser {
 };
 
 [[noreturn]] void CannotOpen(const std::string& path, int error) {
-    throw EFOpenError("Cannot open file \"" + path + "\". " + platform::ErrorText(error));
+    throw EFOpenError("Cannot open file \"" + path + "\". " + os::ErrorText(error));
 }
 
 }  // namespace

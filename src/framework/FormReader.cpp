@@ -11,7 +11,7 @@
 #include "framework/FormLexer.h"
 #include "framework/FormParser.h"
 #include "framework/PropertyTable.h"
-#include "platform/ErrorText.h"
+#include "os/ErrorText.h"
 
 namespace framework {
 
@@ -304,7 +304,7 @@ void ReadComponentText(TComponent& root, std::string_view text, const ClassRegis
 void ReadComponentFile(TComponent& root, const std::string& path, const ClassRegistry& registry) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw EFOpenError("Cannot open file \"" + path + "\". " + platform::ErrorText(errno));
+        throw EFOpenError("Cannot open file \"" + path + "\". " + os::ErrorText(errno));
     }
     std::ostringstream content;
     content << file.rdbuf();

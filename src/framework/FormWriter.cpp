@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "framework/PropertyTable.h"
-#include "platform/ErrorText.h"
+#include "os/ErrorText.h"
 #include "platform/text/Utf8.h"
 
 namespace framework {
@@ -217,11 +217,10 @@ std::string WriteComponentText(const TComponent& root) { return FormWriter(root)
 void WriteComponentFile(const TComponent& root, const std::string& path) {
     const std::string text = WriteComponentText(root);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw EFOpenError("Cannot create file \"" + path + "\". " + platform::ErrorText(errno));
+    if (!file) throw EFOpenError("Cannot create file \"" + path + "\". " + os::ErrorText(errno));
     file << text;
     if (!file.flush())
-        throw EFOpenError("Cannot write file \"" + path + "\". " + platform::ErrorText(errno));
+        throw EFOpenError("Cannot write file \"" + path + "\". " + os::ErrorText(errno));
 }
 
 }  // namespace framework

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "framework/Exceptions.h"
-#include "platform/ErrorText.h"
+#include "os/ErrorText.h"
 
 namespace framework {
 
@@ -17,7 +17,7 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void ThrowOpenError(const std::string& path, int error) {
-    throw EFOpenError("Cannot open file \"" + path + "\". " + platform::ErrorText(error));
+    throw EFOpenError("Cannot open file \"" + path + "\". " + os::ErrorText(error));
 }
 }  // namespace
 

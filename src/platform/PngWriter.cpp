@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "os/ErrorText.h"
 #include "platform/Bitmap32.h"
-#include "platform/ErrorText.h"
 
 namespace platform {
 
@@ -101,8 +101,7 @@ void SavePng(const Bitmap32& bitmap, const std::string& path) {
 
     FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file)
-        throw std::runtime_error("Cannot create file \"" + path + "\". " +
-                                 platform::ErrorText(errno));
+        throw std::runtime_error("Cannot create file \"" + path + "\". " + os::ErrorText(errno));
 
     PngErrorSink sink;
     bool written = false;
@@ -114,7 +113,7 @@ void SavePng(const Bitmap32& bitmap, const std::string& path) {
     std::string reason;
     if (!written) reason = sink.Message[0] != '\0' ? sink.Message : "PNG encoder failed";
     int closeResult = std::fclose(file.release());
-    if (written && closeResult != 0) reason = platform::ErrorText(errno);
+    if (written && closeResult != 0) reason = os::ErrorText(errno);
     if (!reason.empty()) {
         // Leave no truncated picture behind under the requested name.
         std::remove(path.c_str());

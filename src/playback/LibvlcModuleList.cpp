@@ -12,7 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/AtomicFile.h"
+#include "os/AtomicFile.h"
 
 namespace playback {
 
@@ -113,7 +113,7 @@ bool WriteModuleList(const std::string& path, const std::vector<std::string>& mo
     for (const std::string& module : modules) {
         if (module.find_first_of("\n\r") == std::string::npos) out << module << '\n';
     }
-    return platform::WriteCacheFile(path, out.str());
+    return os::WriteCacheFile(path, out.str());
 }
 
 int PreloadModules(const std::vector<std::string>& modules, const std::stop_token& stop) {

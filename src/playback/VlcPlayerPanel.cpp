@@ -10,7 +10,7 @@
 #include "framework/ControlHooks.h"
 #include "framework/Graphics.h"
 #include "framework/PropertyTable.h"
-#include "platform/FileAddress.h"
+#include "os/FileAddress.h"
 #include "platform/WindowSystem.h"
 #include "playback/VlcLibrary.h"
 
@@ -49,7 +49,7 @@ std::string LocationOf(const std::string& address) {
     if (address.find("://") != std::string::npos) return address;
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(address, error);
-    return platform::FileAddress(error ? address : absolute.lexically_normal().string());
+    return os::FileAddress(error ? address : absolute.lexically_normal().string());
 }
 
 }  // namespace

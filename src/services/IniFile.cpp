@@ -14,9 +14,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/ErrorText.h"
-#include "platform/UniqueFd.h"
+#include "os/AtomicFile.h"
+#include "os/ErrorText.h"
+#include "os/UniqueFd.h"
 
 namespace services {
 
@@ -53,7 +53,7 @@ std::string Quoted(const std::string& value) {
     return WrappedInQuotes(value) ? "\"" + value + "\"" : value;
 }
 
-std::string Reason() { return platform::ErrorText(errno); }
+std::string Reason() { return os::ErrorText(errno); }
 
 // The home directory the password database gives the user, or "" when it has none.
 std::string PasswordHome() {
@@ -66,7 +66,7 @@ std::string PasswordHome() {
 
 std::string ReadWholeFile(const std::string& path, bool& exists) {
     exists = false;
-    platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.Valid()) {
         if (errno == ENOENT) return {};
         throw framework::EFOpenError("Cannot open file \"" + path + "\". " + Reason());
@@ -305,15 +305,14 @@ void IniFile::UpdateFile() {
     fs::path target(fileName_);
     fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
     auto fail = [&](int error) {
-        throw EFCreateError("Cannot create file \"" + fileName_ + "\". " +
-                            platform::ErrorText(error));
+        throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + os::ErrorText(error));
     };
     std::error_code dirError;
     fs::create_directories(directory, dirError);
     if (dirError) fail(dirError.value());
 
     try {
-        platform::WriteFileAtomically(fileName_, Text());
+        os::WriteFileAtomically(fileName_, Text());
     } catch (const std::system_error& e) {
         fail(e.code().value());
     }

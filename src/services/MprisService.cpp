@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ErrorText.h"
-#include "platform/FileAddress.h"
+#include "os/ErrorText.h"
+#include "os/FileAddress.h"
 
 namespace services {
 
@@ -140,7 +140,7 @@ int GetMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* 
     if (r >= 0 && !state.Title.empty())
         r = AppendEntry(reply, "xesam:title", 's', state.Title.c_str());
     if (r >= 0 && !state.ArtFile.empty())
-        r = AppendEntry(reply, "mpris:artUrl", 's', platform::FileAddress(state.ArtFile).c_str());
+        r = AppendEntry(reply, "mpris:artUrl", 's', os::FileAddress(state.ArtFile).c_str());
     if (r >= 0) r = sd_bus_message_close_container(reply);
     return r;
 }
@@ -241,7 +241,7 @@ MprisService::MprisService(std::string identity, std::string desktopEntry, std::
 
 bool MprisService::Connect(const std::string& busName) {
     auto fail = [this](const std::string& what, int r) {
-        problem_ = what + ": " + platform::ErrorText(-r);
+        problem_ = what + ": " + os::ErrorText(-r);
         return false;
     };
     int r = sd_bus_open_user(&bus_->Connection);

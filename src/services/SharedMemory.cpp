@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "platform/ErrorText.h"
+#include "os/ErrorText.h"
 
 namespace services {
 
@@ -20,7 +20,7 @@ SharedMemory::SharedMemory(std::string name, int fd)
     : name_(std::move(name)), fd_(fd), view_(nullptr, Unmapper{}) {}
 
 std::string SharedMemory::Failure(const std::string& what) const {
-    return "Cannot " + what + " shared memory \"" + name_ + "\". " + platform::ErrorText(errno);
+    return "Cannot " + what + " shared memory \"" + name_ + "\". " + os::ErrorText(errno);
 }
 
 SharedMemory SharedMemory::OpenOrCreate(const std::string& name) {
@@ -31,7 +31,7 @@ SharedMemory SharedMemory::OpenOrCreate(const std::string& name) {
     int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         throw ESharedMemoryError("Cannot open shared memory \"" + name + "\". " +
-                                 platform::ErrorText(errno));
+                                 os::ErrorText(errno));
     return SharedMemory(name, fd);
 }
 

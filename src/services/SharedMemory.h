@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/Exceptions.h"
-#include "platform/UniqueFd.h"
+#include "os/UniqueFd.h"
 
 namespace services {
 
@@ -61,7 +61,7 @@ private:
     std::string Failure(const std::string& what) const;
 
     std::string name_;
-    platform::UniqueFd fd_;
+    os::UniqueFd fd_;
     std::unique_ptr<std::uint8_t, Unmapper> view_;
 };
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "framework/Exceptions.h"
-#include "platform/ErrorText.h"
+#include "os/ErrorText.h"
 
 namespace skin {
 
@@ -36,9 +36,9 @@ private:
 std::vector<std::uint8_t> ReadSkinFile(const std::string& path, std::int64_t maxSize) {
     // Non-blocking, so that opening a FIFO returns at once; fstat then refuses it.
     FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) CannotOpen(path, platform::ErrorText(errno));
+    if (file.Get() < 0) CannotOpen(path, os::ErrorText(errno));
     struct stat info {};
-    if (::fstat(file.Get(), &info) != 0) CannotOpen(path, platform::ErrorText(errno));
+    if (::fstat(file.Get(), &info) != 0) CannotOpen(path, os::ErrorText(errno));
     if (!S_ISREG(info.st_mode)) CannotOpen(path, "Not a regular file");
     if (info.st_size > maxSize)
         CannotOpen(path, "The file is larger than " + std::to_string(maxSize / 1024) + " KiB");
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> ReadSkinFile(const std::string& path, std::int64_t max
     while (done < bytes.size()) {
         ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) CannotOpen(path, platform::ErrorText(errno));
+        if (got < 0) CannotOpen(path, os::ErrorText(errno));
         if (got == 0) break;
         done += std::size_t(got);
     }

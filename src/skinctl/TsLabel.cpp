@@ -1,7 +1,7 @@
 #include "skinctl/TsLabel.h"
 
 #include "framework/PropertyTable.h"
-#include "platform/ShellOpen.h"
+#include "os/ShellOpen.h"
 #include "skin/CommonData.h"
 #include "skin/PaintPixels.h"
 #include "skin/PaintSection.h"
@@ -165,7 +165,7 @@ void TsWebLabel::MouseDown(framework::TMouseButton button, framework::TShiftStat
     if (Opener)
         Opener(url_);
     else
-        platform::ShellOpen(url_);
+        os::ShellOpen(url_);
 }
 
 void TsWebLabel::SetMouseAbove(bool above) {

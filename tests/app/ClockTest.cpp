@@ -8,8 +8,8 @@
 #include <ctime>
 #include <string>
 
-#include "app/DateTimeUnit.h"
-#include "platform/Locale.h"
+#include "app/form/DateTimeUnit.h"
+#include "os/Locale.h"
 #include "skinctl/TsLabel.h"
 #include "support/FormTVFixture.h"
 
@@ -56,13 +56,13 @@ private:
 };
 
 TEST(ClockTextTest, TimeAndDateForAFixedMomentAndLocale) {
-    platform::TimeLocale english;
-    platform::TimeLocale dotted;
+    os::TimeLocale english;
+    os::TimeLocale dotted;
     dotted.TimeSeparator = ".";
     dotted.LongDayNames[2] = "úterý";
     struct Case {
         std::tm When;
-        const platform::TimeLocale& Locale;
+        const os::TimeLocale& Locale;
         std::string Time, Date;
     } cases[] = {
         {Local(2026, 12, 8, 9, 5, 3), english, "09:05:03", "Tuesday 08.12.2026"},
@@ -86,8 +86,7 @@ TEST(ClockTextTest, TheSeparatorIsWhatFollowsTheHoursInTheLocalesTimeFormat) {
         {"%k h %M", " h "}, {"%T", ":"},       {"%%H-%H-%M", "-"},
         {"", ":"},          {"%H", ":"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::TimeSeparatorOf(c.Format), c.Separator) << c.Format;
+    for (const Case& c : cases) EXPECT_EQ(os::TimeSeparatorOf(c.Format), c.Separator) << c.Format;
 }
 
 TEST(ClockTextTest, TheLocaleIsReadFromTheEnvironment) {

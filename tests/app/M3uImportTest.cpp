@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/LegacyText.h"
-#include "app/M3uPlaylist.h"
-#include "app/StationImport.h"
-#include "app/StationList.h"
+#include "app/stations/LegacyText.h"
+#include "app/stations/M3uPlaylist.h"
+#include "app/stations/StationImport.h"
+#include "app/stations/StationList.h"
 #include "services/support/TempDir.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Reading a playlist file: only a regular file of sensible size is read; FIFOs, devices and
 // files too large are refused at once, before a byte is read.
 
-#include "app/PlaylistFile.h"
+#include "app/stations/PlaylistFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "app/M3uPlaylist.h"
+#include "app/stations/M3uPlaylist.h"
 #include "services/support/TempDir.h"
 
 namespace {

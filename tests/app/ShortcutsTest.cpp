@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Shortcuts.h"
+#include "app/form/Shortcuts.h"
 #include "framework/Memo.h"
 #include "framework/Panel.h"
 #include "platform/Backend.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "../platform/support/HttpTestServer.h"
+#include "../os/support/HttpTestServer.h"
 #include "../playback/support/ToneWav.h"
 #include "framework/Menus.h"
 #include "framework/Panel.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/StationImport.h"
-#include "app/StationListBackups.h"
+#include "app/stations/StationImport.h"
+#include "app/stations/StationListBackups.h"
 #include "services/support/TempDir.h"
 
 namespace {

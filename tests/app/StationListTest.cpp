@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/StationList.h"
+#include "app/stations/StationList.h"
 #include "framework/Exceptions.h"
 
 using app::LoadStationFile;

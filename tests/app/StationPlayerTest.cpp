@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/StationOutput.h"
-#include "app/model/StationPlayer.h"
+#include "app/stations/StationOutput.h"
+#include "app/stations/StationPlayer.h"
 #include "services/support/TempDir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../framework/support/LoopScript.h"
-#include "../platform/support/HttpTestServer.h"
+#include "../os/support/HttpTestServer.h"
 #include "framework/Dialogs.h"
 #include "framework/Label.h"
 #include "framework/Memo.h"

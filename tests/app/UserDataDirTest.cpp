@@ -1,7 +1,7 @@
 // Where the user's files live: beside a program that was not installed, in the user's data
 // folder for an installed one, seeded there without ever overwriting what the user has.
 
-#include "app/UserDataDir.h"
+#include "app/environment/UserDataDir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "../platform/support/HttpTestServer.h"
+#include "../os/support/HttpTestServer.h"
 #include "support/RunningProgram.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "../platform/support/HttpTestServer.h"
+#include "../os/support/HttpTestServer.h"
 #include "platform/CaptionTracker.h"
 #include "platform/Color.h"
 #include "support/RunningProgram.h"

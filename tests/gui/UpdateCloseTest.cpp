@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "../platform/support/HttpTestServer.h"
+#include "../os/support/HttpTestServer.h"
 #include "platform/FrameLayout.h"
 #include "platform/WindowSystem.h"
 #include "services/support/ChildProcess.h"

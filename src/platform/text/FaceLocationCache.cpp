@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/AtomicFile.h"
+#include "os/AtomicFile.h"
 
 namespace platform {
 
@@ -129,7 +129,7 @@ bool FaceLocationCache::Save() const {
             << location.Index << '\t' << location.Family << '\t' << location.Bold << '\t'
             << location.Italic << '\t' << entry.Size << '\t' << entry.ModifiedNs << '\n';
     }
-    return WriteCacheFile(path_, out.str());
+    return os::WriteCacheFile(path_, out.str());
 }
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ErrorText.h"
+#include "os/ErrorText.h"
 #include "platform/x11/X11BackendImpl.h"
 #include "platform/x11/X11Input.h"
 
@@ -87,7 +87,7 @@ X11Backend::X11Backend(DisplayPtr display)
         throw std::runtime_error(std::string("Cannot open display \"") + DisplayString(dpy_) +
                                  "\": the screen is not a 24-bit TrueColor screen");
     if (wakeFd_.Get() < 0)
-        throw std::runtime_error(std::string("eventfd: ") + platform::ErrorText(errno));
+        throw std::runtime_error(std::string("eventfd: ") + os::ErrorText(errno));
     useShm_ = IsLocalDisplay(DisplayString(dpy_)) && XShmQueryExtension(dpy_);
     int shapeEvent = 0;
     int shapeError = 0;

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "os/UniqueFd.h"
 #include "platform/Backend.h"
-#include "platform/UniqueFd.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Image.h"
 
@@ -127,7 +127,7 @@ private:
     bool hasShape_ = false;
     Atom compositorSelection_ = X_NONE;
     Atoms atoms_;
-    UniqueFd wakeFd_;
+    os::UniqueFd wakeFd_;
     std::map<SurfaceId, std::unique_ptr<Surface>> surfaces_;
     std::unordered_map<Window, SurfaceId> byWindow_;
     std::uint32_t nextId_ = 1;

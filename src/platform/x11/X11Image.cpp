@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ErrorText.h"
+#include "os/ErrorText.h"
 
 namespace platform::x11 {
 
@@ -27,12 +27,12 @@ std::uint32_t Scale(std::uint32_t a, std::uint32_t b) {
 
 SharedSegment::SharedSegment(std::size_t bytes) {
     id_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id_ < 0) throw std::runtime_error(std::string("shmget: ") + platform::ErrorText(errno));
+    if (id_ < 0) throw std::runtime_error(std::string("shmget: ") + os::ErrorText(errno));
     void* address = shmat(id_, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) {
         int error = errno;
         shmctl(id_, IPC_RMID, nullptr);
-        throw std::runtime_error(std::string("shmat: ") + platform::ErrorText(error));
+        throw std::runtime_error(std::string("shmat: ") + os::ErrorText(error));
     }
     address_ = static_cast<char*>(address);
 }

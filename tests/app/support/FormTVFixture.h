@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../../framework/support/HeadlessApp.h"
-#include "app/Main.h"
+#include "app/form/Main.h"
 #include "framework/ClassRegistry.h"
 #include "framework/StandardClasses.h"
 #include "playback/VlcPlayerPanel.h"

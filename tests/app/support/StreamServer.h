@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "../../platform/support/HttpTestServer.h"
-#include "platform/UniqueFd.h"
+#include "../../os/support/HttpTestServer.h"
+#include "os/UniqueFd.h"
 
 namespace apptest {
 
@@ -66,14 +66,13 @@ private:
         while (!stop_) {
             pollfd p{listener_.Get(), POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0) continue;
-            platform::UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            os::UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
             if (!client.Valid()) continue;
-            connections_.emplace_back(
-                [this, fd = client.Release()] { Serve(platform::UniqueFd(fd)); });
+            connections_.emplace_back([this, fd = client.Release()] { Serve(os::UniqueFd(fd)); });
         }
     }
 
-    void Serve(platform::UniqueFd client) {
+    void Serve(os::UniqueFd client) {
         std::string path = testsupport::HttpTestServer::ReadRequestPath(client.Get());
         {
             std::lock_guard lock(mutex_);
@@ -95,7 +94,7 @@ private:
     }
 
     std::string clip_;
-    platform::UniqueFd listener_;
+    os::UniqueFd listener_;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::thread acceptor_;
