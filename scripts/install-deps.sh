@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang clang-tidy clang-format
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output
-  zlib1g-dev libpng-dev libjpeg-dev
+  zlib1g-dev libpng-dev libjpeg-dev libexpat1-dev
   libx11-dev libxext-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation
   libcurl4-openssl-dev libsystemd-dev
