@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -21,9 +24,9 @@ struct GuideCacheAccess {
     static const std::vector<Programme>& Programmes(const ProgrammeGuide& g) {
         return g.programmes_;
     }
-    static const std::string& Texts(const ProgrammeGuide& g) { return g.texts_; }
+    static std::string_view Texts(const ProgrammeGuide& g) { return g.texts_.View(); }
     static ProgrammeGuide Make(std::vector<std::uint32_t> firsts, std::vector<Programme> programmes,
-                               std::string texts) {
+                               GuideTexts texts) {
         ProgrammeGuide g;
         g.firsts_ = std::move(firsts);
         g.programmes_ = std::move(programmes);
@@ -96,7 +99,7 @@ std::string GuideCacheBytes(const ProgrammeGuide& guide, const std::vector<Guide
                             UnixTime readAt) {
     const auto& firsts = GuideCacheAccess::Firsts(guide);
     const auto& programmes = GuideCacheAccess::Programmes(guide);
-    const std::string& texts = GuideCacheAccess::Texts(guide);
+    const std::string_view texts = GuideCacheAccess::Texts(guide);
     std::string out;
     out.reserve(Magic.size() + 64 + builtFor.size() * 48 + texts.size() +
                 programmes.size() * ProgrammeBytes);
@@ -128,10 +131,13 @@ bool SaveGuideCache(const std::string& path, const ProgrammeGuide& guide,
     return os::WriteCacheFile(path, GuideCacheBytes(guide, builtFor, readAt));
 }
 
-std::optional<CachedGuide> GuideFromCacheBytes(std::string bytes,
-                                               const std::vector<GuideStation>& stations,
-                                               std::string* error) {
-    CacheReader in(bytes);
+namespace {
+
+// The guide in a cache's bytes, which it keeps as its text store.
+std::optional<CachedGuide> GuideFromCache(std::unique_ptr<char[]> data, std::size_t size,
+                                          const std::vector<GuideStation>& stations,
+                                          std::string* error) {
+    CacheReader in(std::string_view(data.get(), size));
     std::string_view magic;
     if (!in.Get(magic, Magic.size()) || magic != Magic)
         return Unusable(error, "the guide cache is not one this program wrote");
@@ -153,18 +159,38 @@ std::optional<CachedGuide> GuideFromCacheBytes(std::string bytes,
     const std::size_t textBase = in.Position();
     std::string_view texts;
     in.Get(texts, std::size_t(textLength));
-    if (total > in.Left() / ProgrammeBytes || in.Left() != total * ProgrammeBytes)
-        return Unusable(error, "the guide cache is cut short");
+    if (in.Left() != total * ProgrammeBytes) return Unusable(error, "the guide cache is cut short");
+    if (textBase + textLength > UINT32_MAX) return Unusable(error, "the guide cache is too big");
 
-    // Where each station of the list stands by its key; a key the list holds twice serves both.
-    std::unordered_map<std::string, std::vector<std::size_t>> stationsOfKey;
+    // Which run of the cache each station of the list takes, by its key; a key the list holds
+    // twice serves both.
+    std::unordered_map<std::string_view, std::size_t> runOfKey;
+    for (std::size_t r = 0; r < runs.size(); ++r) runOfKey.emplace(runs[r].Key, r);
+    std::vector<std::size_t> runOfStation(stations.size(), SIZE_MAX);
+    std::vector<std::uint32_t> firsts;
+    firsts.reserve(stations.size() + 1);
+    std::uint64_t kept = 0;
+    for (std::size_t s = 0; s < stations.size(); ++s) {
+        firsts.push_back(std::uint32_t(kept));
+        auto found = runOfKey.find(GuideStationKey(stations[s]));
+        if (found == runOfKey.end()) continue;
+        runOfStation[s] = found->second;
+        kept += runs[found->second].Count;
+    }
+    if (kept > UINT32_MAX) return Unusable(error, "the guide cache is too big");
+    firsts.push_back(std::uint32_t(kept));
+
+    // Every run is read and checked in its order in the file, and copied to the stations that
+    // take it.
+    std::vector<std::vector<std::size_t>> stationsOfRun(runs.size());
     for (std::size_t s = 0; s < stations.size(); ++s)
-        stationsOfKey[GuideStationKey(stations[s])].push_back(s);
-    std::vector<std::vector<Programme>> perStation(stations.size());
-    for (const CachedRun& run : runs) {
-        std::vector<Programme> programmes(run.Count);
+        if (runOfStation[s] != SIZE_MAX) stationsOfRun[runOfStation[s]].push_back(s);
+    std::vector<Programme> all(kept);
+    std::vector<Programme> run;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        run.resize(runs[r].Count);
         UnixTime lastStart = INT64_MIN;
-        for (Programme& p : programmes) {
+        for (Programme& p : run) {
             in.Get(p.Start);
             in.Get(p.Stop);
             in.Get(p.TitleOffset);
@@ -180,22 +206,22 @@ std::optional<CachedGuide> GuideFromCacheBytes(std::string bytes,
             p.TitleOffset += std::uint32_t(textBase);
             p.DescriptionOffset += std::uint32_t(textBase);
         }
-        auto found = stationsOfKey.find(std::string(run.Key));
-        if (found == stationsOfKey.end()) continue;
-        for (std::size_t s : found->second) perStation[s] = programmes;
+        for (std::size_t s : stationsOfRun[r])
+            std::copy(run.begin(), run.end(), all.begin() + firsts[s]);
     }
-    if (textBase + textLength > UINT32_MAX) return Unusable(error, "the guide cache is too big");
-    std::vector<std::uint32_t> firsts;
-    std::vector<Programme> all;
-    for (std::vector<Programme>& run : perStation) {
-        firsts.push_back(std::uint32_t(all.size()));
-        all.insert(all.end(), run.begin(), run.end());
-    }
-    firsts.push_back(std::uint32_t(all.size()));
-    // The programmes were copied out: what follows the texts goes, the texts stay in place.
-    bytes.resize(textBase + std::size_t(textLength));
-    cached.Guide = GuideCacheAccess::Make(std::move(firsts), std::move(all), std::move(bytes));
+    cached.Guide = GuideCacheAccess::Make(std::move(firsts), std::move(all),
+                                          GuideTexts(std::move(data), textBase + textLength));
     return cached;
+}
+
+}  // namespace
+
+std::optional<CachedGuide> GuideFromCacheBytes(const std::string& bytes,
+                                               const std::vector<GuideStation>& stations,
+                                               std::string* error) {
+    auto copy = std::make_unique_for_overwrite<char[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    return GuideFromCache(std::move(copy), bytes.size(), stations, error);
 }
 
 std::optional<CachedGuide> LoadGuideCache(const std::string& path,
@@ -211,15 +237,16 @@ std::optional<CachedGuide> LoadGuideCache(const std::string& path,
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         std::uint64_t(st.st_size) > MaxCacheSize)
         return Unusable(error, "the guide cache is not a file this program wrote");
-    std::string bytes(std::size_t(st.st_size), '\0');
+    const auto size = std::size_t(st.st_size);
+    auto bytes = std::make_unique_for_overwrite<char[]>(size);
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
+    while (got < size) {
+        const ssize_t n = ::read(fd.Get(), bytes.get() + got, size - got);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return Unusable(error, "cannot read the guide cache");
         got += std::size_t(n);
     }
-    return GuideFromCacheBytes(std::move(bytes), stations, error);
+    return GuideFromCache(std::move(bytes), size, stations, error);
 }
 
 }  // namespace guide

@@ -31,7 +31,7 @@ struct CachedGuide {
 std::optional<CachedGuide> LoadGuideCache(const std::string& path,
                                           const std::vector<GuideStation>& stations,
                                           std::string* error = nullptr);
-std::optional<CachedGuide> GuideFromCacheBytes(std::string bytes,
+std::optional<CachedGuide> GuideFromCacheBytes(const std::string& bytes,
                                                const std::vector<GuideStation>& stations,
                                                std::string* error = nullptr);
 

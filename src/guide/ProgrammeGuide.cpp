@@ -14,6 +14,18 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
     return text.substr(0, end);
 }
 
+GuideTexts::GuideTexts(std::string bytes) {
+    auto owned = std::make_shared<const std::string>(std::move(bytes));
+    view_ = *owned;
+    owner_ = std::move(owned);
+}
+
+GuideTexts::GuideTexts(std::unique_ptr<char[]> bytes, std::size_t size) {
+    std::shared_ptr<const char[]> owned(std::move(bytes));
+    view_ = std::string_view(owned.get(), size);
+    owner_ = std::move(owned);
+}
+
 std::span<const Programme> ProgrammeGuide::ProgrammesOf(std::size_t station) const {
     if (station >= StationCount()) return {};
     return std::span<const Programme>(programmes_)
@@ -21,7 +33,7 @@ std::span<const Programme> ProgrammeGuide::ProgrammesOf(std::size_t station) con
 }
 
 ProgrammeView ProgrammeGuide::View(const Programme& p) const {
-    const std::string_view texts(texts_);
+    const std::string_view texts = texts_.View();
     return {p.Start, p.Stop, texts.substr(p.TitleOffset, p.TitleLength),
             texts.substr(p.DescriptionOffset, p.DescriptionLength)};
 }
@@ -82,8 +94,8 @@ ProgrammeGuide GuideBuilder::Finish() {
         std::vector<Programme>().swap(run);
     }
     guide.firsts_.push_back(std::uint32_t(guide.programmes_.size()));
-    guide.texts_ = std::move(texts_);
-    guide.texts_.shrink_to_fit();
+    texts_.shrink_to_fit();
+    guide.texts_ = GuideTexts(std::move(texts_));
     return guide;
 }
 

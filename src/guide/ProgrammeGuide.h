@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,21 @@ struct NowAndNext {
     std::optional<ProgrammeView> Next;
 };
 
+// The bytes every title and description of a guide lies in: made once, then only read, and
+// shared by the copies of a guide.
+class GuideTexts {
+public:
+    GuideTexts() = default;
+    explicit GuideTexts(std::string bytes);
+    // Bytes read straight from a file, without the zero-filling a string would cost.
+    GuideTexts(std::unique_ptr<char[]> bytes, std::size_t size);
+    std::string_view View() const { return view_; }
+
+private:
+    std::shared_ptr<const void> owner_;
+    std::string_view view_;
+};
+
 // The programmes of the user's stations, read once and then only looked up: every station's
 // programmes lie sorted by start in one array, so what runs at a moment is a binary search over
 // that station's run. Stations are numbered as the guide was built for them (0-based); one the
@@ -53,7 +69,7 @@ private:
     // Station s's programmes are programmes_[firsts_[s] .. firsts_[s + 1]).
     std::vector<std::uint32_t> firsts_;
     std::vector<Programme> programmes_;
-    std::string texts_;
+    GuideTexts texts_;
 };
 
 // Gathers programmes in any order and makes the guide of them.
