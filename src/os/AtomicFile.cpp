@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace os {
@@ -123,6 +126,31 @@ bool WriteCacheFile(const std::string& path, std::string_view bytes) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+int RemoveLeftTemporaries(const std::string& target, std::chrono::seconds age) {
+    const std::filesystem::path path(target);
+    const std::string prefix = path.filename().string() + ".tmp";
+    const auto isSuffix = [](std::string_view rest) {
+        if (rest.size() != 6) return false;
+        for (char c : rest)
+            if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+        return true;
+    };
+    const std::time_t before = std::time(nullptr) - std::time_t(age.count());
+    int removed = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(DirectoryOf(target), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !isSuffix(std::string_view(name).substr(prefix.size())))
+            continue;
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid() || st.st_mtime > before)
+            continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace os

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -49,5 +50,11 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same for a cache file, which may simply fail to be kept: makes the file's folder when it
 // is missing, and says false instead of throwing.
 bool WriteCacheFile(const std::string& path, std::string_view bytes);
+
+// Removes what writes cut short by a kill left beside `target`: its temporaries ("<target>.tmp"
+// and six letters or digits), regular files of ours last changed more than `age` ago, so that
+// one being written at this moment stays. Returns how many went; never throws.
+int RemoveLeftTemporaries(const std::string& target,
+                          std::chrono::seconds age = std::chrono::seconds(60));
 
 }  // namespace os

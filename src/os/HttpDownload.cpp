@@ -2,6 +2,7 @@
 
 #include "os/CurlLibrary.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <new>
@@ -54,15 +55,27 @@ CURLcode Perform(const CurlCalls& curl, CURL* easy, const DownloadCancel* cancel
     return result;
 }
 
-// Where libcurl puts the body: the caller's file, how much went in, and why writing stopped.
+// Where libcurl puts the body: the caller's file, how much went in, how much may, and why
+// writing stopped.
 struct BodySink {
     AtomicFile& File;
+    std::int64_t MaxBytes;
     long long Written = 0;
     std::string Error;
 };
 
+std::string OverLimit(std::int64_t maxBytes) {
+    return "body over the limit of " + std::to_string(maxBytes) + " bytes";
+}
+
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* sink = static_cast<BodySink*>(user);
+    // A body without an announced length (chunked, or ended by the close) is stopped here,
+    // before the piece that would pass the limit is written.
+    if (static_cast<long long>(size * count) > sink->MaxBytes - sink->Written) {
+        sink->Error = OverLimit(sink->MaxBytes);
+        return 0;
+    }
     // Nothing may be thrown through libcurl; anything short of the full count makes it stop
     // with a write error instead.
     try {
@@ -85,14 +98,15 @@ std::string Refusal(const std::string& address, const DownloadCancel* cancel) {
 }
 
 DownloadResult Fetch(const std::string& address, AtomicFile& file, const HttpTimeouts& timeouts,
-                     const DownloadCancel* cancel) {
+                     const DownloadCancel* cancel, std::int64_t maxBytes) {
     if (std::string refusal = Refusal(address, cancel); !refusal.empty()) return Failure(refusal);
+    maxBytes = std::max<std::int64_t>(maxBytes, 0);
     std::string unavailable;
     const CurlCalls* api = Curl(unavailable);
     if (api == nullptr) return Failure(unavailable);
     EasyHandle curl(api->easy_init(), EasyDeleter{api});
     if (!curl) return Failure("libcurl could not make a handle");
-    BodySink sink{file, 0, {}};
+    BodySink sink{file, maxBytes, 0, {}};
 
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
@@ -108,9 +122,12 @@ DownloadResult Fetch(const std::string& address, AtomicFile& file, const HttpTim
     api->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     api->easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
     api->easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    // A body announced over the limit fails before any of it is read.
+    api->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
 
     CURLcode code = Perform(*api, c, cancel);
     if (cancel != nullptr && cancel->Cancelled()) return Failure("cancelled");
+    if (code == CURLE_FILESIZE_EXCEEDED) return Failure(OverLimit(maxBytes));
     if (code != CURLE_OK) {
         if (code == CURLE_WRITE_ERROR && !sink.Error.empty()) return Failure(sink.Error);
         return Failure(*errorText ? errorText : api->easy_strerror(code));
@@ -131,20 +148,22 @@ DownloadResult Fetch(const std::string& address, AtomicFile& file, const HttpTim
 }  // namespace
 
 DownloadResult DownloadInto(const std::string& address, AtomicFile& file,
-                            const HttpTimeouts& timeouts, const DownloadCancel* cancel) {
+                            const HttpTimeouts& timeouts, const DownloadCancel* cancel,
+                            std::int64_t maxBytes) {
     try {
-        return Fetch(address, file, timeouts, cancel);
+        return Fetch(address, file, timeouts, cancel, maxBytes);
     } catch (const std::bad_alloc&) {
         return Failure("out of memory");
     }
 }
 
 DownloadResult DownloadToFile(const std::string& address, const std::string& path,
-                              const HttpTimeouts& timeouts, const DownloadCancel* cancel) {
+                              const HttpTimeouts& timeouts, const DownloadCancel* cancel,
+                              std::int64_t maxBytes) {
     if (std::string refusal = Refusal(address, cancel); !refusal.empty()) return Failure(refusal);
     try {
         AtomicFile file(path);
-        DownloadResult result = Fetch(address, file, timeouts, cancel);
+        DownloadResult result = Fetch(address, file, timeouts, cancel, maxBytes);
         if (result.Ok) file.Commit();
         return result;
     } catch (const std::system_error& e) {

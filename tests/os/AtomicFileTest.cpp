@@ -1,9 +1,12 @@
 // Replacing a file's content in one step: the mode it keeps or gets, and what a failure at
 // each step leaves behind (nothing but the old file).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <algorithm>
+#include <ctime>
 
 #include <cerrno>
 #include <cstring>
@@ -169,6 +172,36 @@ TEST_F(AtomicFileTest, EveryFailureLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(Names(), before);
     }
     EXPECT_EQ(Read(dir / "taken" / "inside"), "kept");
+}
+
+// A kill during a write leaves the temporary beside the file: the next start removes it, and
+// only it (not a file being written right now, not the user's own files of similar names).
+TEST_F(AtomicFileTest, TemporariesAKillLeftAreRemovedAndNothingElse) {
+    const auto old = [this](const std::string& name) {
+        Write(dir / name, "x");
+        const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
+    };
+    Write(Target(), "the presets");
+    old("mems.txt.tmpAb3xY9");                           // left by a kill an hour ago
+    old("mems.txt.tmpQQQQQQ");                           // another one
+    Write(dir / "mems.txt.tmpNow123", "being written");  // this very moment
+    old("mems.txt.tmpShort");                            // not a name we make
+    old("mems.txt.tmp-b3xY9");
+    old("mems.txt.bak");
+    old("tvstations.txt.tmpAb3xY9");  // another file's: not asked for
+    fs::create_directory(dir / "mems.txt.tmpFolder");
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, (dir / "mems.txt.tmpFolder").c_str(), times, 0);
+
+    EXPECT_EQ(os::RemoveLeftTemporaries(Target()), 2);
+    std::vector<std::string> names = Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mems.txt", "mems.txt.bak", "mems.txt.tmp-b3xY9",
+                                               "mems.txt.tmpFolder", "mems.txt.tmpNow123",
+                                               "mems.txt.tmpShort", "tvstations.txt.tmpAb3xY9"}));
+    EXPECT_EQ(Read(Target()), "the presets");
+    EXPECT_EQ(os::RemoveLeftTemporaries((dir / "missing" / "x.txt").string()), 0);
 }
 
 }  // namespace

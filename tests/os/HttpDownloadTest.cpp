@@ -159,6 +159,52 @@ TEST_F(HttpDownloadTest, ACancelEndsAStalledTransferAtOnceAndKeepsTheOldFile) {
     EXPECT_EQ(server.Requests().size(), 2u) << "a cancelled object starts nothing";
 }
 
+// A body may be as long as the limit and no longer, whether the server announces its length
+// (refused before the body is read) or not (stopped as it passes the limit, however much more
+// the server would send); a body over the limit leaves the old file.
+TEST_F(HttpDownloadTest, ABodyOverTheLimitFailsAndKeepsTheOldFile) {
+    constexpr std::int64_t limit = 1000;
+    using Mode = HttpTestServer::Mode;
+    struct Case {
+        const char* Name;
+        std::size_t Size;
+        Mode How;
+        bool Ok;
+    } cases[] = {
+        {"announced, at the limit", limit, Mode::Serve, true},
+        {"announced, one byte over", limit + 1, Mode::Serve, false},
+        {"unannounced, at the limit", limit, Mode::NoLength, true},
+        {"unannounced, one byte over", limit + 1, Mode::NoLength, false},
+        {"unannounced, far over", 8 * 1024 * 1024, Mode::NoLength, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteTarget("the old list\r\n");
+        const std::string body(c.Size, 'x');
+        server.Set("/files/tvstations.txt", {200, body, c.How});
+        os::DownloadResult result = os::DownloadToFile(server.Address("/files/tvstations.txt"),
+                                                       Target(), {}, nullptr, limit);
+        EXPECT_EQ(result.Ok, c.Ok) << result.Error;
+        EXPECT_EQ(ReadTarget(), c.Ok ? body : "the old list\r\n");
+        if (!c.Ok) {
+            EXPECT_NE(result.Error.find("limit"), std::string::npos) << result.Error;
+        }
+        EXPECT_EQ(FilesInDir(), 1u);
+    }
+}
+
+// Without a limit of its own a download may bring 64 MB: a list of that size still comes, one
+// byte more does not.
+TEST_F(HttpDownloadTest, TheDefaultLimitIsSixtyFourMegabytes) {
+    ASSERT_EQ(os::DefaultMaxDownloadBytes, 64 * 1024 * 1024);
+    server.Set("/files/tvstations.txt",
+               {200, std::string(std::size_t(os::DefaultMaxDownloadBytes) + 1, 'x'),
+                HttpTestServer::Mode::NoLength});
+    WriteTarget("the old list\r\n");
+    EXPECT_FALSE(os::DownloadToFile(server.Address("/files/tvstations.txt"), Target()).Ok);
+    EXPECT_EQ(ReadTarget(), "the old list\r\n");
+}
+
 TEST_F(HttpDownloadTest, BadAddressesAndUnwritablePlacesFailWithoutThrowing) {
     server.Serve("/a.txt", "a");
     struct Case {

@@ -32,6 +32,7 @@ public:
         Truncate,  // announces the whole body, sends half of it, then closes
         Hang,      // reads the request and never answers (the connection stays open)
         Stall,     // announces the whole body, sends half of it, then goes silent (stays open)
+        NoLength,  // announces no length: the whole body, ended by the close
     };
     struct Route {
         int Status = 200;
@@ -155,11 +156,13 @@ private:
     static void Answer(int fd, const Route& route) {
         std::string response =
             "HTTP/1.1 " + std::to_string(route.Status) + " " +
-            (route.Status < 400 ? "OK" : "Error") +
-            "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(route.Body.size()) +
-            "\r\nConnection: close\r\n\r\n";
-        response +=
-            route.How == Mode::Serve ? route.Body : route.Body.substr(0, route.Body.size() / 2);
+            (route.Status < 400 ? "OK" : "Error") + "\r\nContent-Type: text/plain\r\n" +
+            (route.How == Mode::NoLength
+                 ? std::string()
+                 : "Content-Length: " + std::to_string(route.Body.size()) + "\r\n") +
+            "Connection: close\r\n\r\n";
+        bool whole = route.How == Mode::Serve || route.How == Mode::NoLength;
+        response += whole ? route.Body : route.Body.substr(0, route.Body.size() / 2);
         std::size_t done = 0;
         while (done < response.size()) {
             ssize_t n = ::send(fd, response.data() + done, response.size() - done, MSG_NOSIGNAL);
