@@ -3,6 +3,7 @@
 // The few libvlc 3 types our calls need, declared here so that no header of ours pulls in the
 // libvlc headers: the program finds libvlc only at run time, in its own directory.
 
+#include <cstdarg>
 #include <cstdint>
 
 namespace playback {
@@ -48,6 +49,10 @@ enum class LibvlcEventType : int {
     // Not one of the eighteen: the panel listens to it for itself (a new audio track means a
     // new audio output is coming).
     MediaPlayerESAdded = 0x114,
+    // Never libvlc's: what the panel adds to the queue itself. A message of libvlc's log, and a
+    // sample of the media's statistics.
+    PanelLogMessage = 0x7F00,
+    PanelStatsSampled = 0x7F01,
 };
 
 // libvlc's track types, as an ES event names them.
@@ -97,6 +102,36 @@ struct LibvlcEvent {
 
 using LibvlcCallback = void (*)(const LibvlcEvent* event, void* userData);
 
+// The statistics of a media as libvlc 3 lays them out (libvlc_media_stats_t).
+struct LibvlcMediaStats {
+    int ReadBytes;
+    float InputBitrate;
+    int DemuxReadBytes;
+    float DemuxBitrate;
+    int DemuxCorrupted;
+    int DemuxDiscontinuity;
+    int DecodedVideo;
+    int DecodedAudio;
+    int DisplayedPictures;
+    int LostPictures;
+    int PlayedAudioBuffers;
+    int LostAudioBuffers;
+    int SentPackets;
+    int SentBytes;
+    float SendBitrate;
+};
+
+// libvlc's log: a callback called on libvlc's threads with a printf format and its arguments.
+struct LibvlcLogContext;
+using LibvlcLogCallback = void (*)(void* data, int level, const LibvlcLogContext* context,
+                                   const char* format, std::va_list arguments);
+// libvlc_log_level: the levels the panel hears.
+inline constexpr int LibvlcLogWarning = 3;
+inline constexpr int LibvlcLogError = 4;
+using LibvlcLogSetFunction = void (*)(LibvlcInstance* instance, LibvlcLogCallback callback,
+                                      void* data);
+using LibvlcLogUnsetFunction = void (*)(LibvlcInstance* instance);
+
 // Signatures of the functions the program calls. Texts are zero-terminated 8-bit strings.
 using LibvlcNewFunction = LibvlcInstance* (*)(int argc, const char* const* argv);
 using LibvlcTextFunction = const char* (*)();
@@ -118,5 +153,6 @@ using LibvlcMediaFunction = void (*)(LibvlcMedia* media);
 using LibvlcSetTextFunction = void (*)(LibvlcMediaPlayer* player, const char* text);
 using LibvlcSetIntFunction = void (*)(LibvlcMediaPlayer* player, int value);
 using LibvlcSetIntStatusFunction = int (*)(LibvlcMediaPlayer* player, int value);
+using LibvlcMediaStatsFunction = int (*)(LibvlcMedia* media, LibvlcMediaStats* stats);
 
 }  // namespace playback

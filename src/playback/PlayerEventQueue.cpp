@@ -26,6 +26,9 @@ std::optional<PlayerEvent> ReadPlayerEvent(const LibvlcEvent& event) {
         case LibvlcEventType::MediaPlayerTimeChanged:
             read.Value = event.U.TimeChanged.NewTime;
             break;
+        case LibvlcEventType::MediaPlayerBuffering:
+            read.Position = event.U.Buffering.NewCache;
+            break;
         case LibvlcEventType::MediaPlayerPositionChanged:
             read.Position = static_cast<float>(event.U.PositionChanged.NewPosition * 100.0);
             break;

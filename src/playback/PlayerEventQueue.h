@@ -14,17 +14,34 @@
 
 namespace playback {
 
+// The counters of a media's statistics the window reads, as one sample. libvlc counts them
+// from the media's opening.
+struct MediaStatsSample {
+    long long Displayed = 0;
+    long long DecodedVideo = 0;
+    long long LostPictures = 0;
+    long long DemuxBytes = 0;
+    long long PlayedAudio = 0;
+    float InputBitrate = 0.0f;  // bytes per millisecond, as libvlc gives it
+
+    bool operator==(const MediaStatsSample&) const = default;
+};
+
 // One event as the window hears it: its type and the argument its handler gets.
 struct PlayerEvent {
     LibvlcEventType Type = LibvlcEventType::MediaPlayerNothingSpecial;
     // The time or length in milliseconds, the title number, or a flag as 0/1.
     std::int64_t Value = 0;
-    // The position in percent.
+    // The position in percent; for Buffering, how full the buffer is in percent.
     float Position = 0.0f;
     // The snapshot's file name, copied: libvlc frees its own text when the callback returns.
     std::string FileName;
     // An added track that is a sound track.
     bool AudioTrack = false;
+    // PanelLogMessage: the message, formatted.
+    std::string Text;
+    // PanelStatsSampled.
+    MediaStatsSample Stats;
 
     bool operator==(const PlayerEvent&) const = default;
 };

@@ -7,18 +7,32 @@ namespace playback {
 PlayerThread::PlayerThread() : thread_([this] { Run(); }) {}
 
 PlayerThread::~PlayerThread() {
+    std::deque<Queued> dropped;
     {
         std::lock_guard lock(mutex_);
+        // A player that goes needs only its owner's last word: the plays, stops and settings
+        // queued before it are for a picture nobody will see, and a burst of station changes
+        // would hold the close for as long as libvlc takes to open and stop each stream. Their
+        // clean-ups still run, in order, before the last word.
+        if (queue_.size() > 1) {
+            Queued last = std::move(queue_.back());
+            queue_.pop_back();
+            dropped.swap(queue_);
+            for (Queued& q : dropped)
+                if (q.WhenDropped) queue_.push_back({std::move(q.WhenDropped), {}});
+            queue_.push_back(std::move(last));
+        }
         ending_ = true;
     }
     wake_.notify_one();
+    dropped.clear();  // what they hold goes here, outside the lock
     thread_.join();
 }
 
-void PlayerThread::Post(std::function<void()> command) {
+void PlayerThread::Post(std::function<void()> command, std::function<void()> whenDropped) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(command));
+        queue_.push_back({std::move(command), std::move(whenDropped)});
     }
     wake_.notify_one();
 }
@@ -34,7 +48,7 @@ void PlayerThread::Run() {
         wake_.wait(lock, [this] { return ending_ || !queue_.empty(); });
         // Ending only once the queue is empty: the teardown is the last command handed.
         if (queue_.empty()) return;
-        std::function<void()> command = std::move(queue_.front());
+        std::function<void()> command = std::move(queue_.front().Command);
         queue_.pop_front();
         busy_ = true;
         lock.unlock();

@@ -15,13 +15,18 @@ namespace playback {
 class PlayerThread {
 public:
     PlayerThread();
-    // Runs what is still queued, then ends the thread.
+    // Lets the command that runs now finish, drops whatever was queued behind it but the last
+    // command handed (the owner's teardown) and the dropped commands' own clean-ups, runs
+    // those in their order, then ends the thread.
     ~PlayerThread();
     PlayerThread(const PlayerThread&) = delete;
     PlayerThread& operator=(const PlayerThread&) = delete;
 
-    // Queues `command` behind every command handed before. A command must not throw.
-    void Post(std::function<void()> command);
+    // Queues `command` behind every command handed before. `whenDropped` runs in its place, on
+    // this thread and in the same order, when the thread ends before the command ran: what the
+    // command would have given back (a reference it holds) is given back then. Neither may
+    // throw.
+    void Post(std::function<void()> command, std::function<void()> whenDropped = {});
     // Blocks until every command handed so far has run.
     void WaitUntilIdle();
     // Whether the calling thread is this one.
@@ -33,7 +38,11 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<std::function<void()>> queue_;
+    struct Queued {
+        std::function<void()> Command;
+        std::function<void()> WhenDropped;
+    };
+    std::deque<Queued> queue_;
     bool busy_ = false;
     bool ending_ = false;
     std::thread thread_;

@@ -17,6 +17,7 @@ struct LoaderState {
     std::string Directory;
     std::string LoadError;
     LibvlcFunctionTable Functions;
+    LibvlcLaterFunctions Later;
 };
 
 // Emptied by static destruction when the program ends, like every text of the program.
@@ -344,6 +345,7 @@ void* LibvlcModule() { return State().Module; }
 const std::string& LibvlcDirectory() { return State().Directory; }
 const std::string& LibvlcLoadError() { return State().LoadError; }
 const LibvlcFunctionTable& Libvlc() { return State().Functions; }
+const LibvlcLaterFunctions& LibvlcLater() { return State().Later; }
 
 void LoadLibvlc(const std::string& programDirectory) {
     LoaderState& state = State();
@@ -377,6 +379,9 @@ void LoadLibvlc(const std::string& programDirectory) {
     for (const LibvlcTableEntry& entry : TableEntries(state.Functions)) {
         if (!ResolveLibvlcFunction(entry.Slot, entry.Name)) break;
     }
+    // Looked up quietly: a miss is no load error.
+    LibvlcSlot(state.Later.libvlc_log_set).Store(::dlsym(module, "libvlc_log_set"));
+    LibvlcSlot(state.Later.libvlc_log_unset).Store(::dlsym(module, "libvlc_log_unset"));
 }
 
 bool ResolveLibvlcFunction(LibvlcSlot slot, const char* name) {
@@ -410,6 +415,7 @@ void ForgetLibvlc() {
     state.Directory.clear();
     state.LoadError.clear();
     state.Functions = LibvlcFunctionTable{};
+    state.Later = LibvlcLaterFunctions{};
 }
 
 }  // namespace playback

@@ -101,7 +101,7 @@ struct LibvlcFunctionTable {
     void* libvlc_media_set_meta = nullptr;
     void* libvlc_media_save_meta = nullptr;
     void* libvlc_media_get_state = nullptr;
-    void* libvlc_media_get_stats = nullptr;
+    LibvlcMediaStatsFunction libvlc_media_get_stats = nullptr;
     void* libvlc_media_subitems = nullptr;
     void* libvlc_media_event_manager = nullptr;
     void* libvlc_media_get_duration = nullptr;
@@ -299,6 +299,14 @@ struct LibvlcFunctionTable {
     void* libvlc_vlm_get_media_instance_rate = nullptr;
     void* libvlc_vlm_get_event_manager = nullptr;
 };
+
+// Functions of libvlc 2.1 and later that are not in the table: looked up after it, and a
+// library without them is still accepted (the panel then goes without what they give).
+struct LibvlcLaterFunctions {
+    LibvlcLogSetFunction libvlc_log_set = nullptr;
+    LibvlcLogUnsetFunction libvlc_log_unset = nullptr;
+};
+const LibvlcLaterFunctions& LibvlcLater();
 
 // Process-wide state. The module handle is none until a load succeeds and is never released:
 // libvlc stays loaded until the process ends.

@@ -1,5 +1,7 @@
 #include "playback/VlcPlayerPanel.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -27,6 +29,8 @@ namespace {
 // The window-thread retry that hands the asked audio settings to a new audio output.
 constexpr std::uintptr_t AudioRetryTimer = 1;
 constexpr unsigned AudioRetryMs = 40;
+// The window-thread tick that has the media's statistics read.
+constexpr std::uintptr_t StatsTimer = 2;
 
 using GetIntFunction = int (*)(LibvlcMediaPlayer*);
 
@@ -56,10 +60,17 @@ std::string LocationOf(const std::string& address) {
 
 // What the events' wake-ups reach: the queue, and the panel while it still listens. The
 // wake-ups hold it, so one that arrives after the panel is gone finds no one.
-struct TVlcPlayer::Mailbox {
+struct TVlcPlayer::Mailbox : std::enable_shared_from_this<Mailbox> {
     PlayerEventQueue Queue;
+    platform::WindowSystem* WindowSystem = nullptr;
     // Window thread only.
     TVlcPlayer* Owner = nullptr;
+
+    // Any thread: the first event of a batch wakes the window thread.
+    void Post(PlayerEvent event) {
+        if (Queue.Push(std::move(event)))
+            WindowSystem->PostCall([self = shared_from_this()] { DeliverBatch(self); });
+    }
 };
 
 TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(owner) {
@@ -71,6 +82,7 @@ TVlcPlayer::TVlcPlayer(framework::TComponent* owner) : framework::TCustomPanel(o
 
     windowSystem_ = &platform::WindowSystem::Current();
     mailbox_ = std::make_shared<Mailbox>();
+    mailbox_->WindowSystem = windowSystem_;
     mailbox_->Owner = this;
     // While libvlc is still being made ready the form goes on being read and painted: the
     // panel opens when libvlc is ready, or at its first command, whichever comes first.
@@ -113,6 +125,7 @@ void TVlcPlayer::Open() {
     // libvlc_new gave neither an instance nor a reason: the panel stays unusable, caption empty.
     if (instance_ == nullptr) return;
     SetCaption(VLC(libvlc_get_version)());
+    HookLog();
 
     mediaPlayer_ = reference.MediaPlayer;
     if (mediaPlayer_ == nullptr) mediaPlayer_ = VLC(libvlc_media_player_new)(instance_);
@@ -197,6 +210,7 @@ void TVlcPlayer::CreateParams(platform::CreateParams& params) {
 void TVlcPlayer::HandleCreated() {
     framework::TCustomPanel::HandleCreated();
     retrying_ = false;
+    sampling_ = false;
     BindVideoWindow();
     if (AudioSettingsPending()) SetAudioRetry(true);
 }
@@ -216,6 +230,10 @@ void TVlcPlayer::Dispatch(framework::TMessage& message) {
     if (message.Msg == platform::WM_DESTROY && videoBound_) StopForLostWindow();
     if (message.Msg == platform::WM_TIMER && message.WParam == AudioRetryTimer) {
         RetryAudioSettings();
+        return;
+    }
+    if (message.Msg == platform::WM_TIMER && message.WParam == StatsTimer) {
+        SampleStats();
         return;
     }
     framework::TCustomPanel::Dispatch(message);
@@ -250,14 +268,20 @@ void TVlcPlayer::Play(const std::string& address) {
             ? VLC(libvlc_media_new_path)(instance_, address.c_str())
             : VLC(libvlc_media_new_location)(instance_, LocationOf(address).c_str());
     LibvlcMedia* previous = std::exchange(media_, next);
-    // The stop waits for the old input to end; set_media and play must come after it.
-    playerThread_->Post([this, player = mediaPlayer_, previous, next] {
-        VLC(libvlc_media_player_stop)(player);
-        VLC(libvlc_media_player_set_media)(player, nullptr);
-        if (previous != nullptr) VLC(libvlc_media_release)(previous);
-        VLC(libvlc_media_player_set_media)(player, next);
-        VLC(libvlc_media_player_play)(player);
-    });
+    // The stop waits for the old input to end; set_media and play must come after it. A close
+    // that drops the command still gives back our reference to the media it replaces.
+    playerThread_->Post(
+        [this, player = mediaPlayer_, previous, next] {
+            VLC(libvlc_media_player_stop)(player);
+            VLC(libvlc_media_player_set_media)(player, nullptr);
+            if (previous != nullptr) VLC(libvlc_media_release)(previous);
+            VLC(libvlc_media_player_set_media)(player, next);
+            VLC(libvlc_media_player_play)(player);
+        },
+        [this, previous] {
+            if (previous != nullptr) VLC(libvlc_media_release)(previous);
+        });
+    SetSampling(true);
     // Stopping takes the audio output down: what was asked goes to the next one.
     if (wantedVolume_.load() >= 0 || wantedMute_.load() >= 0) {
         askedSerial_.fetch_add(1);
@@ -271,6 +295,7 @@ void TVlcPlayer::Stop() {
     playerThread_->Post([this, player = mediaPlayer_] { VLC(libvlc_media_player_stop)(player); });
     // No output can come now; the next Play takes the retry up again.
     SetAudioRetry(false);
+    SetSampling(false);
 }
 
 void TVlcPlayer::PauseOrStop() {
@@ -283,6 +308,7 @@ void TVlcPlayer::PauseOrStop() {
             VLC(libvlc_media_player_stop)(mediaPlayer_);
     });
     SetAudioRetry(false);
+    SetSampling(false);
 }
 
 void TVlcPlayer::Pause() {
@@ -445,13 +471,86 @@ void TVlcPlayer::ClearEventHandlers() {
     OnMediaPlayerTitleChanged.Clear();
     OnMediaPlayerSnapshotTaken.Clear();
     OnMediaPlayerLengthChanged.Clear();
+    OnLogMessage.Clear();
+    OnStatsSampled.Clear();
 }
 
 // Once the events are detached no callback runs any more (libvlc 3 detaches under the lock its
 // callbacks run under), and from here on no queued event reaches a handler either.
 void TVlcPlayer::StopHearingEvents() {
     if (mailbox_ != nullptr) mailbox_->Owner = nullptr;
+    UnhookLog();
     DetachEvents();
+}
+
+// --- libvlc's log and the media's statistics -----------------------------------------------------
+//
+// Neither is noted in the call log, which lists what the panel asks of libvlc for the picture
+// and sound; both are read to tell the user what the stream does.
+
+// The log belongs to the instance every panel shares: the last panel to hook it hears it. Once
+// unhooked no callback runs any more (libvlc swaps the callback under the lock it calls under),
+// so the mailbox the callback holds lives as long as it can be called.
+void TVlcPlayer::HookLog() {
+    const auto set = LibvlcLater().libvlc_log_set;
+    if (set == nullptr || instance_ == nullptr || logHooked_) return;
+    set(instance_, &TVlcPlayer::LogCallback, mailbox_.get());
+    logHooked_ = true;
+}
+
+void TVlcPlayer::UnhookLog() {
+    if (!logHooked_) return;
+    logHooked_ = false;
+    if (const auto unset = LibvlcLater().libvlc_log_unset) unset(instance_);
+}
+
+void TVlcPlayer::LogCallback(void* data, int level, const LibvlcLogContext*, const char* format,
+                             std::va_list arguments) {
+    if (data == nullptr || format == nullptr || level < LibvlcLogWarning) return;
+    char text[512];
+    std::va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(text, sizeof text, format, copy);
+    va_end(copy);
+    if (length < 0) return;
+    PlayerEvent event;
+    event.Type = LibvlcEventType::PanelLogMessage;
+    event.Value = level;
+    event.Text = text;
+    static_cast<Mailbox*>(data)->Post(std::move(event));
+}
+
+void TVlcPlayer::SetSampling(bool on) {
+    if (on == sampling_ || !HandleAllocated()) return;
+    auto& ws = platform::WindowSystem::Current();
+    if (on)
+        ws.SetTimer(Handle(), StatsTimer, StatsPeriodMs);
+    else
+        ws.KillTimer(Handle(), StatsTimer);
+    sampling_ = on;
+}
+
+// Window thread, each second while a stream is open: the reading itself waits for nothing but
+// libvlc's statistics lock, and runs on the player thread all the same, in turn with the
+// commands, so that the media it reads is still the panel's.
+void TVlcPlayer::SampleStats() {
+    const auto getStats = Libvlc().libvlc_media_get_stats;
+    if (getStats == nullptr || media_ == nullptr || playerThread_ == nullptr) return;
+    if (sampleQueued_->exchange(true)) return;
+    playerThread_->Post([getStats, media = media_, mailbox = mailbox_, queued = sampleQueued_] {
+        queued->store(false);
+        LibvlcMediaStats stats{};
+        if (getStats(media, &stats) == 0) return;
+        PlayerEvent event;
+        event.Type = LibvlcEventType::PanelStatsSampled;
+        event.Stats.Displayed = stats.DisplayedPictures;
+        event.Stats.DecodedVideo = stats.DecodedVideo;
+        event.Stats.LostPictures = stats.LostPictures;
+        event.Stats.DemuxBytes = stats.DemuxReadBytes;
+        event.Stats.PlayedAudio = stats.PlayedAudioBuffers;
+        event.Stats.InputBitrate = stats.InputBitrate;
+        mailbox->Post(std::move(event));
+    });
 }
 
 void TVlcPlayer::PlayerEventCallback(const LibvlcEvent* event, void* userData) {
@@ -473,8 +572,7 @@ void TVlcPlayer::TrackAddedCallback(const LibvlcEvent* event, void* userData) {
 void TVlcPlayer::Enqueue(const LibvlcEvent& event) {
     std::optional<PlayerEvent> read = ReadPlayerEvent(event);
     if (!read || mailbox_ == nullptr) return;
-    if (mailbox_->Queue.Push(std::move(*read)))
-        windowSystem_->PostCall([mailbox = mailbox_] { DeliverBatch(mailbox); });
+    mailbox_->Post(std::move(*read));
 }
 
 // Window thread. A handler that throws is reported like any handler's error, and the events
@@ -499,7 +597,10 @@ void TVlcPlayer::Fire(const PlayerEvent& event) {
         case LibvlcEventType::MediaPlayerMediaChanged: OnMediaPlayerMediaChanged(sender); break;
         case LibvlcEventType::MediaPlayerNothingSpecial: OnMediaPlayerNothingSpecial(sender); break;
         case LibvlcEventType::MediaPlayerOpening: OnMediaPlayerOpening(sender); break;
-        case LibvlcEventType::MediaPlayerBuffering: OnMediaPlayerBuffering(sender); break;
+        case LibvlcEventType::MediaPlayerBuffering:
+            buffered_ = event.Position;
+            OnMediaPlayerBuffering(sender);
+            break;
         case LibvlcEventType::MediaPlayerPlaying: OnMediaPlayerPlaying(sender); break;
         case LibvlcEventType::MediaPlayerPaused: OnMediaPlayerPaused(sender); break;
         case LibvlcEventType::MediaPlayerStopped: OnMediaPlayerStopped(sender); break;
@@ -530,6 +631,8 @@ void TVlcPlayer::Fire(const PlayerEvent& event) {
         case LibvlcEventType::MediaPlayerLengthChanged:
             OnMediaPlayerLengthChanged(sender, event.Value);
             break;
+        case LibvlcEventType::PanelLogMessage: OnLogMessage(sender, event.Text); break;
+        case LibvlcEventType::PanelStatsSampled: OnStatsSampled(sender, event.Stats); break;
         case LibvlcEventType::MediaPlayerESAdded:
             // The new track gets an output of its own, which must hear the settings too.
             if (wantedVolume_.load() >= 0 || wantedMute_.load() >= 0) RequestAudioSettings();

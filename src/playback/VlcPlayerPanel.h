@@ -51,6 +51,10 @@ using TNotifyTitleChanged = framework::TEvent<void(framework::TObject* sender, s
 using TNotifySnapshotTaken =
     framework::TEvent<void(framework::TObject* sender, std::string fileName)>;
 using TNotifyLengthChanged = framework::TEvent<void(framework::TObject* sender, std::int64_t time)>;
+using TNotifyLogMessage =
+    framework::TEvent<void(framework::TObject* sender, const std::string& message)>;
+using TNotifyStatsSampled =
+    framework::TEvent<void(framework::TObject* sender, const MediaStatsSample& stats)>;
 
 class TVlcPlayer : public framework::TCustomPanel {
 public:
@@ -113,6 +117,15 @@ public:
     // The panel's own listener for new tracks (libvlc's thread): an audio track means a new
     // audio output, which must get the asked level and mute state.
     static void TrackAddedCallback(const LibvlcEvent* event, void* userData);
+    // libvlc's log (libvlc's threads): an error or warning is copied into the queue, nothing
+    // else happens there; `data` is the panel's mailbox.
+    static void LogCallback(void* data, int level, const LibvlcLogContext* context,
+                            const char* format, std::va_list arguments);
+    // How often the media's statistics are read while something plays, on the player thread.
+    static constexpr unsigned StatsPeriodMs = 1000;
+    // The buffer fill libvlc last reported, in percent; read it in OnMediaPlayerBuffering.
+    float Buffered() const { return buffered_; }
+
     // How long after a stream opens, or gains an audio track, the panel keeps retrying to hand
     // the audio settings to an output that does not exist yet.
     static constexpr unsigned AudioRetryWindowMs = 5000;
@@ -137,6 +150,11 @@ public:
     TNotifyTitleChanged OnMediaPlayerTitleChanged;
     TNotifySnapshotTaken OnMediaPlayerSnapshotTaken;
     TNotifyLengthChanged OnMediaPlayerLengthChanged;
+    // Not libvlc's media-player events, and not in the form description: libvlc's errors and
+    // warnings while the panel plays (the reasons a stream failed are read from them), and the
+    // media's statistics once a second while a stream is open.
+    TNotifyLogMessage OnLogMessage;
+    TNotifyStatsSampled OnStatsSampled;
 
 protected:
     // The panel's window is a real native child window: libvlc draws into it from its own
@@ -165,6 +183,10 @@ private:
     void RetryAudioSettings();
     void SetAudioRetry(bool on);
     void OpenAudioRetryWindow();
+    void HookLog();
+    void UnhookLog();
+    void SetSampling(bool on);
+    void SampleStats();
 
     LibvlcMediaPlayer* mediaPlayer_ = nullptr;
     // The media of the last Play, made on the window thread. The player thread releases it
@@ -201,6 +223,11 @@ private:
     // An apply is queued and has not started yet: a retry queues no second one.
     std::atomic<bool> applyQueued_{false};
     bool retrying_ = false;
+    bool logHooked_ = false;
+    bool sampling_ = false;
+    // A sample is queued on the player thread and has not run yet: the next tick adds none.
+    std::shared_ptr<std::atomic<bool>> sampleQueued_ = std::make_shared<std::atomic<bool>>(false);
+    float buffered_ = 0.0f;
     // The retry ends here (window clock, ms): a stream without sound never gets an output.
     std::uint64_t retryUntilMs_ = 0;
 };

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "../os/support/HttpTestServer.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Exceptions.h"
 #include "framework/FormReader.h"
@@ -668,13 +669,15 @@ TEST_F(VlcPlayerPanelTest, DestroyingThePanelWithCommandsQueuedIsSafe) {
     libvlc->Services().BeforeCall = nullptr;
     Pump();
     EXPECT_EQ(heard, 0) << "a handler ran for a panel being destroyed";
-    // Both Plays' stops, then the teardown's, and the teardown is the end of it.
-    EXPECT_EQ(stops, 3);
+    // The close drops the commands still queued: the first Play's stop ran if the player thread
+    // had taken it already, the second Play never runs, and the teardown is the end of it.
+    EXPECT_GE(stops, 1);
+    EXPECT_LE(stops, 2);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.back(), "libvlc_release");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_player_release"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "libvlc_media_release"), 3)
-        << "the two medias replaced and the last one";
+        << "the two medias replaced, run or dropped, and the last one";
 }
 
 // --- the event callback, driven with events built here -------------------------------------------------
@@ -897,6 +900,49 @@ TEST_F(VlcPlayerPanelTest, RegistersItsClassAndKeepsItsOwnSizeUntilDescribed) {
     EXPECT_FALSE(width->IsStored(*player));
     player->SetWidth(461);
     EXPECT_TRUE(width->IsStored(*player));
+}
+
+// What the stream-state model reads its reasons from: libvlc's own log, copied into the queue on
+// libvlc's thread and heard on the window thread, for a closed port and a server answering 404;
+// and the media's statistics, sampled once a window-clock second while a stream is open.
+TEST_F(VlcPlayerPanelTest, TellsLibvlcsLogOfAFailedOpeningAndSamplesTheStatistics) {
+    TVlcPlayer* player = PlayerOnForm();
+    std::vector<std::string> log;
+    int ended = 0;
+    player->OnLogMessage = [&](framework::TObject*, const std::string& m) { log.push_back(m); };
+    player->OnMediaPlayerEndReached = [&](framework::TObject*) { ++ended; };
+    player->OnMediaPlayerEncounteredError = [&](framework::TObject*) { ++ended; };
+    auto logged = [&](const char* part) {
+        return std::any_of(log.begin(), log.end(), [part](const std::string& m) {
+            return m.find(part) != std::string::npos;
+        });
+    };
+
+    const int closedPort = testsupport::HttpTestServer::UnusedPort();
+    player->Play("http://127.0.0.1:" + std::to_string(closedPort) + "/live.ts");
+    EXPECT_TRUE(WaitFor([&] { return ended > 0; })) << "a closed port ends the input";
+    EXPECT_TRUE(logged("Connection refused")) << testing::PrintToString(log);
+
+    testsupport::HttpTestServer server;
+    server.Set("/gone.ts", testsupport::HttpTestServer::Route{404, "not here"});
+    log.clear();
+    ended = 0;
+    player->Play("http://" + server.Host() + "/gone.ts");
+    EXPECT_TRUE(WaitFor([&] { return ended > 0; }));
+    EXPECT_TRUE(logged("404")) << testing::PrintToString(log);
+    EXPECT_FALSE(server.Requests().empty());
+
+    std::vector<playback::MediaStatsSample> samples;
+    player->OnStatsSampled = [&](framework::TObject*, const playback::MediaStatsSample& stats) {
+        samples.push_back(stats);
+    };
+    player->Play((root / "tone.wav").string());
+    EXPECT_TRUE(WaitFor([&] {
+        AdvanceSettled(player, TVlcPlayer::StatsPeriodMs, TVlcPlayer::StatsPeriodMs);
+        return !samples.empty() && samples.back().DemuxBytes > 0;
+    })) << "samples: "
+        << samples.size();
+    player->Stop();
 }
 
 }  // namespace
