@@ -36,6 +36,10 @@ std::string TOneInstance::Namespace() {
 
 void TOneInstance::SetNamespace(std::string prefix) { NamespaceOverride() = std::move(prefix); }
 
+std::string TOneInstance::KeyOfThisProgram() {
+    return Namespace() + BlockNameFor(ProgramFileSize().value_or(0));
+}
+
 std::string TOneInstance::BlockNameFor(std::uint64_t programFileSize) {
     // "%s::%d" of the class name and the low 32 bits of the size.
     char name[64];

@@ -58,6 +58,10 @@ public:
     static std::string Namespace();
     static void SetNamespace(std::string prefix);
 
+    // The namespace and block name this program's copies share: what a channel between them is
+    // named after (InstanceChannel.h).
+    static std::string KeyOfThisProgram();
+
     // Components that exist in this process.
     static int ComponentCount();
 

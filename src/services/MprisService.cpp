@@ -14,6 +14,7 @@
 
 #include "os/ErrorText.h"
 #include "os/FileAddress.h"
+#include "platform/text/Utf8.h"
 
 namespace services {
 
@@ -74,6 +75,16 @@ int RunCommand(sd_bus_message* message, void* userdata, sd_bus_error* error) {
     return sd_bus_reply_method_return(message, "");
 }
 
+// Next and Previous: a number of stations for the window thread.
+template <int Stations>
+int RunSkip(sd_bus_message* message, void* userdata, sd_bus_error* error) {
+    MprisService& service = ServiceOf(userdata);
+    if (!service.Commands().Skip)
+        return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "Not offered by this player");
+    service.Skip(Stations);
+    return sd_bus_reply_method_return(message, "");
+}
+
 // --- the player interface ---------------------------------------------------------------------
 
 const char* StatusName(MediaPlayerState::Status status) {
@@ -131,16 +142,48 @@ int AppendEntry(sd_bus_message* reply, const char* key, char type, const char* v
     return r;
 }
 
+// The bus takes only UTF-8 strings and refuses the whole reply for one that is not; whatever
+// is not well formed shows as U+FFFD, as the window's text drawing shows it.
+std::string BusText(const std::string& text) {
+    if (platform::IsValidUtf8(text)) return text;
+    std::string valid;
+    for (char32_t c : platform::DecodeUtf8(text)) platform::AppendUtf8(valid, c);
+    return valid;
+}
+
+// One text entry; none for an empty text. A NUL would end the text early: it ends it here.
+int AppendText(sd_bus_message* reply, const char* key, const std::string& text) {
+    const std::string valid = BusText(text.substr(0, text.find('\0')));
+    if (valid.empty()) return 0;
+    return AppendEntry(reply, key, 's', valid.c_str());
+}
+
+// One entry of a list of texts (the artists, the comments) holding this one; none for an empty
+// text.
+int AppendTextList(sd_bus_message* reply, const char* key, const std::string& text) {
+    const std::string valid = BusText(text.substr(0, text.find('\0')));
+    if (valid.empty()) return 0;
+    int r = sd_bus_message_open_container(reply, 'e', "sv");
+    if (r >= 0) r = sd_bus_message_append(reply, "s", key);
+    if (r >= 0) r = sd_bus_message_open_container(reply, 'v', "as");
+    if (r >= 0) r = sd_bus_message_append(reply, "as", 1, valid.c_str());
+    if (r >= 0) r = sd_bus_message_close_container(reply);
+    if (r >= 0) r = sd_bus_message_close_container(reply);
+    return r;
+}
+
 int GetMetadata(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
                 void* userdata, sd_bus_error*) {
     const MediaPlayerState state = ServiceOf(userdata).Snapshot();
     const std::string track = "/org/telvaro/station/" + std::to_string(std::max(0, state.Station));
     int r = sd_bus_message_open_container(reply, 'a', "{sv}");
     if (r >= 0) r = AppendEntry(reply, "mpris:trackid", 'o', track.c_str());
-    if (r >= 0 && !state.Title.empty())
-        r = AppendEntry(reply, "xesam:title", 's', state.Title.c_str());
+    if (r >= 0) r = AppendText(reply, "xesam:title", state.Title);
+    if (r >= 0) r = AppendTextList(reply, "xesam:artist", state.Artist);
+    if (r >= 0) r = AppendTextList(reply, "xesam:comment", state.Comment);
+    if (r >= 0) r = AppendText(reply, "xesam:url", state.Url);
     if (r >= 0 && !state.ArtFile.empty())
-        r = AppendEntry(reply, "mpris:artUrl", 's', os::FileAddress(state.ArtFile).c_str());
+        r = AppendText(reply, "mpris:artUrl", os::FileAddress(state.ArtFile));
     if (r >= 0) r = sd_bus_message_close_container(reply);
     return r;
 }
@@ -171,8 +214,8 @@ const sd_bus_vtable RootTable[] = {
 
 const sd_bus_vtable PlayerTable[] = {
     SD_BUS_VTABLE_START(0),
-    SD_BUS_METHOD("Next", "", "", RunCommand<&C::Next>, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_METHOD("Previous", "", "", RunCommand<&C::Previous>, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("Next", "", "", RunSkip<1>, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("Previous", "", "", RunSkip<-1>, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Pause", "", "", RunCommand<&C::Pause>, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("PlayPause", "", "", RunCommand<&C::PlayPause>, SD_BUS_VTABLE_UNPRIVILEGED),
     SD_BUS_METHOD("Stop", "", "", RunCommand<&C::Stop>, SD_BUS_VTABLE_UNPRIVILEGED),
@@ -202,7 +245,7 @@ std::vector<const char*> ChangedProperties(const MediaPlayerState& a, const Medi
     std::vector<const char*> names;
     if (a.PlaybackStatus != b.PlaybackStatus) names.push_back("PlaybackStatus");
     if (a.Volume != b.Volume) names.push_back("Volume");
-    if (a.Station != b.Station || a.Title != b.Title || a.ArtFile != b.ArtFile)
+    if (a.Station != b.Station || a.Title != b.Title || a.Url != b.Url || a.ArtFile != b.ArtFile)
         names.push_back("Metadata");
     return names;
 }
@@ -292,6 +335,26 @@ MediaPlayerState MprisService::Snapshot() const {
 
 void MprisService::Run(const std::function<void()>& command) {
     runOnWindowThread_(lifeWatch_, command);
+}
+
+void MprisService::Skip(int stations) {
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pendingSkip_ += stations;
+        post = !std::exchange(skipPosted_, true);
+    }
+    if (!post) return;
+    // Runs on the window thread only while the service lives.
+    Run([this] {
+        int take = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            take = std::exchange(pendingSkip_, 0);
+            skipPosted_ = false;
+        }
+        if (take != 0) commands_.Skip(take);
+    });
 }
 
 void MprisService::Wake() {

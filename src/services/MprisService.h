@@ -24,15 +24,22 @@ struct MediaPlayerState {
     Status PlaybackStatus = Status::Stopped;
     double Volume = 0;    // 0..1
     int Station = 0;      // numbers the track: a new station is a new track
-    std::string Title;    // the station's name
-    std::string ArtFile;  // the station's logo file, empty for none
+    std::string Title;    // what is on: the programme's title, else the station's name
+    std::string Artist;   // the station's name while Title is a programme's, else empty
+    std::string Comment;  // the programme's description, or what the stream does while it is
+                          // not playing ("Reconnecting (2)… Host not found"); empty for none
+    std::string Url;      // the station's address as a URL, empty for none
+    std::string ArtFile;  // an existing logo file of the station, empty for none
 
     friend bool operator==(const MediaPlayerState&, const MediaPlayerState&) = default;
 };
 
 // What the desktop may ask; each runs on the window thread. Empty ones are not offered.
 struct MediaPlayerCommands {
-    std::function<void()> PlayPause, Play, Pause, Stop, Next, Previous, Raise, Quit;
+    std::function<void()> PlayPause, Play, Pause, Stop, Raise, Quit;
+    // Next (+1) and Previous (-1). The calls that arrive while one is on its way to the window
+    // thread are added to it: a burst of Next makes one station change, not one a call.
+    std::function<void(int stations)> Skip;
     std::function<void(double volume)> SetVolume;  // 0..1
 };
 
@@ -62,6 +69,8 @@ public:
     const std::string& DesktopEntry() const { return desktopEntry_; }
     // Hands a command to the window thread; nothing runs once the service is gone.
     void Run(const std::function<void()>& command);
+    // Hands Skip a number of stations, summed with those not yet applied.
+    void Skip(int stations);
 
 private:
     bool Connect(const std::string& busName);
@@ -79,6 +88,10 @@ private:
     MediaPlayerState state_;
     MediaPlayerState announced_;
     bool stopping_ = false;
+    // Stations to skip that the window thread has not taken yet, and whether a call that takes
+    // them is on its way.
+    int pendingSkip_ = 0;
+    bool skipPosted_ = false;
     // Ends when the service goes: commands still travelling to the window thread do nothing.
     platform::LifeToken life_;
     // Taken once, before the bus thread starts, which copies it: the token itself is the window

@@ -68,7 +68,7 @@ TEST(MprisService, ARemoteControlReadsTheStateAndItsCallsRunOnTheWindowThreadOnc
     int next = 0, playPause = 0;
     double volume = -1;
     services::MediaPlayerCommands commands;
-    commands.Next = [&] { ++next; };
+    commands.Skip = [&](int stations) { next += stations; };
     commands.PlayPause = [&] { ++playPause; };
     commands.SetVolume = [&](double v) { volume = v; };
     MprisService service("Telvaro", "telvaro", "telvarotest", commands, window.Poster());
@@ -97,7 +97,7 @@ TEST(MprisService, ARemoteControlReadsTheStateAndItsCallsRunOnTheWindowThreadOnc
     EXPECT_EQ(next, 1);
     // What this player does not offer is refused, not silently dropped.
     const std::string refused =
-        bus.Send(std::string("--dest=") + Name + " " + Path + " " + Player + ".Previous", &ok);
+        bus.Send(std::string("--dest=") + Name + " " + Path + " " + Player + ".Stop", &ok);
     EXPECT_FALSE(ok) << refused;
     // A volume beyond the range behaves like the nearest valid one.
     bus.Send(std::string("--dest=") + Name + " " + Path +
@@ -108,6 +108,94 @@ TEST(MprisService, ARemoteControlReadsTheStateAndItsCallsRunOnTheWindowThreadOnc
     window.RunArrived();
     EXPECT_EQ(volume, 1.0);
     EXPECT_EQ(playPause, 0);
+}
+
+// A burst of Next and Previous that arrives before the window thread takes the first: one call
+// reaches it, with the stations summed, and the next burst starts afresh.
+TEST(MprisService, ABurstOfNextIsOneStationChange) {
+    servicetest::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.Running()) << "no dbus-daemon";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+    WindowThread window;
+    std::vector<int> skips;
+    services::MediaPlayerCommands commands;
+    commands.Skip = [&](int stations) { skips.push_back(stations); };
+    MprisService service("Telvaro", "telvaro", "telvarotest", commands, window.Poster());
+    ASSERT_TRUE(service.Connected()) << service.Problem();
+    auto call = [&](const char* method) {
+        bool ok = false;
+        bus.Send(std::string("--dest=") + Name + " " + Path + " " + Player + "." + method, &ok);
+        EXPECT_TRUE(ok) << method;
+    };
+    for (int i = 0; i < 6; ++i) call("Next");
+    call("Previous");
+    EXPECT_EQ(window.RunArrived(), 1);
+    call("Previous");
+    call("Previous");
+    EXPECT_EQ(window.RunArrived(), 1);
+    EXPECT_EQ(skips, (std::vector<int>{5, -2}));
+}
+
+// What a remote control reads is always UTF-8, whatever the station list holds: a name in 8-bit
+// text, a NUL, an address and a logo file with any bytes. Metadata and GetAll answer, and an
+// empty logo or address is left out.
+TEST(MprisService, MetadataIsUtf8WhateverTheStationHolds) {
+    servicetest::PrivateSessionBus bus;
+    ASSERT_TRUE(bus.Running()) << "no dbus-daemon";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+    WindowThread window;
+    MprisService service("Telvaro", "telvaro", "telvarotest", {}, window.Poster());
+    ASSERT_TRUE(service.Connected()) << service.Problem();
+
+    MediaPlayerState state;
+    state.Station = 3;
+    state.Title = std::string(
+        "\xC8T 1 \xE8"
+        "esky\0rest",
+        15);  // Windows-1250 "ČT 1 česky"
+    state.Url = "http://example.test/\xE8t1";
+    state.ArtFile = "/tmp/logo \xE8.bmp";
+    service.Update(state);
+    std::string metadata = bus.Property(Name, Path, Player, "Metadata");
+    EXPECT_NE(metadata.find("/org/telvaro/station/3"), std::string::npos) << metadata;
+    EXPECT_NE(metadata.find("\"\xEF\xBF\xBDT 1 \xEF\xBF\xBD"
+                            "esky\""),
+              std::string::npos)
+        << metadata;
+    EXPECT_NE(metadata.find("xesam:url"), std::string::npos) << metadata;
+    EXPECT_NE(metadata.find("file:///tmp/logo%20%E8.bmp"), std::string::npos) << metadata;
+    bool ok = false;
+    const std::string all = bus.Send(std::string("--dest=") + Name + " " + Path +
+                                         " org.freedesktop.DBus.Properties.GetAll string:" + Player,
+                                     &ok);
+    EXPECT_TRUE(ok) << all;
+    EXPECT_NE(all.find("PlaybackStatus"), std::string::npos) << all;
+
+    state.Url.clear();
+    state.ArtFile.clear();
+    service.Update(state);
+    metadata = bus.Property(Name, Path, Player, "Metadata");
+    EXPECT_NE(metadata.find("xesam:title"), std::string::npos) << metadata;
+    EXPECT_EQ(metadata.find("xesam:url"), std::string::npos) << metadata;
+    EXPECT_EQ(metadata.find("mpris:artUrl"), std::string::npos) << metadata;
+    EXPECT_EQ(metadata.find("xesam:comment"), std::string::npos) << metadata;
+
+    // What is on and what the stream does come as lists of one text each, as the widgets read
+    // them.
+    state.Title = "Zprávy";
+    state.Artist = "ČT 1";
+    state.Comment = "Reconnecting (2)\xE2\x80\xA6 Host not found";
+    service.Update(state);
+    metadata = bus.Property(Name, Path, Player, "Metadata");
+    const std::size_t artist = metadata.find("\"xesam:artist\"");
+    ASSERT_NE(artist, std::string::npos) << metadata;
+    const std::size_t name = metadata.find("string \"ČT 1\"", artist);
+    ASSERT_NE(name, std::string::npos) << metadata;
+    EXPECT_LT(metadata.find("array [", artist), name) << "a list of artists: " << metadata;
+    EXPECT_NE(metadata.find("string \"Reconnecting (2)… Host not found\"",
+                            metadata.find("\"xesam:comment\"")),
+              std::string::npos)
+        << metadata;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 namespace app {
 
 class TFormTV;
+class StationPlayer;
 
 // The main window on the desktop's media controls (media keys, the sound menu): their commands
 // run the window's own handlers, and what the window plays is announced after every round of
@@ -23,6 +24,12 @@ public:
     bool Connected() const { return service_ && service_->Connected(); }
     // The window's state as the desktop sees it.
     static services::MediaPlayerState StateOf(const TFormTV& form);
+    // What the desktop is told of playing: whether pictures or sound come, not whether play
+    // was pressed.
+    static services::MediaPlayerState::Status StatusOf(const StationPlayer& model);
+    // `stations` on (back when negative) within the listed ones, in one station change; nothing
+    // at the end it goes towards, as the window's own buttons.
+    static void Skip(StationPlayer& model, int stations);
 
 private:
     services::MediaPlayerCommands Commands();
