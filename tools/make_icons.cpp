@@ -97,21 +97,53 @@ Shape Triangle(double x0, double y0, double x1, double y1, double x2, double y2,
             [=](double, double) { return colour; }, svg};
 }
 
+const Colour Body{29, 36, 48}, Edge{70, 82, 100}, LightEdge{150, 164, 186}, Orange{240, 138, 60};
+
+// The large sizes, described on the 256-unit square. The stand has a light edge, so that it
+// shows on a dark panel too.
 std::vector<Shape> Television() {
-    const Colour body{29, 36, 48}, edge{70, 82, 100}, orange{240, 138, 60};
+    const Colour body = Body, edge = Edge, orange = Orange;
     return {
-        RoundedRect(104, 196, 152, 222, 4, body),  // neck
-        RoundedRect(72, 214, 184, 232, 9, body),   // foot
-        RoundedRect(12, 32, 244, 206, 26, edge),   // rim
-        RoundedRect(16, 36, 240, 202, 23, body),   // cabinet
+        RoundedRect(98, 190, 158, 226, 8, LightEdge),   // neck's edge
+        RoundedRect(66, 208, 190, 238, 13, LightEdge),  // foot's edge
+        RoundedRect(104, 196, 152, 222, 4, body),       // neck
+        RoundedRect(72, 214, 184, 232, 9, body),        // foot
+        RoundedRect(12, 32, 244, 206, 26, edge),        // rim
+        RoundedRect(16, 36, 240, 202, 23, body),        // cabinet
         Screen(30, 50, 226, 188, 12, Colour{54, 128, 204}, Colour{16, 58, 104}),
         Triangle(104, 84, 104, 154, 164, 119, orange),  // play
     };
 }
 
-Bitmap32 Rasterise(const std::vector<Shape>& shapes, int size) {
+// The small sizes, drawn on their own pixel grid (`size` units): every edge of the cabinet, the
+// screen and the stand on a pixel boundary, a one-pixel light rim, and the play sign as large as
+// the screen allows, so that 16 pixels still read as a television with a play sign instead of a
+// blur of the large drawing.
+std::vector<Shape> SmallTelevision(int size) {
+    const double s = size;
+    const double rimTop = std::round(s * 0.125), rimBottom = std::round(s * 0.8125);
+    const double screenTop = rimTop + 2, screenBottom = rimBottom - 2;
+    const double middleX = s / 2, middleY = (screenTop + screenBottom) / 2;
+    const double half = (screenBottom - screenTop) / 2 - 1;  // the play sign's half height
+    const double footTop = s - std::max(2.0, std::round(s * 0.125));
+    const double footSide = std::round(s * 0.25);
+    return {
+        RoundedRect(middleX - 2, rimBottom - 1, middleX + 2, footTop + 1, 0, LightEdge),
+        RoundedRect(footSide, footTop, s - footSide, s, 0, LightEdge),
+        RoundedRect(middleX - 1, rimBottom - 1, middleX + 1, footTop + 1, 0, Body),
+        RoundedRect(footSide + 1, footTop + 1, s - footSide - 1, s, 0, Body),
+        RoundedRect(0, rimTop, s, rimBottom, s / 8, LightEdge),
+        RoundedRect(1, rimTop + 1, s - 1, rimBottom - 1, s / 10, Body),
+        Screen(2, screenTop, s - 2, screenBottom, 0, Colour{54, 128, 204}, Colour{16, 58, 104}),
+        Triangle(middleX - half * 0.9, middleY - half, middleX - half * 0.9, middleY + half,
+                 middleX + half * 1.3, middleY, Orange),
+    };
+}
+
+// `design` is the size of the square the shapes are described on.
+Bitmap32 Rasterise(const std::vector<Shape>& shapes, int size, int design = 256) {
     constexpr int Samples = 4;
-    const double unit = 256.0 / size;
+    const double unit = double(design) / size;
     Bitmap32 icon(size, size, 0);
     for (int py = 0; py < size; ++py)
         for (int px = 0; px < size; ++px) {
@@ -159,9 +191,11 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const std::vector<Shape> shapes = Television();
     try {
-        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-            platform::SavePng(Rasterise(shapes, size),
-                              folder + "/telvaro-" + std::to_string(size) + ".png");
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const Bitmap32 icon =
+                size <= 24 ? Rasterise(SmallTelevision(size), size, size) : Rasterise(shapes, size);
+            platform::SavePng(icon, folder + "/telvaro-" + std::to_string(size) + ".png");
+        }
         std::ofstream(folder + "/telvaro.svg") << SvgOf(shapes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_icons: %s\n", e.what());

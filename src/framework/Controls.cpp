@@ -650,7 +650,43 @@ void TWinControl::HandleMouseForGraphicChildren(TMessage& m, bool& handled) {
     handled = true;
 }
 
+bool TWinControl::WheelUnderPointer(TMessage& m) {
+    // The window system hands the wheel to the focused window; the user means what is under
+    // the pointer (the volume gauge, the video, the list), as on every current desktop. Not
+    // while a window holds the mouse (an open list scrolls, wherever the pointer is).
+    if (!HandleAllocated() || !platform::IsNull(Ws().GetCapture())) return false;
+    const Point screen = PointOf(m.LParam);
+    const platform::WindowHandle underHandle = Ws().WindowFromPoint(screen);
+    TWinControl* under = FindWinControl(underHandle);
+    if (under == nullptr) return false;
+    const TWinControl* top = this;
+    while (top->Parent() != nullptr) top = top->Parent();
+    const TWinControl* underTop = under;
+    while (underTop->Parent() != nullptr) underTop = underTop->Parent();
+    if (underTop != top) return false;  // another window's: the receiver keeps it
+    if (under != this) {
+        m.Result = under->Perform(m.Msg, m.WParam, m.LParam);
+        return true;
+    }
+    const Point client = Ws().ScreenToClient(handle_, screen);
+    TControl* target = ControlAtPos(client);
+    if (target == nullptr) target = this;
+    const TShiftState shift = KeysToShiftState(platform::LoWord(m.WParam));
+    const int delta = int(std::int16_t(platform::HiWord(m.WParam)));
+    const platform::LifeWatch alive = Life();
+    for (TControl* c = target; c != nullptr; c = c->Parent()) {
+        bool handled = false;
+        c->OnMouseWheel(c, shift, delta, screen, handled);
+        if (handled || !alive.Alive()) {
+            m.Result = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
 void TWinControl::WndProc(TMessage& m) {
+    if (m.Msg == platform::WM_MOUSEWHEEL && WheelUnderPointer(m)) return;
     if (IsMouseMessage(m.Msg) && HandleAllocated()) {
         bool handled = false;
         HandleMouseForGraphicChildren(m, handled);

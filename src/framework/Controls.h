@@ -63,6 +63,10 @@ using TMouseEvent =
     TEvent<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = TEvent<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = TEvent<void(TObject* sender, std::uint16_t& key, TShiftState shift)>;
+// The wheel turned over a control: `wheelDelta` is 120 a notch, positive away from the user;
+// `mousePos` the pointer on the screen. A handler that used the turn sets `handled`.
+using TMouseWheelEvent = TEvent<void(TObject* sender, TShiftState shift, int wheelDelta,
+                                     platform::Point mousePos, bool& handled)>;
 
 // The base of everything visible. Messages reach a control through WindowProc, a replaceable
 // method: the default calls WndProc; whoever replaces it keeps the old one and passes on.
@@ -164,6 +168,9 @@ public:
     TMouseMoveEvent OnMouseMove;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
+    // Offered the wheel while the pointer is over the control or one of its children, from the
+    // innermost control outwards, before the window that received it acts on it.
+    TMouseWheelEvent OnMouseWheel;
 
     virtual void Click();
 
@@ -295,6 +302,8 @@ protected:
 
 private:
     void HandleMouseForGraphicChildren(TMessage& m, bool& handled);
+    // The wheel goes to what is under the pointer: true when that took it.
+    bool WheelUnderPointer(TMessage& m);
     void WmPaint(TMessage& m);
 
     platform::WindowHandle handle_{};

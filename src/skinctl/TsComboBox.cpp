@@ -1,5 +1,7 @@
 #include "skinctl/TsComboBox.h"
 
+#include <cstdlib>
+
 #include "framework/IdentMap.h"
 #include "framework/Panel.h"
 #include "framework/PropertyTable.h"
@@ -248,6 +250,24 @@ void TsComboBox::WndProc(framework::TMessage& m) {
     }
     skinData_->CommonMessage(m);
     TComboBox::WndProc(m);
+}
+
+void TsComboBox::Dispatch(framework::TMessage& m) {
+    // The wheel over the closed list picks the entry before or after the chosen one, a notch
+    // at a time, as the arrow keys do (and is reported as theirs is); the list stays closed. A
+    // read-only list takes no pick.
+    if (m.Msg == platform::WM_MOUSEWHEEL && !DroppedDown()) {
+        if (readOnly_) return;
+        const int delta = int(std::int16_t(platform::HiWord(m.WParam)));
+        int notches = delta / 120;
+        if (notches == 0 && delta != 0) notches = delta > 0 ? 1 : -1;
+        const std::uint16_t key = notches > 0 ? platform::VK_UP : platform::VK_DOWN;
+        const platform::LifeWatch alive = Life();
+        for (int i = 0; i < std::abs(notches) && alive.Alive(); ++i) KeyDown(key, false);
+        m.Result = 0;
+        return;
+    }
+    TComboBox::Dispatch(m);
 }
 
 }  // namespace skinctl

@@ -40,6 +40,7 @@ public:
     platform::Rect ButtonRect() const override;
     platform::Rect EditRect() const override;
     void WndProc(framework::TMessage& message) override;
+    void Dispatch(framework::TMessage& message) override;
 
     // Draws an entry of the open list with the skin's painter (the skinned list calls it).
     void PaintListItem(platform::Canvas& canvas, int index, const platform::Rect& rect, bool hot);
