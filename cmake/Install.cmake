@@ -19,18 +19,28 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/telvaro.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 
-# The manual page and the package's changelog, compressed as Debian wants them (no name or
-# time stamp in the gzip header, so the same sources give the same bytes).
+# The manual page names the paths of this installation; it and the package's changelog are
+# compressed as Debian wants them (no name or time stamp in the gzip header, so the same sources
+# give the same bytes).
+set(TELVARO_INSTALL_FULL_DIR ${CMAKE_INSTALL_PREFIX}/${TELVARO_INSTALL_DIR})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/telvaro.1.in ${CMAKE_BINARY_DIR}/packaging/telvaro.1
+               @ONLY)
 foreach(doc telvaro.1 changelog)
+  if(EXISTS ${CMAKE_BINARY_DIR}/packaging/${doc})
+    set(source ${CMAKE_BINARY_DIR}/packaging/${doc})
+  else()
+    set(source ${PROJECT_SOURCE_DIR}/packaging/${doc})
+  endif()
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/${doc}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-    COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/${doc} > ${CMAKE_BINARY_DIR}/packaging/${doc}.gz
-    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${doc})
+    COMMAND gzip -9n -c ${source} > ${CMAKE_BINARY_DIR}/packaging/${doc}.gz
+    DEPENDS ${source})
 endforeach()
 add_custom_target(telvaro_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/telvaro.1.gz
                                            ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/telvaro.1.gz DESTINATION share/man/man1)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
+              ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION share/doc/telvaro)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides DESTINATION share/lintian/overrides
         RENAME telvaro)

@@ -19,6 +19,7 @@ for tool in lintian fakeroot dpkg-shlibdeps; do
 done
 # Built hardened, as Debian builds its packages.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELVARO_BUILD_TESTS=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr \
   -DTELVARO_BUILD_BENCHMARKS=OFF \
   "-DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection" \
   "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now"
