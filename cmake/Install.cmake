@@ -1,16 +1,20 @@
-# Installing: the program directory goes to <prefix>/lib/telvaro with everything that ships beside
-# the program, <prefix>/bin/telvaro links to the program, the desktop entry and the icons go
-# where desktops look for them. An installed program directory carries the file "installed":
-# the program then keeps each user's own files in $XDG_DATA_HOME/telvaro.
+# Installing: the program and its link to libvlc go to <prefix>/lib/telvaro, what ships with it
+# to <prefix>/share/telvaro, <prefix>/bin/telvaro links to the program, the desktop entry and the
+# icons go where desktops look for them. The installed data folder carries the file
+# "installed": the program then keeps each user's own files in $XDG_DATA_HOME/telvaro.
 #
 #   cmake --install <build> --prefix <prefix>          (DESTDIR is honoured)
 #   cpack --config <build>/CPackConfig.cmake          (a .deb; see scripts/package.sh)
 
 set(TELVARO_INSTALL_DIR lib/telvaro)
 
+# What ships with the program and is the same on every architecture (skins, logos, the test
+# card, the copies the user's files are seeded from) goes where the platform keeps such data;
+# the program finds it there from its own place (app/environment/ProgramDir.h).
+set(TELVARO_DATA_INSTALL_DIR share/telvaro)
 install(TARGETS telvaro RUNTIME DESTINATION ${TELVARO_INSTALL_DIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${TELVARO_INSTALL_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/installed DESTINATION ${TELVARO_INSTALL_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${TELVARO_DATA_INSTALL_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/installed DESTINATION ${TELVARO_DATA_INSTALL_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/telvaro.desktop DESTINATION share/applications)
 foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/telvaro-${size}.png

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Dialogs.h"
 #include "framework/StandardClasses.h"
+#include "os/AtomicFile.h"
 #include "os/SessionSignals.h"
 #include "platform/WindowSystem.h"
 #include "platform/text/FontLibrary.h"
@@ -26,6 +29,8 @@
 #include "playback/VideoOutput.h"
 #include "playback/VlcPlayerPanel.h"
 #include "services/IniFile.h"
+#include "services/InstCtrl.h"
+#include "services/InstanceChannel.h"
 #include "services/ProgramFile.h"
 #include "services/ServiceClasses.h"
 #include "skin/SkinEngine.h"
@@ -59,6 +64,34 @@ playback::PlaybackServices LibvlcServices(const std::string& cacheDir) {
     return services;
 }
 
+// What a kill during a write left of the user's files and of the position store: the
+// temporaries beside them. (The single-instance guard comes later; the age rule keeps a file
+// another copy is writing at this moment.)
+void RemoveLeftTemporaries(const std::string& dataDir) {
+    for (const char* name : app::UserDataFiles) os::RemoveLeftTemporaries(dataDir + name);
+    std::string store = services::ProgramFileName();
+    if (const std::size_t slash = store.rfind('/'); slash != std::string::npos)
+        store.erase(0, slash + 1);
+    if (const std::size_t dot = store.rfind('.'); dot != std::string::npos) store.erase(dot);
+    if (!store.empty()) os::RemoveLeftTemporaries(services::IniFile::ResolvePath(store + ".INI"));
+}
+
+// A start that fails says why on stderr, and, started from the desktop where nobody reads
+// stderr, in a message box too when there is a display to show one on.
+void ShowStartFailure(const std::string& reason) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') return;
+    try {
+        platform::WindowSystem windowSystem(platform::CreateX11Backend());
+        framework::TApplication application;
+        application.SetTitle("Telvaro");
+        framework::MessageDlgPos("Telvaro cannot start.\n\n" + reason,
+                                 framework::TMsgDlgType::mtError, -1, -1);
+    } catch (const std::exception&) {
+        // No display after all (or none that works): stderr has said it.
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,20 +99,31 @@ int main(int argc, char** argv) {
         // A playlist import only rewrites the station list: it needs no display and opens no
         // window, and it runs before the directory change so that a relative FILE is the
         // user's.
-        const std::string dataDir = app::UserDataDirectory(app::ExecutableDirectory());
+        const std::string shippedDir = app::ShippedDataDirectory(app::ExecutableDirectory());
+        const std::string dataDir = app::UserDataDirectory(shippedDir);
+        RemoveLeftTemporaries(dataDir);
         if (const std::optional<int> answered =
                 app::AnswerCommandLine(std::vector<std::string>(argv + 1, argv + argc), dataDir))
             return *answered;
         if (argc >= 2 && std::string_view(argv[1]) == "--import")
             return app::RunImportCommand(std::vector<std::string>(argv + 2, argv + argc), dataDir);
+        // A copy that runs already takes this start's playlist (or just comes to the front), and
+        // this start ends there.
+        const bool playlistArgument = argc == 2 && app::IsPlaylistName(argv[1]);
+        const std::string channel =
+            services::InstanceChannelName(services::TOneInstance::KeyOfThisProgram());
+        if ((argc == 1 || playlistArgument) &&
+            services::HandToRunningCopy(
+                channel, {playlistArgument ? std::filesystem::absolute(argv[1]).string() : ""}) ==
+                services::HandOver::Taken)
+            return 0;
         // A playlist opened from the file manager (the desktop entry hands it over) becomes the
         // station list before the window loads it; the window says how that went.
         std::optional<app::ImportOutcome> opened;
-        if (argc == 2 && app::IsPlaylistName(argv[1]))
-            opened = app::ImportStationList(argv[1], dataDir);
+        if (playlistArgument) opened = app::ImportStationList(argv[1], dataDir);
         // Like a desktop shortcut does, start in the program's own directory: the station list
         // may name the shipped test clip by its plain file name.
-        if (chdir(app::ExecutableDirectory().c_str()) != 0) std::perror("telvaro: chdir");
+        if (chdir(shippedDir.c_str()) != 0) std::perror("telvaro: chdir");
         platform::WindowSystem windowSystem(platform::CreateX11Backend());
         // libvlc and the fonts get ready on helper threads while this one reads the form and
         // the skin, on a second core where there is one: the window is painted that much
@@ -115,6 +159,15 @@ int main(int argc, char** argv) {
         auto* form = application.CreateForm<app::TFormTV>();
         // Media keys and the desktop's sound menu; a session without a bus just goes without.
         app::DesktopControls desktopControls(*form);
+        // Later starts of the program talk to this window from now on.
+        services::InstanceListener laterStarts(
+            channel,
+            [&windowSystem](platform::LifeWatch owner, std::function<void()> call) {
+                windowSystem.PostTo(std::move(owner), std::move(call));
+            },
+            [form](const services::InstanceRequest& request) {
+                form->AnswerLaterStart(request.Playlist);
+            });
         // Only once the start's own threads are made (see LibvlcRuntime).
         libvlc.StartLoadingModulesAhead();
         platform::SetDisplayLostHandler([form] { form->SaveForLostSession(); });
@@ -130,6 +183,7 @@ int main(int argc, char** argv) {
         return code;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "telvaro: %s\n", e.what());
+        ShowStartFailure(e.what());
         return 1;
     }
 }

@@ -3,6 +3,8 @@
 
 #include "app/environment/UserDataDir.h"
 
+#include "app/environment/ProgramDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,6 +107,24 @@ TEST_F(UserDataDirTest, WithoutAnAbsoluteDataHomeTheHomeFolderIsUsedAndNoFolderI
         ScopedEnv homeVar("HOME", std::nullopt);
         EXPECT_THROW(app::UserDataDirectory(ProgramDir()), std::runtime_error);
     }
+}
+
+// What ships with the program lies beside it in the build tree and in a copy, and under
+// share/telvaro once it is installed under a prefix's lib/telvaro.
+TEST(ShippedDataDirectoryTest, BesideTheProgramOrInTheSharedDataFolder) {
+    namespace fs = std::filesystem;
+    servicetest::TempDir root;
+    const fs::path prefix = fs::path(root.Path()) / "usr";
+    fs::create_directories(prefix / "lib" / "telvaro");
+    fs::create_directories(prefix / "share" / "telvaro" / "Skins");
+    fs::create_directories(fs::path(root.Path()) / "build" / "Skins");
+    fs::create_directories(fs::path(root.Path()) / "bare");
+    const std::string installed = (prefix / "lib" / "telvaro").string() + "/";
+    EXPECT_EQ(app::ShippedDataDirectory(installed), (prefix / "share" / "telvaro").string() + "/");
+    const std::string build = (fs::path(root.Path()) / "build").string() + "/";
+    EXPECT_EQ(app::ShippedDataDirectory(build), build);
+    const std::string bare = (fs::path(root.Path()) / "bare").string() + "/";
+    EXPECT_EQ(app::ShippedDataDirectory(bare), bare);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "support/RunningProgram.h"
 
@@ -17,7 +20,9 @@ class InstalledProgramGuiTest : public guitest::RunningProgramTest {
 protected:
     servicetest::TempDir root;
     fs::path Prefix() const { return fs::path(root.Path()) / "usr"; }
-    fs::path Installed() const { return Prefix() / "lib" / "telvaro"; }
+    // The program (and its link to libvlc) and, apart from it, what ships with it.
+    fs::path Program() const { return Prefix() / "lib" / "telvaro"; }
+    fs::path Installed() const { return Prefix() / "share" / "telvaro"; }
     fs::path Data() const { return fs::path(root.Path()) / "data" / "telvaro"; }
 
     void Install() {
@@ -38,6 +43,14 @@ TEST_F(InstalledProgramGuiTest, TheUsersFilesLiveInTheDataFolderAndThePresetsAre
     Install();
     ASSERT_TRUE(fs::is_symlink(Prefix() / "bin" / "telvaro"));
     ASSERT_TRUE(fs::exists(Installed() / "installed"));
+    // Architecture-independent data lies under share/, only the program and the link under lib/.
+    std::vector<std::string> inProgram;
+    for (const auto& entry : fs::directory_iterator(Program()))
+        inProgram.push_back(entry.path().filename().string());
+    std::sort(inProgram.begin(), inProgram.end());
+    EXPECT_EQ(inProgram, (std::vector<std::string>{"libvlc.so.5", "telvaro"}));
+    ASSERT_TRUE(fs::is_directory(Installed() / "Skins"));
+    ASSERT_TRUE(fs::is_directory(Installed() / "TvIcons"));
     const std::string shippedPresets = servicetest::ReadFile(Installed() / "mems.txt");
     const auto installedAt = fs::last_write_time(Installed() / "mems.txt");
 

@@ -59,10 +59,11 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         program = dir / "telvaro";
     }
-    std::unique_ptr<ChildProcess> Start() {
-        return std::make_unique<ChildProcess>(
-            program, std::vector<std::string>{program},
-            std::vector<std::string>{"XDG_CONFIG_HOME=" + config.Path()});
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments = {},
+                                        const std::vector<std::string>& extraEnv = {}) {
+        std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.Path()};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        return std::make_unique<ChildProcess>(program, arguments, env);
     }
     // The close box of the main window where it first opens (no position stored yet).
     static std::string CloseBox() {
@@ -102,6 +103,57 @@ TEST_F(ProgramTest, SecondStartEndsAtOnceAndClosingWritesThePresets) {
             for (int i = 0; i < 17; ++i) rest += "0\r\n";
             return rest;
         }());
+}
+
+TEST_F(ProgramTest, APlaylistOpenedWhileTheProgramRunsGoesToTheRunningWindow) {
+    auto first = Start();
+    ASSERT_TRUE(WaitFor([] { return VisibleWindows("^Telvaro 2.0 FREE$") == 1; }, 20000));
+    const fs::path playlist = dir / "opened.m3u";
+    {
+        std::ofstream(playlist, std::ios::binary)
+            << "#EXTM3U\n#EXTINF:-1,Opened One\nhttp://127.0.0.1:9/one\n"
+               "#EXTINF:-1,Opened Two\nhttp://127.0.0.1:9/two\n";
+    }
+
+    // The second start hands the file over and ends; the running window reads it and says so.
+    auto second = Start({playlist.string()});
+    ASSERT_TRUE(second->Wait(10000));
+    EXPECT_EQ(second->ExitCode(), 0);
+    ASSERT_TRUE(WaitFor([] { return VisibleWindows("^Telvaro$") == 1; }, 10000))
+        << "the running window tells how many stations it read";
+    std::ifstream in(dir / "tvstations.txt", std::ios::binary);
+    const std::string list((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(list.find("http://127.0.0.1:9/one\r\nOpened One\r\n"), 0u) << list;
+    EXPECT_NE(list.find("http://127.0.0.1:9/two\r\nOpened Two\r\n"), std::string::npos) << list;
+    EXPECT_TRUE(first->Running());
+    ASSERT_EQ(std::system("timeout 10 xdotool key Return"), 0);
+    ASSERT_TRUE(WaitFor([] { return VisibleWindows("^Telvaro$") == 0; }, 10000));
+
+    // A start without a file only brings the running window forward.
+    auto third = Start();
+    ASSERT_TRUE(third->Wait(10000));
+    EXPECT_EQ(third->ExitCode(), 0);
+    EXPECT_EQ(VisibleWindows("^Telvaro 2.0 FREE$"), 1);
+
+    ASSERT_EQ(std::system(("timeout 10 xdotool " + CloseBox()).c_str()), 0);
+    ASSERT_TRUE(first->Wait(15000));
+    EXPECT_EQ(first->ExitCode(), 0);
+}
+
+// Started from the desktop nobody reads stderr: a start that cannot go on says why in a box.
+TEST_F(ProgramTest, AStartWithoutAUsableDataFolderSaysWhyInABox) {
+    // An installed program keeps the user's files in the data folder, which cannot be made
+    // under a plain file.
+    { std::ofstream(dir / "installed") << ""; }
+    { std::ofstream(config / "not-a-folder") << "x"; }
+    auto run = Start({}, {"XDG_DATA_HOME=" + (config / "not-a-folder")});
+    ASSERT_TRUE(WaitFor([] { return VisibleWindows("^Telvaro$") == 1; }, 20000))
+        << "no box; exit code " << (run->Wait(0) ? run->ExitCode() : -1);
+    EXPECT_TRUE(run->Running());
+    ASSERT_EQ(std::system("timeout 10 xdotool key Return"), 0);
+    ASSERT_TRUE(run->Wait(10000));
+    EXPECT_EQ(run->ExitCode(), 1);
+    EXPECT_EQ(VisibleWindows("^Telvaro 2.0 FREE$"), 0);
 }
 
 TEST_F(ProgramTest, MissingStationListShowsOneErrorBoxAndTheWindowStillOpens) {

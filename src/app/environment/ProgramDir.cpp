@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +20,18 @@ std::string ExecutableDirectory() {
                                  os::ErrorText(errno));
     std::string path(buffer.data(), std::size_t(n));
     return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string ShippedDataDirectory(const std::string& programDir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::is_directory(fs::path(programDir) / "Skins", error)) return programDir;
+    const fs::path shared = fs::path(programDir) / ".." / ".." / "share" / "telvaro";
+    if (fs::is_directory(shared / "Skins", error)) {
+        const fs::path normal = fs::weakly_canonical(shared, error);
+        if (!error) return normal.string() + "/";
+    }
+    return programDir;
 }
 
 }  // namespace app

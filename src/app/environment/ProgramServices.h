@@ -16,7 +16,8 @@ struct ProgramServices {
 
     ProgramServices();
 
-    // Ends with "/". Empty: the directory of the running program file, found at start-up.
+    // Where the files that ship with the program lie; ends with "/". Empty: found from the
+    // running program file at start-up (ShippedDataDirectory).
     std::string ProgramDir;
     // Where the user's files are kept (station list, presets, news, update marker); ends with "/".
     // Empty: found from the program directory at start-up (see UserDataDir.h).

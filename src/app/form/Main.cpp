@@ -133,7 +133,8 @@ void TFormTV::FormCreate(TObject*) {
     // The clock shows the time from the first paint, not its layout texts until the first tick;
     // first of all, as a later step may stop start-up.
     TimerTIMETimer(nullptr);
-    ProgramDir = Services.ProgramDir.empty() ? ExecutableDirectory() : Services.ProgramDir;
+    ProgramDir = Services.ProgramDir.empty() ? ShippedDataDirectory(ExecutableDirectory())
+                                             : Services.ProgramDir;
     DataDir = Services.DataDir.empty() ? UserDataDirectory(ProgramDir) : Services.DataDir;
     sSkinManager1->SetSkinName("BlackBox");
     sSkinManager1->SetSkinDirectory(ProgramDir + "Skins/");

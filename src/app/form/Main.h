@@ -53,6 +53,7 @@ public:
     ProgramServices Services;
 
     // --- program-wide state ---------------------------------------------------------------------
+    // Where the files that ship with the program lie (ShippedDataDirectory): skins, logos.
     std::string ProgramDir;
     // Where the user's own files are kept: the program directory unless it was installed.
     std::string DataDir;
@@ -145,6 +146,16 @@ public:
     // Fetches the news text into info.txt; false (the old text untouched) when that failed.
     bool FetchNews();
     void RunUpdateCheck();
+
+    // --- a later start of the program (LaterStart.cpp) -------------------------------------------
+    // A later start handed its request to this window: the window comes to the front and takes
+    // the playlist the user opened with it, if any.
+    void AnswerLaterStart(const std::string& playlist);
+    // Restored if minimised, raised and made active.
+    void ShowToUser();
+    // Imports the playlist as the station list, reads the list again and tells the user how it
+    // went. Presets follow their stations by address into the new list.
+    void OpenPlaylist(const std::string& path);
 
     // --- operations -----------------------------------------------------------------------------
     // The logo file of a station, or "" when the number names no station of the table.
