@@ -110,27 +110,43 @@ protected:
         reportsSeen = form->Model.TimeTicks();
         return true;
     }
+    // Waits (pumping, at most ten seconds of real time, the clock standing) until the player
+    // waits to retry the station for the `retry`th time.
+    bool WaitForRetry(int retry) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const app::StreamStatus& stream = form->Model.Stream();
+            if (stream.State == app::StreamState::Reconnecting && stream.Try == retry) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     // One watchdog period on the hand-driven clock.
     void Tick() { Advance(1000, 50); }
     std::string AspectRatio() { return apptest::PlayerAspectRatio(*form->Player); }
 };
 
-// The tick on which the watchdog first restarts, counted from the press of play, when T time
-// reports were counted before it and none comes after; and the ticks to the restart after that.
-// The grace is the same however much was watched before.
-TEST_F(StationControlTest, WatchdogGraceIsCountedFromThePressOfPlay) {
+// A station that never played (here a missing file, which libvlc ends at once) is opened again
+// after the first wait of 2 s and then after 4 s, whatever was watched before (T reports);
+// the end may reach the window a tick after the opening. A new grace follows each reopening.
+TEST_F(StationControlTest, AStationThatNeverPlayedIsReopenedAfterGrowingWaits) {
     for (int reportsBefore : {0, 1, 5, 3600}) {
         for (int i = 0; i < reportsBefore; ++i) Report();
         const int counted = form->Model.TimeTicks();
         form->btnPlayClick(form->btnPlay);
         ASSERT_EQ(Plays(), 1);
+        // The waits count from the failure, which libvlc tells on its own time: the clock stands
+        // until it is known.
+        ASSERT_TRUE(WaitForRetry(1)) << "libvlc never told the opening failed";
         int tick = 0;
         while (Plays() == 1 && tick < 100) ++tick, Tick();
-        EXPECT_EQ(tick, 12) << "after " << counted << " reports";
+        EXPECT_EQ(tick, 2) << "after " << counted << " reports";
         EXPECT_EQ(form->Model.StallCounter(), counted - 9);
+        ASSERT_TRUE(WaitForRetry(2)) << "libvlc never told the second opening failed";
         int next = 0;
         while (Plays() == 2 && next < 100) ++next, Tick();
-        EXPECT_EQ(next, 11) << "after " << counted << " reports";
+        EXPECT_EQ(next, 4) << "after " << counted << " reports";
         form->btnPlayClick(form->btnPlay);  // stop
         EXPECT_FALSE(form->TimerERROR->Enabled());
         ClearCalls();

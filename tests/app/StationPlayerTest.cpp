@@ -62,7 +62,8 @@ TEST_F(StationPlayerTest, PlayStopAndSwitchingTellTheOutputAndTheListeners) {
     player.TogglePlay();
     EXPECT_TRUE(player.Playing());
     EXPECT_EQ(output.Take(), std::vector<std::string>{"play udp://s2"});
-    EXPECT_EQ(Told(), (std::vector<std::pair<Change, int>>{{Change::Playing, 0}}));
+    EXPECT_EQ(Told(),
+              (std::vector<std::pair<Change, int>>{{Change::Stream, 0}, {Change::Playing, 0}}));
     player.Play();  // already playing: nothing happens
     EXPECT_TRUE(output.Take().empty());
 
@@ -133,29 +134,46 @@ TEST_F(StationPlayerTest, VolumeMuteAndPictureFormat) {
               (std::vector<std::string>{"ratio 16:9", "ratio 4:3", "ratio 4:3", "ratio 16:9"}));
 }
 
-// A stream started afresh has a grace of ten ticks counted from the reports seen so far (here
-// those of an hour of an earlier stream); one that reported and then stopped is opened again at
-// the second silent tick; one that keeps reporting is left alone.
-TEST_F(StationPlayerTest, TheWatchdogRestartsAStreamThatStoppedReporting) {
-    for (int i = 0; i < 50; ++i) player.TimeReported();
+// A stream that played and then stopped reporting is opened again at the watchdog's old rhythm:
+// at the third silent tick, then after a grace of ten ticks counted from the reports seen so
+// far; one that keeps reporting is left alone. The state says what happens meanwhile.
+TEST_F(StationPlayerTest, TheWatchdogRestartsAStreamThatPlayedAndStoppedReporting) {
+    std::int64_t now = 0;
+    player.SetClock([&now] { return now; });
     player.Play();
     output.Take();
     auto restartsAfter = [&](int ticks, bool reporting) {
         int restarts = 0;
         for (int t = 0; t < ticks; ++t) {
             if (reporting) player.TimeReported();
+            now += 1000;
             player.WatchdogTick();
             for (const std::string& call : output.Take()) restarts += call == "play udp://s1";
         }
         return restarts;
     };
-    EXPECT_EQ(restartsAfter(StationPlayer::StallGrace + 1, false), 0) << "within the grace";
-    EXPECT_EQ(restartsAfter(1, false), 1) << "the grace is over";
-    EXPECT_EQ(restartsAfter(StationPlayer::StallGrace, false), 0) << "a new grace";
-    EXPECT_EQ(restartsAfter(1, false), 1);
     EXPECT_EQ(restartsAfter(60, true), 0) << "a stream that advances";
+    EXPECT_EQ(player.Stream().State, app::StreamState::Playing);
     EXPECT_EQ(restartsAfter(1, false), 0);
+    EXPECT_EQ(player.Stream(),
+              (app::StreamStatus{app::StreamState::Stalled, 0, 0, "No data for 2 s"}));
     EXPECT_EQ(restartsAfter(1, false), 1) << "stopped advancing";
+    EXPECT_EQ(player.Stream(),
+              (app::StreamStatus{app::StreamState::Reconnecting, 0, 1, "No data for 3 s"}));
+    EXPECT_EQ(restartsAfter(StationPlayer::StallGrace, false), 0) << "a new grace";
+    EXPECT_EQ(restartsAfter(1, false), 1) << "and again, for as long as it takes";
+    EXPECT_EQ(player.Stream().Try, 2);
+    EXPECT_TRUE(player.Playing()) << "a stream that played is never given up";
+    EXPECT_EQ(restartsAfter(1, true), 0);
+    EXPECT_EQ(player.Stream().State, app::StreamState::Playing) << "back";
+
+    // libvlc's own end of a stream that played: the reason stays for the watchdog's restart.
+    player.StreamEnded();
+    EXPECT_EQ(player.Stream(),
+              (app::StreamStatus{app::StreamState::Stalled, 0, 0, "The stream ended"}));
+    EXPECT_EQ(restartsAfter(2, false), 1);
+    EXPECT_EQ(player.Stream(),
+              (app::StreamStatus{app::StreamState::Reconnecting, 0, 1, "The stream ended"}));
 }
 
 TEST_F(StationPlayerTest, AStationFileThatCannotBeReadKeepsTheTableAndListsWhatWasRead) {

@@ -46,6 +46,7 @@ void TFormTV::BindModel() {
     Model.SetOutput(&output_);
     Model.AddListener(
         [this](StationPlayer::Change change, int preset) { ShowModelChange(change, preset); });
+    BindStreamHealth();
 }
 
 void TFormTV::ShowModelChange(StationPlayer::Change change, int preset) {
@@ -64,6 +65,7 @@ void TFormTV::ShowModelChange(StationPlayer::Change change, int preset) {
         // Drawn pressed for as long as the sound is off, wherever the pointer goes.
         case Change::Mute: btnMute->SetDown(Model.Muted()); break;
         case Change::Preset: ShowPresets(preset); break;
+        case Change::Stream: ShowStreamState(); break;
     }
 }
 

@@ -1,9 +1,13 @@
 #include "app/stations/StationPlayer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <unordered_set>
 #include <utility>
 
 #include "app/stations/StationOutput.h"
+#include "app/stations/StreamTexts.h"
 #include "framework/StringList.h"
 
 namespace app {
@@ -61,8 +65,25 @@ void StationPlayer::SetCurrent(std::int32_t station) {
 
 // --- playing ---------------------------------------------------------------------------------------
 
+// A press of play or a station change: whatever the stream went through before, it starts
+// afresh, with all its retries.
 void StationPlayer::PlayCurrent() {
+    startedMs_ = Now();
+    played_ = false;
+    tries_ = 0;
+    retryAtMs_.reset();
+    Reopen();
+    SetStream(StreamStatus{StreamState::Opening, 0, 0, {}});
+}
+
+void StationPlayer::Reopen() {
     stallCounter_ = timeTicks_ - StallGrace;
+    attemptStartedMs_ = Now();
+    attemptFailed_ = false;
+    logReason_.clear();
+    brokeOff_.clear();
+    lastCounts_.reset();
+    hadPictures_ = false;
     // Without a station in that slot (no list could be read) there is nothing to open; the
     // watchdog still runs and finds nothing to restart either.
     const TPrg* station = StationOf(current_);
@@ -86,7 +107,9 @@ void StationPlayer::Play() {
 void StationPlayer::Stop() {
     if (!playing_) return;
     playing_ = false;
+    retryAtMs_.reset();
     if (output_ != nullptr) output_->PauseOrStop();
+    SetStream(StreamStatus{StreamState::Stopped, 0, 0, {}});
     Tell(Change::Playing);
 }
 
@@ -156,6 +179,111 @@ void StationPlayer::SetAspectRatio(const std::string& ratio) {
 // The panel keeps the level and hands it to the new stream's audio output once there is one.
 void StationPlayer::StreamOpening() {
     if (output_ != nullptr) output_->SetVolume(2 * volume_);
+    // What the log said before this opening was about the stream before it.
+    logReason_.clear();
+}
+
+// --- the stream's state ------------------------------------------------------------------------------
+
+std::int64_t StationPlayer::Now() const {
+    if (nowMs_) return nowMs_();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void StationPlayer::SetStream(StreamStatus status) {
+    if (status == stream_) return;
+    stream_ = std::move(status);
+    Tell(Change::Stream);
+}
+
+std::string StationPlayer::KnownReasonOr(const std::string& fallback) const {
+    return logReason_.empty() ? fallback : logReason_;
+}
+
+void StationPlayer::StreamBuffering(float percent) {
+    if (!playing_) return;
+    if (stream_.State != StreamState::Opening && stream_.State != StreamState::Buffering) return;
+    const int buffered = std::clamp(int(std::lround(percent)), 0, 100);
+    SetStream(StreamStatus{StreamState::Buffering, buffered, 0, {}});
+}
+
+void StationPlayer::StreamLog(const std::string& message) {
+    if (!playing_ || !logReason_.empty()) return;
+    const TPrg* station = StationOf(current_);
+    if (auto reason = StreamTexts::ReasonFromLog(message, station ? station->Address : ""))
+        logReason_ = std::move(*reason);
+}
+
+void StationPlayer::StreamFailed() {
+    if (!playing_) return;
+    const std::string reason = KnownReasonOr(StreamTexts::StreamEnded());
+    // One that played is the watchdog's: it restarts it in its own rhythm.
+    if (played_) {
+        brokeOff_ = reason;
+        SetStream(StreamStatus{StreamState::Stalled, 0, 0, reason});
+    } else {
+        AttemptFailed(reason);
+    }
+}
+
+void StationPlayer::StreamEnded() { StreamFailed(); }
+
+std::int64_t StationPlayer::RetryWaitMs(int retry) {
+    static constexpr std::int64_t waits[] = {2000, 4000, 8000, 16000, 30000};
+    return waits[std::clamp(retry, 1, int(std::size(waits))) - 1];
+}
+
+void StationPlayer::AttemptFailed(const std::string& reason) {
+    if (attemptFailed_) return;
+    attemptFailed_ = true;
+    const std::int64_t now = Now();
+    if (tries_ >= retry_.MaxTries ||
+        now - startedMs_ >= std::int64_t(retry_.GiveUpAfterSeconds) * 1000) {
+        GiveUp(reason);
+        return;
+    }
+    retryAtMs_ = now + RetryWaitMs(tries_ + 1);
+    SetStream(StreamStatus{StreamState::Reconnecting, 0, tries_ + 1, reason});
+}
+
+// The station is not to be had now: nothing more is asked of it until the user asks again.
+void StationPlayer::GiveUp(const std::string& reason) {
+    retryAtMs_.reset();
+    playing_ = false;
+    if (output_ != nullptr) output_->PauseOrStop();
+    SetStream(StreamStatus{StreamState::Failed, 0, 0, reason});
+    Tell(Change::Playing);
+}
+
+// A watchdog restart of a stream that played.
+void StationPlayer::Restart(const std::string& reason) {
+    ++tries_;
+    Reopen();
+    SetStream(StreamStatus{StreamState::Reconnecting, 0, tries_, reason});
+}
+
+void StationPlayer::PictureSampled(const PictureCounts& counts) {
+    if (!playing_ || !played_) return;
+    const std::int64_t now = Now();
+    // Counts that went back belong to a stream opened afresh.
+    if (lastCounts_ && counts.Displayed < lastCounts_->Displayed) lastCounts_.reset();
+    const bool pictureMoved = !lastCounts_ || counts.Displayed > lastCounts_->Displayed;
+    const bool inputMoved = lastCounts_ && (counts.DemuxBytes > lastCounts_->DemuxBytes ||
+                                            counts.PlayedAudio > lastCounts_->PlayedAudio);
+    lastCounts_ = counts;
+    if (counts.Displayed > 0 && !hadPictures_) {
+        hadPictures_ = true;
+        pictureMovedMs_ = now;
+    }
+    if (pictureMoved) {
+        pictureMovedMs_ = now;
+        return;
+    }
+    // A picture that stands while nothing arrives is a stall, the watchdog's; a stream without
+    // pictures (a radio) never froze.
+    if (!hadPictures_ || !inputMoved) return;
+    if (now - pictureMovedMs_ >= FrozenPictureMs) Restart(StreamTexts::PictureFroze());
 }
 
 // --- the watchdog ------------------------------------------------------------------------------------
@@ -163,15 +291,76 @@ void StationPlayer::StreamOpening() {
 void StationPlayer::TimeReported() {
     stallCounter_ = timeTicks_;
     ++timeTicks_;
+    if (!playing_) return;
+    played_ = true;
+    lastProgressMs_ = Now();
+    retryAtMs_.reset();
+    brokeOff_.clear();
+    if (stream_.State != StreamState::Playing) {
+        tries_ = 0;
+        SetStream(StreamStatus{StreamState::Playing, 0, 0, {}});
+    }
 }
 
 void StationPlayer::WatchdogTick() {
+    const std::int64_t now = Now();
+    auto secondsSince = [now](std::int64_t then) { return int((now - then + 500) / 1000); };
+    // The window runs the watchdog only while playing; a tick that comes after a stop (or after
+    // giving up) in the same turn has nothing to restart.
+    if (!playing_) {
+        ++stallCounter_;
+        return;
+    }
+    if (!played_) {
+        // A stream that never played: retried after the waits, given up in the end.
+        if (retryAtMs_) {
+            if (now >= *retryAtMs_) {
+                retryAtMs_.reset();
+                ++tries_;
+                Reopen();
+            }
+        } else if (now - startedMs_ >= std::int64_t(retry_.GiveUpAfterSeconds) * 1000) {
+            GiveUp(KnownReasonOr(StreamTexts::NoDataFor(secondsSince(attemptStartedMs_))));
+            return;
+        } else if (stallCounter_ > timeTicks_) {
+            AttemptFailed(KnownReasonOr(StreamTexts::NoDataFor(secondsSince(attemptStartedMs_))));
+            stallCounter_ = timeTicks_ - StallGrace;
+        }
+        ++stallCounter_;
+        return;
+    }
     if (stallCounter_ > timeTicks_) {
-        const TPrg* station = StationOf(current_);
-        if (station != nullptr && output_ != nullptr) output_->Play(station->Address);
-        stallCounter_ = timeTicks_ - StallGrace;
+        // The reason a failure or the frozen picture gave stays; otherwise it is the silence.
+        Restart(!brokeOff_.empty() ? brokeOff_
+                                   : StreamTexts::NoDataFor(secondsSince(lastProgressMs_)));
+    } else if (stallCounter_ == timeTicks_ && stream_.State == StreamState::Playing) {
+        SetStream(
+            {StreamState::Stalled, 0, 0, StreamTexts::NoDataFor(secondsSince(lastProgressMs_))});
     }
     ++stallCounter_;
+}
+
+}  // namespace app
+
+// --- what the playlist said of the stations ------------------------------------------------------
+
+namespace app {
+
+const StationDetails* StationPlayer::DetailsOf(std::int32_t station) const {
+    const TPrg* record = StationOf(station);
+    return record == nullptr ? nullptr : details_.Find(*record);
+}
+
+std::vector<std::string> StationPlayer::Groups() const {
+    std::vector<std::string> groups;
+    if (details_.Stations.empty()) return groups;
+    std::unordered_set<std::string> seen;
+    for (std::int32_t s = 1; s <= ListedCount(); ++s) {
+        const StationDetails* details = DetailsOf(s);
+        if (details != nullptr && !details->Group.empty() && seen.insert(details->Group).second)
+            groups.push_back(details->Group);
+    }
+    return groups;
 }
 
 }  // namespace app

@@ -3,10 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/stations/StationDetails.h"
 #include "app/stations/StationList.h"
+#include "app/stations/StreamState.h"
 
 namespace app {
 
@@ -30,7 +34,12 @@ public:
     // same ~12 s after an hour of viewing as after start-up.
     static constexpr std::int32_t StallGrace = 10;
 
-    enum class Change { Stations, Station, Playing, Volume, Mute, Preset };
+    // How long a picture may stand still while the input goes on before the stream counts as
+    // frozen and is restarted.
+    static constexpr std::int64_t FrozenPictureMs = 5000;
+
+    // Stream: the stream's state (StreamStatus()) changed.
+    enum class Change { Stations, Station, Playing, Volume, Mute, Preset, Stream };
     // preset: the preset that changed (1..20), 0 for all of them; 0 for the other changes.
     using Listener = std::function<void(Change change, int preset)>;
 
@@ -52,6 +61,8 @@ public:
     std::int32_t Preset(int k) const { return presets_.at(std::size_t(k)); }
     std::int32_t TimeTicks() const { return timeTicks_; }
     std::int32_t StallCounter() const { return stallCounter_; }
+    // What the stream is doing and why; the one place every view reads it from.
+    const StreamStatus& Stream() const { return stream_; }
 
     // --- wiring -------------------------------------------------------------------------------
     // Where it plays; null: nowhere (nothing can play, the state still follows the operations).
@@ -59,6 +70,12 @@ public:
     // Returns a number for RemoveListener.
     int AddListener(Listener listener);
     void RemoveListener(int id);
+    // How long a station that never played is retried; from the owner's settings.
+    void SetRetrySettings(const StreamRetrySettings& settings) { retry_ = settings; }
+    const StreamRetrySettings& RetrySettings() const { return retry_; }
+    // The clock the retries are timed by, in milliseconds; a steady clock unless a test hands
+    // its own.
+    void SetClock(std::function<std::int64_t()> nowMs) { nowMs_ = std::move(nowMs); }
 
     // --- stations -----------------------------------------------------------------------------
     // Reads the station list file (three lines a station: address, name, logo). The listed
@@ -103,17 +120,60 @@ public:
     // A new stream is opening: it gets the volume, as it has no audio output of its own yet.
     void StreamOpening();
 
+    // --- what the stream reports ------------------------------------------------------------------
+    // libvlc fills its buffer before the first picture: percent 0..100.
+    void StreamBuffering(float percent);
+    // A message of libvlc's log (errors and warnings) while the stream opens: where the reason
+    // of a failure comes from.
+    void StreamLog(const std::string& message);
+    // libvlc gave up on the stream (it could not be opened, or it broke off).
+    void StreamFailed();
+    // The stream came to its end.
+    void StreamEnded();
+    // libvlc's counters, once a second while playing: a picture that stands still while the
+    // input goes on is a frozen stream, restarted like a stalled one.
+    void PictureSampled(const PictureCounts& counts);
+
     // --- the watchdog ---------------------------------------------------------------------------
-    // The stream's playing time advanced (a batch of reports counts as one).
+    // The stream's playing time advanced (a batch of reports counts as one): it plays.
     void TimeReported();
-    // The watchdog's one-second tick while playing: a stream that reported nothing for the
-    // whole grace is opened again.
+    // The watchdog's one-second tick while playing. A stream that played and reported nothing
+    // for the whole grace is opened again, at the watchdog's rhythm, for as long as it takes. A
+    // stream that never played since the press of play or the station change is retried after
+    // growing waits (2, 4, 8, 16, 30 s) and given up after the settings' tries or time: then
+    // it stops, the state is Failed and the play button shows ">" again.
     void WatchdogTick();
+    // The wait before retry n (1, 2, ...) of a stream that never played.
+    static std::int64_t RetryWaitMs(int retry);
+
+    // --- what the playlist said of the stations (StationDetails.h) ---------------------------
+    // Puts an imported playlist's details in place; the stations find theirs by address and
+    // name, so a list replaced or edited since keeps only those of the stations still in it.
+    // Tells nothing: set them before the stations are loaded.
+    void SetPlaylistDetails(PlaylistDetails details) { details_ = std::move(details); }
+    // The details of a station of the table; null for a number that names none and for a
+    // station the playlist said nothing of.
+    const StationDetails* DetailsOf(std::int32_t station) const;
+    // Where the playlist's programme guide lives; "" when it named none.
+    const std::string& GuideAddress() const { return details_.GuideAddress; }
+    // The groups of the listed stations, each once, in the order the list first names them.
+    std::vector<std::string> Groups() const;
 
 private:
+    PlaylistDetails details_;
+
     void PlayCurrent();
     void SetCurrent(std::int32_t station);
     void Tell(Change change, int preset = 0);
+    // Opens the current station's address again (a restart or a retry), with a new grace.
+    void Reopen();
+    void SetStream(StreamStatus status);
+    // An attempt of a stream that never played failed: a retry is planned, or the player gives up.
+    void AttemptFailed(const std::string& reason);
+    void GiveUp(const std::string& reason);
+    void Restart(const std::string& reason);
+    std::string KnownReasonOr(const std::string& fallback) const;
+    std::int64_t Now() const;
 
     TStationTable stations_;
     std::vector<std::string> listedNames_;
@@ -126,6 +186,28 @@ private:
     std::int32_t timeTicks_ = 0;
     std::int32_t stallCounter_ = 0;
     StationOutput* output_ = nullptr;
+
+    StreamStatus stream_;
+    StreamRetrySettings retry_;
+    std::function<std::int64_t()> nowMs_;
+    // Since the press of play or the station change: when it began, whether it ever played,
+    // how many retries and restarts it took.
+    std::int64_t startedMs_ = 0;
+    bool played_ = false;
+    int tries_ = 0;
+    // The attempt now running failed already (libvlc reports both an error and the end).
+    bool attemptFailed_ = false;
+    // The reason the log of the attempt now running gave; the first one counts.
+    std::string logReason_;
+    // Why a stream that played broke off (libvlc's error or end), for the watchdog's restart.
+    std::string brokeOff_;
+    std::optional<std::int64_t> retryAtMs_;
+    std::int64_t attemptStartedMs_ = 0;
+    std::int64_t lastProgressMs_ = 0;
+    // The frozen-picture check: the counts last sampled, and since when the picture stands.
+    std::optional<PictureCounts> lastCounts_;
+    bool hadPictures_ = false;
+    std::int64_t pictureMovedMs_ = 0;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;
 };

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "framework/Controls.h"
+
+namespace skinctl {
+
+// The look of what lies over the video (the stream's message, the programme banner): the skin's
+// section face behind it, or a dark grey without a skin, and a thin frame. Paints the whole
+// `width` × `height` and gives the text colour that goes on it.
+framework::ColorRef PaintOverlayFace(platform::Canvas& canvas, int width, int height,
+                                     const char* section);
+
+}  // namespace skinctl
