@@ -11,6 +11,7 @@
 
 #include "app/stations/LegacyText.h"
 #include "app/stations/M3uPlaylist.h"
+#include "app/stations/StationDetails.h"
 #include "app/stations/StationImport.h"
 #include "app/stations/StationList.h"
 #include "services/support/TempDir.h"
@@ -229,9 +230,10 @@ TEST_F(StationImportTest, ReplacesTheListAndKeepsTheOldOne) {
     ASSERT_EQ(names.Count(), 2);
     EXPECT_EQ(names[1], "Local");
     EXPECT_EQ(stations[2].Logo, "");
-    // The list, the backups' folder and the note that the list is the user's: no temporary
-    // file stays behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.Path()), {}), 3);
+    // The list, the backups' folder, the note that the list is the user's and what the playlist
+    // said of its stations: no temporary file stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(programDir.Path()), {}), 4);
+    EXPECT_TRUE(std::filesystem::exists(programDir / app::StationDetailsName));
 }
 
 TEST_F(StationImportTest, ImportsIntoADirectoryWithoutAList) {

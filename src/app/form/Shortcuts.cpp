@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/form/Main.h"
+#include "app/form/StationBrowser.h"
 #include "framework/Buttons.h"
 #include "framework/ComboBox.h"
 #include "framework/CurrentWindowSystem.h"
@@ -44,6 +45,16 @@ bool ControlKeepsKey(const framework::TWinControl& control, std::uint16_t key) {
     return false;
 }
 
+// The key the platform names after F1 (it numbers the function keys in a row).
+constexpr std::uint16_t VK_F3 = platform::VK_F1 + 2;
+
+// Ctrl+F and F3 open the station browser.
+bool OpensStationBrowser(std::uint16_t key, unsigned modifiers) {
+    const unsigned held =
+        modifiers & (platform::ModControl | platform::ModAlt | platform::ModShift);
+    return (key == 'F' && held == platform::ModControl) || (key == VK_F3 && held == 0);
+}
+
 // The gauge row whose press gives the volume nearest to `volume`.
 int GaugeRowOf(std::int32_t volume, int bottomRow) {
     int best = 0;
@@ -67,6 +78,10 @@ void StepVolume(TFormTV& form, int steps) {
 
 bool RunShortcut(TFormTV& form, const framework::TWinControl& focused, std::uint16_t key,
                  unsigned modifiers) {
+    if (OpensStationBrowser(key, modifiers) && !ControlKeepsKey(focused, key)) {
+        OpenStationBrowser(form);
+        return true;
+    }
     if ((modifiers & (platform::ModControl | platform::ModAlt)) != 0) return false;
     if (ControlKeepsKey(focused, key)) return false;
     StationPlayer& model = form.Model;
@@ -85,6 +100,7 @@ bool RunShortcut(TFormTV& form, const framework::TWinControl& focused, std::uint
         case VK_DOWN: StepVolume(form, -1); return true;
         case 'M': model.ToggleMute(); return true;
         case 'F': form.sBitBtn1Click(form.sBitBtn1); return true;
+        case 'I': form.ShowGuideBanner(); return true;
         case VK_ESCAPE:
             if (!form.FullScreen()) return false;
             form.sBitBtn1Click(form.sBitBtn1);

@@ -16,6 +16,7 @@ class TFormTV;
 //   Left, Page Up       previous station         M               mute on / off
 //   Right, Page Down    next station             F               full screen on / off
 //   1 .. 9, 0           presets 1 .. 10          Escape          leave full screen
+//   Ctrl+F, F3          the station browser      I               what the station shows
 //
 // and a double click on the video switches full screen too. The control that has the keyboard
 // keeps the keys it works with: a focused button is pressed by Space and Enter, the station list

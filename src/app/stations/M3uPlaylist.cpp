@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view EntryTag = "#EXTINF:";
+constexpr std::string_view HeaderTag = "#EXTM3U";
+constexpr std::string_view GroupTag = "#EXTGRP:";
 
 std::string_view Trimmed(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -193,6 +195,34 @@ std::string_view DecodedLine(std::string_view raw, std::string& decoded, int& li
     return decoded;
 }
 
+// What an entry says beyond name and logo; the group of an #EXTGRP line stands in for a missing
+// group-title.
+StationDetails DetailsFrom(const std::optional<EntryInfo>& entry, const std::string& group) {
+    StationDetails details;
+    if (entry) {
+        details.Group = WithoutControls(Attribute(*entry, "group-title"));
+        details.GuideId = WithoutControls(Attribute(*entry, "tvg-id"));
+        details.GuideName = WithoutControls(Attribute(*entry, "tvg-name"));
+        details.GuideShift = WithoutControls(Attribute(*entry, "tvg-shift"));
+        details.Number = WithoutControls(Attribute(*entry, "tvg-chno"));
+        details.LogoAddress = WithoutControls(Attribute(*entry, "tvg-logo"));
+    }
+    if (details.Group.empty()) details.Group = group;
+    return details;
+}
+
+// The guide's address from the header's attributes; x-tvg-url wins over url-tvg.
+std::string GuideAddressOf(std::string_view header) {
+    const std::map<std::string, std::string> attributes =
+        ReadAttributes(header.substr(HeaderTag.size()));
+    for (const char* key : {"x-tvg-url", "url-tvg"}) {
+        const auto it = attributes.find(key);
+        if (it != attributes.end() && !Trimmed(it->second).empty())
+            return WithoutControls(it->second);
+    }
+    return {};
+}
+
 // The station an address line makes, named by the #EXTINF entry before it when there is one.
 TPrg StationFrom(std::string address, const std::optional<EntryInfo>& entry) {
     TPrg station;
@@ -234,6 +264,7 @@ M3uPlaylist ReadM3uPlaylist(std::string_view bytes, const std::string& listDirec
         bytes.remove_prefix(ByteOrderMark.size());
     M3uPlaylist playlist;
     std::optional<EntryInfo> pending;
+    std::string pendingGroup;
     std::string decoded;
     for (std::string_view raw : Lines(bytes)) {
         const std::string_view line = Trimmed(DecodedLine(raw, decoded, playlist.LinesConverted));
@@ -246,13 +277,24 @@ M3uPlaylist ReadM3uPlaylist(std::string_view bytes, const std::string& listDirec
         }
         if (IsStreamTag(line))
             throw EPlaylistError("it is the playlist of one stream (HLS), not a list of stations");
-        if (line.front() == '#') continue;  // the header, comments and other directives
+        if (StartsWithNoCase(line, GroupTag)) {
+            pendingGroup = WithoutControls(line.substr(GroupTag.size()));
+            continue;
+        }
+        if (StartsWithNoCase(line, HeaderTag) && playlist.GuideAddress.empty()) {
+            playlist.GuideAddress = GuideAddressOf(line);
+            continue;
+        }
+        if (line.front() == '#') continue;  // comments and other directives
         std::string address = ResolvedAddress(line, listDirectory);
-        if (HoldsLineBreak(address))
+        if (HoldsLineBreak(address)) {
             ++playlist.EntriesWithLineBreak;
-        else
+        } else {
             playlist.Stations.push_back(StationFrom(std::move(address), pending));
+            playlist.Details.push_back(DetailsFrom(pending, pendingGroup));
+        }
         pending.reset();
+        pendingGroup.clear();
     }
     if (pending) ++playlist.EntriesWithoutAddress;
     if (playlist.Stations.empty() && playlist.EntriesWithLineBreak > 0)

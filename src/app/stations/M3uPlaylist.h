@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/stations/StationDetails.h"
 #include "app/stations/StationList.h"
 
 namespace app {
@@ -12,6 +13,10 @@ namespace app {
 // The stations an M3U or M3U8 playlist names, ready for the station list.
 struct M3uPlaylist {
     std::vector<TPrg> Stations;
+    // What the playlist said of each station beyond its three lines, in the same order.
+    std::vector<StationDetails> Details;
+    // The header's x-tvg-url (or url-tvg).
+    std::string GuideAddress;
     // #EXTINF entries that no address line followed; they are left out.
     int EntriesWithoutAddress = 0;
     // Relative entries left out because the playlist's folder name holds a line break: the
@@ -34,7 +39,9 @@ public:
 // as stations too. CR LF, LF and CR end lines; a UTF-8 byte-order mark is dropped; a line that
 // is not UTF-8 is read as Windows-1250, the others stay as they are. A station's logo is the
 // file name of its tvg-logo without the extension; one without a name is named after its
-// address; control characters in names and logos become blanks. Addresses that are neither
+// address; control characters in names and logos become blanks. Each station's group-title (or
+// the #EXTGRP before its address), tvg-id, tvg-name, tvg-shift, tvg-chno and tvg-logo are kept
+// in Details, the header's x-tvg-url (or url-tvg) in GuideAddress. Addresses that are neither
 // URLs nor absolute paths are taken from `listDirectory` (an absolute path); one that would
 // then hold a line break is left out. Throws EPlaylistError for bytes that are no text, for a
 // stream's own HLS playlist, and when every entry was left out for a line break.

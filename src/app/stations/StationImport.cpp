@@ -11,6 +11,7 @@
 
 #include "app/stations/M3uPlaylist.h"
 #include "app/stations/PlaylistFile.h"
+#include "app/stations/StationDetails.h"
 #include "app/stations/StationListBackups.h"
 #include "os/AtomicFile.h"
 #include "os/ErrorText.h"
@@ -32,6 +33,20 @@ std::string WhyNoStation(const M3uPlaylist& playlist) {
         return "no address follows its " + Plural(std::size_t(playlist.EntriesWithoutAddress),
                                                   "#EXTINF entry", "#EXTINF entries");
     return "it holds only comments and directives";
+}
+
+// Keeps what the playlist said beside the list; a failure costs the groups and guide details
+// only, so it is told, not taken for a failed import. "" when kept.
+std::string KeepDetails(const M3uPlaylist& playlist, const std::string& dataDir) {
+    try {
+        os::WriteFileAtomically(
+            dataDir + StationDetailsName,
+            StationDetailsText(playlist.Stations, playlist.Details, playlist.GuideAddress));
+        return {};
+    } catch (const std::system_error& e) {
+        return std::string("\nThe playlist's groups and guide details were not kept: ") + e.what() +
+               ".";
+    }
 }
 
 ImportOutcome Refused(const std::string& playlistPath, const std::string& why) {
@@ -61,9 +76,12 @@ ImportOutcome ImportStationList(const std::string& playlistPath, const std::stri
     std::string backup;
     try {
         if (StationListHolds(dataDir, text))
+            // The details are written again all the same: a list imported before they were kept
+            // gains them, and the same list brings the same details.
             return {true, "\"" + playlistPath + "\" holds the same " +
                               Plural(playlist.Stations.size(), "station", "stations") +
-                              " as the station list: nothing changed."};
+                              " as the station list: nothing changed." +
+                              KeepDetails(playlist, dataDir)};
         // The list the user had goes first into a backup: nothing replaces it otherwise.
         backup = BackUpStationList(dataDir, std::chrono::system_clock::now());
         os::WriteFileAtomically(dataDir + StationListName, text);
@@ -87,6 +105,7 @@ ImportOutcome ImportStationList(const std::string& playlistPath, const std::stri
     if (playlist.LinesConverted > 0)
         message += "\n" + Plural(std::size_t(playlist.LinesConverted), "line", "lines") +
                    " not in UTF-8 read as Windows-1250.";
+    message += KeepDetails(playlist, dataDir);
     return {true, message};
 }
 
