@@ -133,6 +133,29 @@ bool SaveGuideCache(const std::string& path, const ProgrammeGuide& guide,
 
 namespace {
 
+// One station's programmes, checked: in order, each ending after it starts, its texts inside the
+// text store (which stays where it lies in the file's bytes, from `textBase` on).
+bool ReadRun(CacheReader& in, std::size_t textBase, std::uint64_t textLength,
+             std::vector<Programme>& run) {
+    UnixTime lastStart = INT64_MIN;
+    for (Programme& p : run) {
+        in.Get(p.Start);
+        in.Get(p.Stop);
+        in.Get(p.TitleOffset);
+        in.Get(p.TitleLength);
+        in.Get(p.DescriptionOffset);
+        in.Get(p.DescriptionLength);
+        if (p.Start <= lastStart || p.Stop <= p.Start ||
+            std::uint64_t(p.TitleOffset) + p.TitleLength > textLength ||
+            std::uint64_t(p.DescriptionOffset) + p.DescriptionLength > textLength)
+            return false;
+        lastStart = p.Start;
+        p.TitleOffset += std::uint32_t(textBase);
+        p.DescriptionOffset += std::uint32_t(textBase);
+    }
+    return true;
+}
+
 // The guide in a cache's bytes, which it keeps as its text store.
 std::optional<CachedGuide> GuideFromCache(std::unique_ptr<char[]> data, std::size_t size,
                                           const std::vector<GuideStation>& stations,
@@ -189,23 +212,8 @@ std::optional<CachedGuide> GuideFromCache(std::unique_ptr<char[]> data, std::siz
     std::vector<Programme> run;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         run.resize(runs[r].Count);
-        UnixTime lastStart = INT64_MIN;
-        for (Programme& p : run) {
-            in.Get(p.Start);
-            in.Get(p.Stop);
-            in.Get(p.TitleOffset);
-            in.Get(p.TitleLength);
-            in.Get(p.DescriptionOffset);
-            in.Get(p.DescriptionLength);
-            if (p.Start <= lastStart || p.Stop <= p.Start ||
-                std::uint64_t(p.TitleOffset) + p.TitleLength > textLength ||
-                std::uint64_t(p.DescriptionOffset) + p.DescriptionLength > textLength)
-                return Unusable(error, "the guide cache is damaged");
-            lastStart = p.Start;
-            // The text store stays where it lies in the file's bytes.
-            p.TitleOffset += std::uint32_t(textBase);
-            p.DescriptionOffset += std::uint32_t(textBase);
-        }
+        if (!ReadRun(in, textBase, textLength, run))
+            return Unusable(error, "the guide cache is damaged");
         for (std::size_t s : stationsOfRun[r])
             std::copy(run.begin(), run.end(), all.begin() + firsts[s]);
     }

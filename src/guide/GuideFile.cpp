@@ -15,7 +15,7 @@ namespace guide {
 
 namespace {
 
-constexpr std::size_t ChunkSize = 256 * 1024;
+constexpr std::size_t ChunkSize = std::size_t{256} * 1024;
 
 // Hands the bytes of the file to the reader, unpacking them on the way when they are gzip.
 class GuideInput {

@@ -51,8 +51,8 @@ std::optional<UnixTime> ParseGuideTime(std::string_view text) {
     if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
         minute > 59 || second > 60)
         return std::nullopt;
-    UnixTime time = DaysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 +
-                    minute * 60 + second;
+    UnixTime time = DaysFromCivil(year, unsigned(month), unsigned(day)) * 86400 +
+                    UnixTime{hour} * 3600 + UnixTime{minute} * 60 + second;
     while (pos < text.size() && text[pos] == ' ') ++pos;
     if (pos == text.size()) return time;
     const char sign = text[pos];

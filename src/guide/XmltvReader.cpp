@@ -94,32 +94,39 @@ void XmltvReader::StartElement(const char* name, const char** attributes) {
     if (depth_ == 1) {
         if (std::strcmp(name, "tv") != 0) Fail("the file is XML but not an XMLTV guide");
         rootSeen_ = true;
-        return;
+    } else if (depth_ == 2) {
+        StartEntry(name, attributes);
+    } else if (depth_ == 3) {
+        StartText(name);
     }
-    if (depth_ == 2) {
-        if (std::strcmp(name, "channel") == 0) {
-            const char* id = Attribute(attributes, "id");
-            inChannel_ = true;
-            channelId_ = id ? id : "";
-            displayNames_.clear();
-        } else if (std::strcmp(name, "programme") == 0) {
-            // The channels come first in a guide: from the first programme on, who takes
-            // which channel is settled.
-            matcher_.Settle();
-            inProgramme_ = true;
-            const char* start = Attribute(attributes, "start");
-            const char* stop = Attribute(attributes, "stop");
-            const char* channel = Attribute(attributes, "channel");
-            start_ = start ? start : "";
-            stop_ = stop ? stop : "";
-            programmeChannel_ = channel ? channel : "";
-            title_.clear();
-            description_.clear();
-            haveTitle_ = haveDescription_ = false;
-        }
-        return;
+}
+
+// A channel or a programme.
+void XmltvReader::StartEntry(const char* name, const char** attributes) {
+    const auto value = [attributes](const char* key) {
+        const char* found = Attribute(attributes, key);
+        return std::string(found != nullptr ? found : "");
+    };
+    if (std::strcmp(name, "channel") == 0) {
+        inChannel_ = true;
+        channelId_ = value("id");
+        displayNames_.clear();
+    } else if (std::strcmp(name, "programme") == 0) {
+        // The channels come first in a guide: from the first programme on, who takes which
+        // channel is settled.
+        matcher_.Settle();
+        inProgramme_ = true;
+        start_ = value("start");
+        stop_ = value("stop");
+        programmeChannel_ = value("channel");
+        title_.clear();
+        description_.clear();
+        haveTitle_ = haveDescription_ = false;
     }
-    if (depth_ != 3) return;
+}
+
+// A text of the channel or programme being read: the ones kept are collected.
+void XmltvReader::StartText(const char* name) {
     text_ = Text::None;
     if (inChannel_ && std::strcmp(name, "display-name") == 0 &&
         displayNames_.size() < MaxDisplayNames) {

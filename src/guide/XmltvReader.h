@@ -44,6 +44,8 @@ private:
     enum class Text { None, DisplayName, Title, Description };
 
     void StartElement(const char* name, const char** attributes);
+    void StartEntry(const char* name, const char** attributes);
+    void StartText(const char* name);
     void EndElement(const char* name);
     void Characters(const char* data, int length);
     void EndProgramme();

@@ -26,6 +26,11 @@
 // | download                  | TFormTV::DownloadFile               | the file being written             | PostCall to wake the modal loop    |
 // | session signal watcher    | SessionSignals                      | its signal fd                      | PostCall of the handler            |
 // | browser reaper            | ShellOpen                           | the browser's child process        | nothing (waits for the child)      |
+// | programme guide           | TFormTV::StartGuide (GuideService), | the guide's cache file and the     | PostTo with the service's life;    |
+// |                           | at low priority; joined by its      | guide it reads (and its transfer   | cancelled and joined at close      |
+// |                           | service                             | thread, which it joins)            |                                    |
+// | later-start listener      | main's InstanceListener             | its socket and the one request it  | PostTo with the listener's life    |
+// |                           |                                     | reads at a time                    |                                    |
 //
 // The calls other threads may make on the window system are PostMessage, PostCall and PostTo;
 // everything else, and WindowSystem::Current() first of all, belongs to the window thread. In

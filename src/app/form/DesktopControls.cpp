@@ -83,6 +83,14 @@ MediaPlayerState DesktopControls::StateOf(const TFormTV& form) {
     if (const TPrg* station = model.StationOf(model.Current())) {
         state.Title = AsUtf8(station->Name);
         state.Url = UrlOf(station->Address, form.ProgramDir);
+        // With a guide the widget shows what is on, by the station; the programme's
+        // description is the comment while the stream plays.
+        if (const guide::NowAndNext on = form.NowAndNextOf(model.Current()); on.Now) {
+            state.Artist = state.Title;
+            state.Title = std::string(on.Now->Title);
+            if (state.PlaybackStatus == MediaPlayerState::Status::Playing)
+                state.Comment = std::string(on.Now->Description);
+        }
     }
     // Only a logo that is there: a station without one would name "TvIcons/.bmp".
     if (std::string logo = form.LogoFileOf(model.Current()); IsRegularFile(logo))

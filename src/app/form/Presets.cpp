@@ -35,9 +35,9 @@ void TFormTV::ShowPresets(int k) {
     for (int i = first; i <= last; ++i) btnPreset[i]->SetTag(Model.Preset(i));
     if (presetNumbersOnly_) return;
     for (int i = first; i <= last; ++i) {
-        // A number the table does not hold (no list could be read) leaves no name.
-        const TPrg* station = Model.StationOf(Model.Preset(i));
-        btnPreset[i]->SetHint(station != nullptr ? station->Name : std::string());
+        // A number the table does not hold (no list could be read) leaves no name; the guide
+        // adds what the station shows now and next.
+        btnPreset[i]->SetHint(StationHint(Model.Preset(i)));
     }
     for (int i = first; i <= last; ++i) ShowPresetStation(*btnPreset[i]);
 }
