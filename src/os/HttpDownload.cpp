@@ -72,7 +72,8 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     auto* sink = static_cast<BodySink*>(user);
     // A body without an announced length (chunked, or ended by the close) is stopped here,
     // before the piece that would pass the limit is written.
-    if (static_cast<long long>(size * count) > sink->MaxBytes - sink->Written) {
+    if (static_cast<long long>(size) * static_cast<long long>(count) >
+        sink->MaxBytes - sink->Written) {
         sink->Error = OverLimit(sink->MaxBytes);
         return 0;
     }

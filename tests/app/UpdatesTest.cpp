@@ -20,6 +20,7 @@
 #include "framework/Memo.h"
 #include "framework/Menus.h"
 #include "framework/Panel.h"
+#include "framework/StringList.h"
 #include "framework/Timer.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -353,6 +354,8 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
         {"truncated body", {200, NewStations, HttpTestServer::Mode::Truncate}, false},
         {"never answers", {200, NewStations, HttpTestServer::Mode::Hang}, false},
         {"not a station list", {200, "rtsp://one.test/live\r\nJedna\r\n"}, false},
+        // A list over 64 MB is refused as soon as the server announces its size.
+        {"over 64 MB", {200, std::string(64 * 1024 * 1024 + 1, 'x')}, false},
     };
     services.DownloadTimeouts = {400, 400};
     StartProgram();
@@ -380,7 +383,78 @@ TEST_F(UpdatesTest, MenuStationUpdateReloadsTheListOrReportsTheFailure) {
     }
     // The information panel was never used: the menu does not touch it.
     EXPECT_TRUE(form->btnCheckUpdate->Visible());
-    EXPECT_EQ(server.Requests().size(), 5u);
+    EXPECT_EQ(server.Requests().size(), 6u);
+}
+
+// The news panel shows at most the first 256 KB of the news: whole lines when there are
+// breaks, then a line saying the rest was left out. The same holds at every start, for news
+// of any size the server once sent.
+namespace news {
+
+constexpr std::size_t Shown = 256 * 1024;
+const std::string CutNote = "… (zbytek textu byl vynechán)";
+
+// Numbered lines of 99 bytes and a break, up to `size` bytes.
+std::string Lines(std::size_t size) {
+    std::string text;
+    for (int n = 0; text.size() < size; ++n) {
+        std::string line = "Zpráva " + std::to_string(n) + " ";
+        line.resize(99, '-');
+        text += line + "\r\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+}  // namespace news
+
+TEST_F(UpdatesTest, TheNewsPanelShowsTheFirst256KilobytesOfTheNewsFile) {
+    // "a" then "ž"s: the limit falls between the two bytes of a letter.
+    std::string letters = "a";
+    while (letters.size() <= news::Shown) letters += "ž";
+    // 2595 whole lines of 101 bytes fit in the limit.
+    const std::string wholeLines = news::Lines(2595 * 101);
+    struct Case {
+        const char* Name;
+        std::string News;
+        // The lines the memo shows before the note (the whole file when nothing is cut).
+        std::string Kept;
+        bool Cut;
+    } cases[] = {
+        {"just at the limit", news::Lines(news::Shown), news::Lines(news::Shown), false},
+        {"one byte past the limit", news::Lines(news::Shown + 1), wholeLines, true},
+        {"50 MB of lines", news::Lines(50 * 1024 * 1024), wholeLines, true},
+        // No break at all: the cut keeps whole UTF-8 sequences, never half of one.
+        {"one line of two-byte letters", letters, letters.substr(0, news::Shown - 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteData("info.txt", c.News);
+        StartProgram();
+        std::vector<std::string> expected = framework::SplitLines(c.Kept);
+        if (c.Cut) expected.push_back(news::CutNote);
+        EXPECT_EQ(form->memoInfo->Lines().List(), expected);
+        EXPECT_TRUE(errorBoxes.empty());
+        delete form;
+        form = nullptr;
+    }
+}
+
+// News the server sends over the limit still arrives whole in info.txt (the next start reads it
+// again), while the panel shows its head.
+TEST_F(UpdatesTest, LongNewsFromTheServerIsShownCut) {
+    const std::string longNews = news::Lines(1024 * 1024);
+    server.Serve("/files/update.txt", "2026-12-24\r\n");
+    server.Serve("/files/info.txt", longNews);
+    server.Serve("/files/tvstations.txt", NewStations);
+    StartProgram();
+    RunCheckByClick();
+    EXPECT_EQ(ReadData("info.txt"), longNews);
+    const std::vector<std::string>& lines = form->memoInfo->Lines().List();
+    ASSERT_EQ(lines.size(), 2596u);
+    EXPECT_EQ(lines.front(), longNews.substr(0, 99));
+    EXPECT_EQ(lines.back(), news::CutNote);
+    EXPECT_EQ(form->lblUPDATE->Caption(), "Aktualizace byla dokončena");
 }
 
 TEST_F(UpdatesTest, BoxesStandAtTheirOffsetsFromTheWindowMiddle) {

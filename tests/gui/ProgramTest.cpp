@@ -61,7 +61,8 @@ protected:
     }
     std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments = {},
                                         const std::vector<std::string>& extraEnv = {}) {
-        std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.Path()};
+        std::vector<std::string> env{"XDG_CONFIG_HOME=" + config.Path(),
+                                     "XDG_CACHE_HOME=" + config.Path() + "/cache"};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         return std::make_unique<ChildProcess>(program, arguments, env);
     }

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 #include "app/environment/UserDataDir.h"
 #include "app/form/ProgramIcon.h"
 #include "app/form/Shortcuts.h"
+#include "app/stations/GuideService.h"
 #include "framework/ControlHooks.h"
 #include "framework/Convert.h"
 #include "framework/FormReader.h"
@@ -71,8 +74,10 @@ TFormTV::TFormTV(framework::TComponent* owner, ProgramServices services)
     framework::ReadComponentText(*this, EmbeddedText("FormTV.form"));
     BindComponents();
     BindModel();
+    BindGuide();
     LoadPictures();
     InstallShortcuts(*this);
+    BindMouseWheel();
 }
 
 TFormTV::~TFormTV() = default;
@@ -118,6 +123,27 @@ void TFormTV::BindComponents() {
     DropDownMenuFormat = Component<framework::TPopupMenu>(*this, "DropDownMenuFormat");
 }
 
+void TFormTV::BindMouseWheel() {
+    // Over the gauge and over the video the wheel sets the volume, a notch a step of the gauge
+    // (as Up and Down step it): the row of the present volume moved, read back as a volume.
+    framework::TMouseWheelEvent::Handler volume = [this](framework::TObject*,
+                                                         framework::TShiftState, int delta,
+                                                         platform::Point, bool& handled) {
+        const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0) - (delta < 0);
+        const int bottomRow = gaugeVolume->Height() - 1;
+        int row = 0;
+        for (int y = 1; y <= bottomRow; ++y)
+            if (std::abs(VolumeAtGaugeRow(y) - Model.Volume()) <
+                std::abs(VolumeAtGaugeRow(row) - Model.Volume()))
+                row = y;
+        row = std::clamp(row - notches * GaugeRowsPerVolumeStep, 0, std::max(0, bottomRow));
+        Model.SetVolume(VolumeAtGaugeRow(row));
+        handled = true;
+    };
+    gaugeVolume->OnMouseWheel = volume;
+    Player->OnMouseWheel = volume;
+}
+
 void TFormTV::LoadPictures() {
     LoadEmbeddedPicture(imgLOGO->Picture().Bitmap(), "imgLOGO.bmp");
     LoadEmbeddedPicture(Image2->Picture().Bitmap(), "Image2.bmp");
@@ -141,9 +167,11 @@ void TFormTV::FormCreate(TObject*) {
     sSkinManager1->SetActive(true);
     LoadStations();
     Model.SelectFirst();
+    // Its results come through the message queue, after the news is in the panel.
+    StartGuide();
     LoadPresets();
     gaugeVolume->SetProgress(Model.Volume());
-    memoInfo->Lines().LoadFromFile(DataDir + "info.txt");
+    LoadNews();
 }
 
 void TFormTV::SaveForLostSession() {
@@ -158,6 +186,7 @@ void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
     // A download that runs now ends at once and leaves its file as it was.
     closing_ = true;
     transferCancel_.Cancel();
+    StopGuide();
     output_.SetPanel(nullptr);
     delete Player;
     Player = nullptr;
@@ -172,7 +201,12 @@ void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
 
 // --- station list and presets ----------------------------------------------------------------------
 
-void TFormTV::LoadStations() { Model.LoadStations(DataDir + "tvstations.txt"); }
+void TFormTV::LoadStations() {
+    // What the imported playlist said of its stations goes in first, so that whoever hears of
+    // the new stations finds their groups and guide details with them.
+    Model.SetPlaylistDetails(LoadStationDetails(DataDir + StationDetailsName));
+    Model.LoadStations(DataDir + "tvstations.txt");
+}
 
 std::string TFormTV::LogoFileOf(std::int32_t station) const {
     const TPrg* s = Model.StationOf(station);
@@ -301,6 +335,8 @@ void TFormTV::SetFullScreen(bool on) {
         SetBounds(windowedBounds_.Left, windowedBounds_.Top, Width(), Height());
         services::SetNormalPosition(Handle(), std::nullopt);
     }
+    PlaceStreamMessage();
+    PlaceGuideBanner();
 }
 
 void TFormTV::HandleCreated() {

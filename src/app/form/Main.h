@@ -12,6 +12,7 @@
 #include "app/stations/StationPlayer.h"
 #include "framework/Forms.h"
 #include "framework/StringList.h"
+#include "guide/ProgrammeGuide.h"
 #include "os/HttpDownload.h"
 
 namespace framework {
@@ -37,9 +38,14 @@ class TsWebLabel;
 class TsComboBox;
 class TsGauge;
 class TsTitleBar;
+class TsStreamMessage;
+class TsGuideBanner;
 }  // namespace skinctl
 
 namespace app {
+
+class GuideService;
+struct GuideListLine;
 
 // The program's one window: the video area above, the control panel below. Built from its
 // form description; the handlers below are bound by name.
@@ -133,18 +139,22 @@ public:
     void HomePage1Click(framework::TObject* sender);
     void About1Click(framework::TObject* sender);
     void Ukonitprogram1Click(framework::TObject* sender);
-    // Fetches an address into a file the caller commits; true only when the whole file
-    // arrived and the window is not closing. Never throws.
-    bool DownloadFile(const std::string& address, os::AtomicFile& file);
+    // Fetches an address into a file the caller commits; true only when the whole file, of at
+    // most `maxBytes`, arrived and the window is not closing. Never throws.
+    bool DownloadFile(const std::string& address, os::AtomicFile& file, std::int64_t maxBytes);
     // The server's file at `path` fetched beside `target`, not yet put in its place; none when
     // the fetch failed, the window is closing, or no file can be made beside the target.
-    std::unique_ptr<os::AtomicFile> FetchBeside(const std::string& path, const std::string& target);
+    std::unique_ptr<os::AtomicFile> FetchBeside(const std::string& path, const std::string& target,
+                                                std::int64_t maxBytes);
     void CheckForUpdate();
     // Fetches the station list and puts it in place only when it reads as a station list;
     // false (the old list untouched) when the fetch failed or the list is not readable.
     bool FetchStationList();
     // Fetches the news text into info.txt; false (the old text untouched) when that failed.
     bool FetchNews();
+    // Shows the news file in the information panel: its first 256 KB at most, and a line saying
+    // the rest was left out. "Cannot open file ..." when it cannot be read.
+    void LoadNews();
     void RunUpdateCheck();
 
     // --- a later start of the program (LaterStart.cpp) -------------------------------------------
@@ -169,6 +179,27 @@ public:
     // the writing throws.
     void SaveForLostSession();
 
+    // --- the programme guide (GuideView.cpp) -----------------------------------------------------
+    // Reads the guide for the station list: the cache at once, the sources when it is old.
+    void StartGuide();
+    // Ends the guide's work (a transfer, a reading) within moments.
+    void StopGuide();
+    // Station n's hint: its name, then the programme on now and the next one when known.
+    std::string StationHint(std::int32_t station) const;
+    // What station n shows now and next; nothing without a guide.
+    guide::NowAndNext NowAndNextOf(std::int32_t station) const;
+    // Runs on the window thread whenever another guide is in place (read from the cache or
+    // the sources): whatever shows the programme on now asks NowAndNextOf again.
+    std::function<void()> OnGuideChanged;
+    // Station n's programmes of today and tomorrow, for the station browser's guide view.
+    std::vector<GuideListLine> GuideListOf(std::int32_t station) const;
+    // The current station's name, now and next over the video for a few seconds.
+    void ShowGuideBanner();
+    const GuideService* Guide() const { return guide_.get(); }
+    const skinctl::TsGuideBanner* GuideBanner() const { return guideBanner_; }
+    // The guide's last line in the news panel; "" before any.
+    const std::string& GuideLine() const { return guideLine_; }
+
     void Dispatch(framework::TMessage& message) override;
 
 protected:
@@ -180,11 +211,19 @@ private:
     // The widgets follow the model from now on.
     void BindModel();
     void ShowModelChange(StationPlayer::Change change, int preset);
+    // --- the stream's state over the video (StreamHealthView.cpp) ---
+    // The model hears the player panel's reports of the stream; the message follows the model.
+    void BindStreamHealth();
+    void ShowStreamState();
+    // Over the lower part of the video, wherever the video is (full screen too).
+    void PlaceStreamMessage();
     // Preset k's number, hint and face as the model holds them; k 0: all twenty.
     void ShowPresets(int k);
     // The preset button's number (1..20), 0 for any other sender.
     int PresetNumberOf(const framework::TObject* sender) const;
     void LoadPictures();
+    // The wheel over the gauge and the video sets the volume.
+    void BindMouseWheel();
     void ShowPresetStation(skinctl::TsBitBtn& button);
     void SetFullScreen(bool on);
     // Marks a preset slot as the user's choice: its number goes to the file at close.
@@ -205,6 +244,20 @@ private:
     bool updateRunning_ = false;
     platform::Rect windowedBounds_;
     PanelOutput output_;
+    // Owned by the form, as its components are.
+    skinctl::TsStreamMessage* streamMessage_ = nullptr;
+
+    // --- the programme guide (GuideView.cpp) ---
+    void BindGuide();
+    void ShowGuideHints();
+    void PlaceGuideBanner();
+    void ShowGuideLine(const std::string& line);
+    guide::UnixTime GuideNow() const;
+    std::unique_ptr<GuideService> guide_;
+    skinctl::TsGuideBanner* guideBanner_ = nullptr;
+    framework::TTimer* guideBannerTimer_ = nullptr;
+    framework::TTimer* guideHintTimer_ = nullptr;
+    std::string guideLine_;
 };
 
 }  // namespace app

@@ -1,7 +1,10 @@
 // Station-list update, news, update check, the clock and the menu actions.
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -12,10 +15,12 @@
 #include "app/form/Main.h"
 #include "app/stations/StationListBackups.h"
 #include "framework/Dialogs.h"
+#include "framework/Exceptions.h"
 #include "framework/Memo.h"
 #include "framework/Panel.h"
 #include "framework/Timer.h"
 #include "os/AtomicFile.h"
+#include "os/ErrorText.h"
 #include "os/HttpDownload.h"
 #include "platform/WindowSystem.h"
 #include "skinctl/TsBitBtn.h"
@@ -40,6 +45,17 @@ constexpr const char* UpdateNotDoneText =
 constexpr const char* ContactEmail = "info@telvaro.example";
 constexpr const char* OwnListKeptText =
     "Seznam stanic je váš vlastní (importovaný), proto zůstal beze změny";
+// The line that ends news cut short.
+constexpr const char* NewsCutText = "… (zbytek textu byl vynechán)";
+
+// How much of the news the panel shows: a few pages are all anyone reads there, and the memo
+// lays its whole text out at every scroll.
+constexpr std::size_t NewsShownBytes = std::size_t{256} * 1024;
+// The most each of the server's files may be. The marker is one line; the news is cut when it
+// is shown, and the station list is read whole at every start.
+constexpr std::int64_t MarkerMaxBytes = std::int64_t{64} * 1024;
+constexpr std::int64_t NewsMaxBytes = os::DefaultMaxDownloadBytes;
+constexpr std::int64_t StationListMaxBytes = os::DefaultMaxDownloadBytes;
 
 // The full address of a path on the program's web server ("" is the home page).
 std::string ServerAddress(const ProgramServices& services, const std::string& path) {
@@ -65,7 +81,46 @@ std::string AboutText(const ProgramServices& services) {
            "\r\rkontaktní email:\r" + ContactEmail;
 }
 
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The news file's first `limit` bytes, ended at the last line break in them when the file
+// goes on (or, in a text without breaks, before a UTF-8 sequence the cut would split), with a
+// line saying so. Nothing past the limit is read: the file may be as large as the disk.
+std::string ReadNewsText(const std::string& path, std::size_t limit) {
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    auto cannotOpen = [&](int error) {
+        return framework::EFOpenError("Cannot open file \"" + path + "\". " + os::ErrorText(error));
+    };
+    if (!file) throw cannotOpen(errno);
+    std::string text(limit + 1, '\0');
+    std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
+    if (std::ferror(file.get())) throw cannotOpen(errno != 0 ? errno : EIO);
+    text.resize(got);
+    if (got <= limit) return text;
+    // A break just after the cut still counts: the lines before it are whole.
+    std::size_t lastBreak = text.find_last_of("\r\n", limit);
+    std::size_t cut = limit;
+    if (lastBreak != std::string::npos) {
+        cut = lastBreak;
+        if (cut > 0 && text[cut] == '\n' && text[cut - 1] == '\r') --cut;
+    } else {
+        // The byte after the cut continues a sequence: back to that sequence's first byte.
+        for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
+             ++i)
+            --cut;
+    }
+    text.resize(cut);
+    return text + "\r\n" + NewsCutText;
+}
+
 }  // namespace
+
+void TFormTV::LoadNews() {
+    memoInfo->Lines().SetText(ReadNewsText(DataDir + "info.txt", NewsShownBytes));
+}
 
 void TFormTV::PublishUpdateHandlers() {
     Methods().Add("Update1Click", this, &TFormTV::Update1Click);
@@ -81,7 +136,8 @@ void TFormTV::PublishUpdateHandlers() {
 
 // --- downloads -----------------------------------------------------------------------------------
 
-bool TFormTV::DownloadFile(const std::string& address, os::AtomicFile& file) {
+bool TFormTV::DownloadFile(const std::string& address, os::AtomicFile& file,
+                           std::int64_t maxBytes) {
     if (closing_) return false;
     const os::HttpTimeouts timeouts = Services.DownloadTimeouts;
     // The transfer runs on a thread of its own while the window thread waits here in a loop of
@@ -92,7 +148,7 @@ bool TFormTV::DownloadFile(const std::string& address, os::AtomicFile& file) {
     bool ok = false;
     std::thread transfer([&] {
         try {
-            ok = os::DownloadInto(address, file, timeouts, &transferCancel_).Ok;
+            ok = os::DownloadInto(address, file, timeouts, &transferCancel_, maxBytes).Ok;
         } catch (const std::exception&) {
             ok = false;
         }
@@ -133,20 +189,21 @@ bool PutInPlace(os::AtomicFile& file) {
 }  // namespace
 
 std::unique_ptr<os::AtomicFile> TFormTV::FetchBeside(const std::string& path,
-                                                     const std::string& target) {
+                                                     const std::string& target,
+                                                     std::int64_t maxBytes) {
     std::unique_ptr<os::AtomicFile> file;
     try {
         file = std::make_unique<os::AtomicFile>(target);
     } catch (const std::system_error&) {
         return nullptr;  // a program directory we may not write: as good as a failed fetch
     }
-    if (!DownloadFile(ServerAddress(Services, path), *file)) return nullptr;
+    if (!DownloadFile(ServerAddress(Services, path), *file, maxBytes)) return nullptr;
     return file;
 }
 
 bool TFormTV::FetchStationList() {
     std::unique_ptr<os::AtomicFile> list =
-        FetchBeside("files/tvstations.txt", DataDir + "tvstations.txt");
+        FetchBeside("files/tvstations.txt", DataDir + "tvstations.txt", StationListMaxBytes);
     if (!list) return false;
     // Read as LoadStations reads it, before it replaces anything: a list the program cannot
     // read would break the next start.
@@ -163,7 +220,8 @@ bool TFormTV::FetchStationList() {
 }
 
 bool TFormTV::FetchNews() {
-    std::unique_ptr<os::AtomicFile> news = FetchBeside("files/info.txt", DataDir + "info.txt");
+    std::unique_ptr<os::AtomicFile> news =
+        FetchBeside("files/info.txt", DataDir + "info.txt", NewsMaxBytes);
     return news && PutInPlace(*news);
 }
 
@@ -229,7 +287,8 @@ void TFormTV::CheckForUpdate() {
     std::string oldVersion = lines[0];
     // The new marker waits beside the old one and replaces it only once the station list has
     // arrived: a check that did not complete is tried again by the next one.
-    std::unique_ptr<os::AtomicFile> marker = FetchBeside("files/update.txt", markerPath);
+    std::unique_ptr<os::AtomicFile> marker =
+        FetchBeside("files/update.txt", markerPath, MarkerMaxBytes);
     // Each fetch may end with the window closing: the check then stops without a word.
     if (!marker) return;
     lines.LoadFromFile(marker->TemporaryPath());
@@ -238,7 +297,7 @@ void TFormTV::CheckForUpdate() {
         lblUPDATE->SetCaption(NoUpdateText);
         return;
     }
-    if (FetchNews()) memoInfo->Lines().LoadFromFile(DataDir + "info.txt");
+    if (FetchNews()) LoadNews();
     if (closing_) return;
     if (IsImportedStationList(DataDir)) {
         // The news and the marker are the server's; the station list stays the user's own.

@@ -3,6 +3,7 @@
 // The main window on the headless display, started from a program directory of its own (a
 // copy of the built one), so each test can change the data files first.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,6 +47,9 @@ protected:
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::copy_symlinks);
         services.ProgramDir = dir.string() + "/";
+        // What the window keeps in the user's cache (the guide, where the fonts are) stays in
+        // the test's own folder, never the user's.
+        ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
     }
 
     void TearDown() override {
