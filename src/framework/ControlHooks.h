@@ -17,6 +17,8 @@ struct ControlHooks {
     static inline std::function<void(TControl*)> OnMouseLeave;
     static inline std::function<void(TControl*)> OnMousePress;
     static inline std::function<void(TControl*)> OnControlDestroyed;
+    // A control's hint text changed (a list's hint follows the row under the pointer).
+    static inline std::function<void(TControl*)> OnHintChanged;
     static inline std::function<bool(TControl*, platform::Point)> OnContextMenu;
 
     static void HandleException(const std::exception& e) {
@@ -33,6 +35,9 @@ struct ControlHooks {
     }
     static void ControlDestroyed(TControl* c) {
         if (OnControlDestroyed) OnControlDestroyed(c);
+    }
+    static void HintChanged(TControl* c) {
+        if (OnHintChanged) OnHintChanged(c);
     }
     static bool PopupContextMenu(TControl* c, platform::Point screen) {
         return OnContextMenu && OnContextMenu(c, screen);

@@ -374,6 +374,12 @@ void TControl::BringToFront() {
     Invalidate();
 }
 
+void TControl::SetHint(const std::string& hint) {
+    if (hint == hint_) return;
+    hint_ = hint;
+    ControlHooks::HintChanged(this);
+}
+
 // --- TGraphicControl ------------------------------------------------------------------------------
 
 void TGraphicControl::Dispatch(TMessage& m) {

@@ -139,7 +139,9 @@ public:
     bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool v);
     const std::string& Hint() const { return hint_; }
-    void SetHint(const std::string& hint) { hint_ = hint; }
+    // A new text while the pointer rests on the control shows at once if a hint shows already,
+    // else after the hint pause.
+    void SetHint(const std::string& hint);
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool v);
     bool ParentShowHint() const { return parentShowHint_; }

@@ -366,7 +366,9 @@ TApplication::TApplication() : TComponent(nullptr) {
     ControlHooks::OnMousePress = [this](TControl*) { EndHintVisit(); };
     ControlHooks::OnControlDestroyed = [this](TControl* c) {
         if (c == hintControl_) CancelHint();
+        if (c == pointerControl_) pointerControl_ = nullptr;
     };
+    ControlHooks::OnHintChanged = [this](TControl* c) { HintChanged(c); };
     ControlHooks::OnContextMenu = [](TControl* c, platform::Point p) {
         TPopupMenu* menu = c->PopupMenu();
         if (!menu || !menu->AutoPopup()) return false;
@@ -385,6 +387,7 @@ TApplication::~TApplication() {
     ControlHooks::OnMouseLeave = nullptr;
     ControlHooks::OnMousePress = nullptr;
     ControlHooks::OnControlDestroyed = nullptr;
+    ControlHooks::OnHintChanged = nullptr;
     ControlHooks::OnContextMenu = nullptr;
     application = nullptr;
 }
@@ -430,6 +433,7 @@ void TApplication::ShowException(const std::string& message) {
 // --- hints ------------------------------------------------------------------------------------------
 
 void TApplication::MouseEntered(TControl* control) {
+    pointerControl_ = control;
     if (control == hintControl_) return;
     CancelHint();
     if (!showHint_ || !control->ShowHint() || control->Hint().empty()) return;
@@ -439,7 +443,17 @@ void TApplication::MouseEntered(TControl* control) {
 }
 
 void TApplication::MouseLeft(TControl* control) {
+    if (control == pointerControl_) pointerControl_ = nullptr;
     if (control == hintControl_) CancelHint();
+}
+
+void TApplication::HintChanged(TControl* control) {
+    if (control != pointerControl_) return;
+    const bool showing = HintVisible();
+    CancelHint();
+    MouseEntered(control);
+    // The pointer moved on within a control whose hint shows: the new text takes its place.
+    if (showing && hintControl_ == control) ShowHintNow();
 }
 
 void TApplication::ShowHintNow() {

@@ -180,6 +180,7 @@ public:
 private:
     void MouseEntered(TControl* control);
     void MouseLeft(TControl* control);
+    void HintChanged(TControl* control);
     void ShowHintNow();
     // Hides the hint for the rest of the pointer's visit to its control.
     void EndHintVisit();
@@ -190,6 +191,8 @@ private:
     int hintPause_ = 500;
     int hintHidePause_ = 2500;
     TControl* hintControl_ = nullptr;
+    // The control the pointer is on, as far as the enter and leave messages tell.
+    TControl* pointerControl_ = nullptr;
     std::unique_ptr<THintWindow> hintWindow_;
     std::uintptr_t hintTimer_ = 0;
 };

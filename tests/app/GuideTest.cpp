@@ -162,6 +162,8 @@ TEST_F(GuideTest, AGzipGuideFromThePlaylistShowsInTheHintsAndStartsTheNextRunFro
     EXPECT_EQ(desktop.Title, "Evening News");
     EXPECT_EQ(desktop.Artist, "Alpha");
     EXPECT_EQ(LastNewsLine(), form->GuideLine());
+    form->LoadNews();  // as the update check does with new news
+    EXPECT_EQ(LastNewsLine(), form->GuideLine()) << "the guide's line stays under new news";
     EXPECT_EQ(form->GuideLine().rfind("Programme guide: 2 stations, until ", 0), 0u)
         << form->GuideLine();
 

@@ -164,6 +164,10 @@ TEST_F(StationBrowserTest, LongNamesAreCutToTheRowWithAnEllipsisAndShownWholeInT
     backend->MoveMouse(view.ClientToScreen({row.Left + 20, row.Top + 5}));
     Pump();
     EXPECT_EQ(view.Hint(), form->Model.StationOf(view.Shown().front())->Name);
+    // And the hint window shows it after the pause.
+    Advance(600);
+    EXPECT_TRUE(app->HintVisible());
+    EXPECT_EQ(app->HintControl(), &view);
 }
 
 // A double click on a row tunes, a click on the group choice steps through the groups.

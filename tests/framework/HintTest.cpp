@@ -201,4 +201,38 @@ TEST_F(HintTest, ActivateHintKeepsTheWindowOnTheScreenAndRendersCzechText) {
     EXPECT_EQ(Rgb(ScreenPixel(1020, 764)), 0u);  // the desktop again
 }
 
+// A list's hint follows the row under the pointer: a control whose hint changes while the
+// pointer rests on it shows the new text, at once when a hint shows already; an empty text puts
+// it away.
+TEST_F(HintTest, AHintThatChangesUnderThePointerShowsTheNewText) {
+    control->SetHint("");
+    backend->MoveMouse(ScreenOf(*control, 30, 15));
+    Pump();
+    Advance(600);
+    EXPECT_FALSE(app->HintVisible()) << "nothing to show yet";
+
+    control->SetHint("Row 1");
+    Advance(400);
+    EXPECT_FALSE(app->HintVisible()) << "the pause counts from the new text";
+    Advance(150);
+    ASSERT_TRUE(app->HintVisible());
+    EXPECT_EQ(ws->GetText(VisibleHintWindow()), "Row 1");
+
+    control->SetHint("Row 2");
+    Pump();
+    ASSERT_TRUE(app->HintVisible()) << "moving on within the list needs no new pause";
+    EXPECT_EQ(ws->GetText(VisibleHintWindow()), "Row 2");
+
+    control->SetHint("");
+    Pump();
+    EXPECT_FALSE(app->HintVisible());
+
+    // A control the pointer is not on changes its hint without showing anything.
+    backend->MoveMouse(ScreenOf(*form, 250, 150));
+    Pump();
+    control->SetHint("Row 3");
+    Advance(600);
+    EXPECT_FALSE(app->HintVisible());
+}
+
 }  // namespace

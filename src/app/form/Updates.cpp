@@ -120,6 +120,8 @@ std::string ReadNewsText(const std::string& path, std::size_t limit) {
 
 void TFormTV::LoadNews() {
     memoInfo->Lines().SetText(ReadNewsText(DataDir + "info.txt", NewsShownBytes));
+    // The guide's line stays the last one under new news.
+    if (!GuideLine().empty()) ShowGuideLine(GuideLine());
 }
 
 void TFormTV::PublishUpdateHandlers() {
