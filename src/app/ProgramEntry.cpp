@@ -43,12 +43,10 @@ namespace {
 // in ("telvaro.INI"). A store that cannot be read holds no choice: playing matters more than
 // the setting.
 std::string StoredVideoOutput() {
-    std::string name = services::ProgramFileName();
-    std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    if (name.empty()) return "";
+    const std::string storeName = services::ProgramStoreName();
+    if (storeName.empty()) return "";
     try {
-        services::IniFile store(name + ".INI");
+        const services::IniFile store(storeName);
         return store.ReadString(playback::VideoOutputSection, playback::VideoOutputKey, "");
     } catch (const std::exception&) {
         return "";
@@ -69,11 +67,8 @@ playback::PlaybackServices LibvlcServices(const std::string& cacheDir) {
 // another copy is writing at this moment.)
 void RemoveLeftTemporaries(const std::string& dataDir) {
     for (const char* name : app::UserDataFiles) os::RemoveLeftTemporaries(dataDir + name);
-    std::string store = services::ProgramFileName();
-    if (const std::size_t slash = store.rfind('/'); slash != std::string::npos)
-        store.erase(0, slash + 1);
-    if (const std::size_t dot = store.rfind('.'); dot != std::string::npos) store.erase(dot);
-    if (!store.empty()) os::RemoveLeftTemporaries(services::IniFile::ResolvePath(store + ".INI"));
+    if (const std::string store = services::ProgramStoreName(); !store.empty())
+        os::RemoveLeftTemporaries(services::IniFile::ResolvePath(store));
 }
 
 // A start that fails says why on stderr, and, started from the desktop where nobody reads

@@ -25,4 +25,11 @@ std::string ProgramFileName() {
     return std::filesystem::path(ProgramFilePath()).filename().string();
 }
 
+std::string ProgramStoreName() {
+    std::string name = ProgramFileName();
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name.empty() ? std::string() : name + ".INI";
+}
+
 }  // namespace services

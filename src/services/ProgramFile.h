@@ -18,4 +18,9 @@ std::optional<std::uint64_t> ProgramFileSize();
 // The program file's name without its directory ("telvaro").
 std::string ProgramFileName();
 
+// The name of the program's INI store, the one the window position lives in: the program file's
+// name with ".INI" in place of any extension ("telvaro.INI"); empty when the program file cannot
+// be told. A bare name, which IniFile looks for in its store directory.
+std::string ProgramStoreName();
+
 }  // namespace services

@@ -40,12 +40,10 @@ constexpr std::string_view GuideLinePrefix = "Programme guide";
 GuideSettings StoredGuideSettings(const std::string& playlistAddresses) {
     GuideSettings settings;
     settings.Sources = SplitGuideAddresses(playlistAddresses);
-    std::string name = services::ProgramFileName();
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    if (name.empty()) return settings;
+    const std::string storeName = services::ProgramStoreName();
+    if (storeName.empty()) return settings;
     try {
-        const services::IniFile store(name + ".INI");
+        const services::IniFile store(storeName);
         const int hours = store.ReadInteger("Guide", "RefreshHours", settings.RefreshHours);
         if (hours >= 0 && hours <= 24 * 30) settings.RefreshHours = hours;
         for (int k = 1; k <= 99; ++k) {

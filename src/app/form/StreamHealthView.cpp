@@ -23,12 +23,10 @@ namespace {
 // A store that cannot be read, or a value out of range, leaves the default.
 StreamRetrySettings StoredRetrySettings() {
     StreamRetrySettings settings;
-    std::string name = services::ProgramFileName();
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    if (name.empty()) return settings;
+    const std::string storeName = services::ProgramStoreName();
+    if (storeName.empty()) return settings;
     try {
-        const services::IniFile store(name + ".INI");
+        const services::IniFile store(storeName);
         const int tries = store.ReadInteger("Player", "RetryTries", settings.MaxTries);
         const int seconds =
             store.ReadInteger("Player", "RetryGiveUpSeconds", settings.GiveUpAfterSeconds);
