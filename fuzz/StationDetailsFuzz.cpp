@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < playlist.Stations.size(); ++i) {
             const app::StationDetails& d = playlist.Details[i];
             // Escaping at most doubles a value; a line past the limit is skipped by design.
-            const std::size_t line = playlist.Stations[i].Address.size() +
-                                     playlist.Stations[i].Name.size() + d.Group.size() +
-                                     d.GuideId.size() + d.GuideName.size() + d.GuideShift.size() +
-                                     d.Number.size() + d.LogoAddress.size();
+            const std::size_t line =
+                playlist.Stations[i].Address.size() + playlist.Stations[i].Name.size() +
+                d.Group.size() + d.GuideId.size() + d.GuideName.size() + d.GuideShift.size() +
+                d.Number.size() + d.LogoAddress.size() + d.UserAgent.size() + d.Referrer.size();
             if (d.Empty() || 2 * line + 64 > app::MaxDetailsLineBytes) continue;
             const app::StationDetails* found = again.Find(playlist.Stations[i]);
             if (found == nullptr) __builtin_trap();

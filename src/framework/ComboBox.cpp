@@ -6,6 +6,7 @@
 #include "framework/ColorIdents.h"
 #include "framework/CurrentWindowSystem.h"
 #include "framework/PropertyTable.h"
+#include "platform/text/Utf8.h"
 
 namespace framework {
 
@@ -20,6 +21,24 @@ const IdentMap& ComboStyleIdents() {
 
 // Width of the classic sunken edge around the face.
 constexpr int EdgeWidth = 2;
+
+// Typed text longer than this is no search any more (a key held down): it stops growing.
+constexpr std::size_t MaxTypedBytes = 256;
+
+std::string PlainFold(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+// Typed text that is one character again and again ("aaa").
+bool OneCharacterRepeated(std::string_view typed, std::size_t firstLength) {
+    if (typed.size() <= firstLength || typed.size() % firstLength != 0) return false;
+    for (std::size_t at = firstLength; at < typed.size(); at += firstLength)
+        if (typed.substr(at, firstLength) != typed.substr(0, firstLength)) return false;
+    return true;
+}
 }  // namespace
 
 TCustomComboBox::TCustomComboBox(TComponent* owner)
@@ -105,6 +124,7 @@ void TCustomComboBox::SetItemHeight(int height) {
 void TCustomComboBox::SetDropDownCount(int count) { dropDownCount_ = std::max(1, count); }
 
 void TCustomComboBox::ItemsChanged() {
+    foldedItems_.clear();
     // The entries moved under the choice: keep it only while it still names an entry.
     if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
     SyncText();
@@ -166,6 +186,67 @@ void TCustomComboBox::HandleDestroying() {
     TWinControl::HandleDestroying();
 }
 
+// --- type-ahead ----------------------------------------------------------------------------------
+
+void TCustomComboBox::SetTypeAheadFold(TTextFold fold) {
+    fold_ = std::move(fold);
+    foldedItems_.clear();
+}
+
+const std::vector<std::string>& TCustomComboBox::FoldedItems() {
+    const int count = items_->Count();
+    if (foldedItems_.size() != std::size_t(count)) {
+        foldedItems_.clear();
+        foldedItems_.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            foldedItems_.push_back(fold_ ? fold_((*items_)[i]) : PlainFold((*items_)[i]));
+    }
+    return foldedItems_;
+}
+
+int TCustomComboBox::FindTyped(int from) {
+    const std::vector<std::string>& entries = FoldedItems();
+    const int count = int(entries.size());
+    auto search = [&](const std::string& prefix, int start) {
+        for (int i = 0; i < count; ++i) {
+            const int at = ((start < 0 ? 0 : start) + i) % count;
+            if (entries[std::size_t(at)].starts_with(prefix)) return at;
+        }
+        return -1;
+    };
+    const std::size_t firstLength = platform::ReadUtf8(typed_, 0).Length;
+    const std::string_view first = std::string_view(typed_).substr(0, firstLength);
+    const auto fold = [this](std::string_view text) {
+        return fold_ ? fold_(text) : PlainFold(text);
+    };
+    // A first key moves on from the chosen entry; more keys keep it while it still matches.
+    int found = search(fold(typed_), typed_.size() == firstLength ? from + 1 : from);
+    // One letter pressed again and again steps through the entries that start with it.
+    if (found < 0 && OneCharacterRepeated(typed_, firstLength))
+        found = search(fold(first), from + 1);
+    return found;
+}
+
+void TCustomComboBox::TypeAhead(char32_t typed) {
+    const bool printable = typed >= 0x20 && !(typed >= 0x7F && typed <= 0x9F) &&
+                           !(typed >= 0xD800 && typed <= 0xDFFF) && typed <= 0x10FFFF;
+    if (!printable || items_->Count() == 0) return;
+    const std::uint64_t now = Ws().GetClock().NowMs();
+    if (now - typedAtMs_ > TypeAheadMs) typed_.clear();
+    typedAtMs_ = now;
+    if (typed_.size() >= MaxTypedBytes) return;
+    platform::AppendUtf8(typed_, typed);
+    const bool open = droppedDown_ && list_;
+    const int found = FindTyped(open ? list_->HotIndex() : itemIndex_);
+    if (found < 0) return;
+    if (open) {
+        list_->SetHotIndex(found);
+        list_->MakeVisible(found);
+    } else if (found != itemIndex_) {
+        UserSelect(found);
+    }
+}
+
 // --- input ---------------------------------------------------------------------------------------
 
 void TCustomComboBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -216,7 +297,9 @@ void TCustomComboBox::Dispatch(TMessage& m) {
         case platform::WM_SYSKEYDOWN: {
             bool alt = m.Msg == platform::WM_SYSKEYDOWN;
             std::uint16_t key = std::uint16_t(m.WParam);
+            const std::uint16_t pressed = key;
             if (!alt) OnKeyDown(this, key, 0);
+            keyTaken_ = pressed != 0 && key == 0;
             if (key == 0 || KeyDown(key, alt) || (!alt && HandleTabKey(key))) return;
             // OnKeyDown has run already: skip the windowed control's turn at it.
             TControl::Dispatch(m);
@@ -229,9 +312,15 @@ void TCustomComboBox::Dispatch(TMessage& m) {
                 return;
             }
             break;
+        case platform::WM_CHAR:
+            if (!keyTaken_) TypeAhead(char32_t(m.WParam));
+            return;
         case platform::WM_SETFOCUS:
         case platform::WM_KILLFOCUS:
-            if (m.Msg == platform::WM_KILLFOCUS) CloseList(false);
+            if (m.Msg == platform::WM_KILLFOCUS) {
+                CloseList(false);
+                typed_.clear();
+            }
             Invalidate();
             break;
         case platform::WM_DESTROY: CloseList(false, false); break;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/ComboDropDown.h"
@@ -52,8 +54,19 @@ using TMeasureItemEvent = TEvent<void(TWinControl* control, int index, int& heig
 // is closed. When the user picks an entry (click, Enter, arrow keys on the closed combo)
 // OnChange fires first, when the choice differs from the previous one, and then OnSelect,
 // for every pick. Both run after the list has closed. Setting ItemIndex in code fires nothing.
+//
+// Type-ahead: text typed while the combo has the keyboard finds the next entry that starts with
+// what was typed, the keys counting together while each comes within TypeAheadMs of the one
+// before. The closed combo picks it as the arrow keys do; the open list highlights it for Enter
+// or a click to take. Entries and typed text are compared as the type-ahead fold makes them (by
+// default ASCII letters in either case are the same). A key whose press an OnKeyDown handler
+// took (set to 0) types nothing.
 class TCustomComboBox : public TWinControl {
 public:
+    static constexpr std::uint64_t TypeAheadMs = 1000;
+    // Text as the type-ahead compares it; it must keep a prefix's fold a prefix of the whole's.
+    using TTextFold = std::function<std::string(std::string_view text)>;
+
     explicit TCustomComboBox(TComponent* owner);
     ~TCustomComboBox() override;
     std::string ClassName() const override { return "TComboBox"; }
@@ -79,6 +92,8 @@ public:
     void SetItemIndex(int index);
     // Selects the entry with this text (none when there is no such entry).
     void SetComboText(const std::string& text);
+    // Null: the plain fold.
+    void SetTypeAheadFold(TTextFold fold);
 
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
@@ -147,6 +162,10 @@ private:
     void UserSelect(int index);
     void ItemsChanged();
     void SyncText();
+    void TypeAhead(char32_t typed);
+    // The entry the typed text leads to, looking on from `from`; -1 when none.
+    int FindTyped(int from);
+    const std::vector<std::string>& FoldedItems();
 
     std::unique_ptr<TStrings> items_;
     std::unique_ptr<TComboDropDown> list_;
@@ -157,6 +176,14 @@ private:
     bool droppedDown_ = false;
     bool mouseInControl_ = false;
     platform::Canvas* drawCanvas_ = nullptr;
+    // Type-ahead: the text typed so far and when its last key came; the entries folded once
+    // for it (emptied whenever they change).
+    std::string typed_;
+    std::uint64_t typedAtMs_ = 0;
+    // The press of the key whose text comes next was taken by an OnKeyDown handler.
+    bool keyTaken_ = false;
+    TTextFold fold_;
+    std::vector<std::string> foldedItems_;
 };
 
 class TComboBox : public TCustomComboBox {

@@ -53,6 +53,10 @@ private:
     void* (*load_)(void* target);
 };
 
+// Adds an option to a media before it plays (":name=value"); libvlc trusts it, so only options
+// the program makes itself may go in.
+using LibvlcMediaOptionFunction = void (*)(LibvlcMedia* media, const char* option);
+
 // One member per exported name, named as the export. The functions the program calls carry
 // their real signatures; the others are looked up only so that an incomplete libvlc is refused.
 // Members are in table order; the lookup order itself is fixed in VlcLibrary.cpp.
@@ -91,7 +95,7 @@ struct LibvlcFunctionTable {
     LibvlcMediaNewFunction libvlc_media_new_location = nullptr;
     LibvlcMediaNewFunction libvlc_media_new_path = nullptr;
     void* libvlc_media_new_as_node = nullptr;
-    void* libvlc_media_add_option = nullptr;
+    LibvlcMediaOptionFunction libvlc_media_add_option = nullptr;
     void* libvlc_media_add_option_flag = nullptr;
     void* libvlc_media_retain = nullptr;
     LibvlcMediaFunction libvlc_media_release = nullptr;
@@ -153,7 +157,7 @@ struct LibvlcFunctionTable {
     void* libvlc_media_player_set_rate = nullptr;
     void* libvlc_media_player_get_rate = nullptr;
     LibvlcGetStateFunction libvlc_media_player_get_state = nullptr;
-    void* libvlc_media_player_get_fps = nullptr;
+    LibvlcGetFpsFunction libvlc_media_player_get_fps = nullptr;
     void* libvlc_media_player_has_vout = nullptr;
     void* libvlc_media_player_is_seekable = nullptr;
     void* libvlc_media_player_can_pause = nullptr;
@@ -168,7 +172,7 @@ struct LibvlcFunctionTable {
     void* libvlc_get_fullscreen = nullptr;
     void* libvlc_video_set_key_input = nullptr;
     void* libvlc_video_set_mouse_input = nullptr;
-    void* libvlc_video_get_size = nullptr;
+    LibvlcVideoSizeFunction libvlc_video_get_size = nullptr;
     void* libvlc_video_get_cursor = nullptr;
     void* libvlc_video_get_scale = nullptr;
     void* libvlc_video_set_scale = nullptr;
@@ -188,7 +192,7 @@ struct LibvlcFunctionTable {
     void* libvlc_toggle_teletext = nullptr;
     void* libvlc_video_get_track_count = nullptr;
     void* libvlc_video_get_track_description = nullptr;
-    void* libvlc_video_get_track = nullptr;
+    LibvlcPlayerStatusFunction libvlc_video_get_track = nullptr;
     void* libvlc_video_set_track = nullptr;
     void* libvlc_video_take_snapshot = nullptr;
     void* libvlc_video_set_deinterlace = nullptr;
@@ -221,7 +225,7 @@ struct LibvlcFunctionTable {
     LibvlcSetIntStatusFunction libvlc_audio_set_volume = nullptr;
     void* libvlc_audio_get_track_count = nullptr;
     void* libvlc_audio_get_track_description = nullptr;
-    void* libvlc_audio_get_track = nullptr;
+    LibvlcPlayerStatusFunction libvlc_audio_get_track = nullptr;
     void* libvlc_audio_set_track = nullptr;
     void* libvlc_audio_get_channel = nullptr;
     void* libvlc_audio_set_channel = nullptr;
@@ -305,6 +309,8 @@ struct LibvlcFunctionTable {
 struct LibvlcLaterFunctions {
     LibvlcLogSetFunction libvlc_log_set = nullptr;
     LibvlcLogUnsetFunction libvlc_log_unset = nullptr;
+    LibvlcTracksGetFunction libvlc_media_tracks_get = nullptr;
+    LibvlcTracksReleaseFunction libvlc_media_tracks_release = nullptr;
 };
 const LibvlcLaterFunctions& LibvlcLater();
 

@@ -1,5 +1,6 @@
 #include "playback/VlcPlayerPanel.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
@@ -54,6 +55,22 @@ std::string LocationOf(const std::string& address) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(address, error);
     return os::FileAddress(error ? address : absolute.lexically_normal().string());
+}
+
+// The media options that set a stream's HTTP headers; these two are the only options a panel
+// ever adds (libvlc trusts a media's options, and some of them write files).
+std::vector<std::string> HeaderOptions(const HttpHeaders& headers) {
+    std::vector<std::string> options;
+    auto add = [&options](const char* option, const std::string& value) {
+        const bool sendable =
+            !value.empty() && std::none_of(value.begin(), value.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+            });
+        if (sendable) options.push_back(option + value);
+    };
+    add(":http-user-agent=", headers.UserAgent);
+    add(":http-referrer=", headers.Referrer);
+    return options;
 }
 
 }  // namespace
@@ -254,7 +271,9 @@ void TVlcPlayer::StopForLostWindow() {
 
 // --- commands ------------------------------------------------------------------------------------
 
-void TVlcPlayer::Play(const std::string& address) {
+void TVlcPlayer::Play(const std::string& address) { Play(address, HttpHeaders{}); }
+
+void TVlcPlayer::Play(const std::string& address, const HttpHeaders& headers) {
     FinishOpening();
     if (mediaPlayer_ == nullptr) return;
     // The video may only go into the panel's own window: once that is gone, nothing plays.
@@ -267,6 +286,11 @@ void TVlcPlayer::Play(const std::string& address) {
         IsExistingFile(address)
             ? VLC(libvlc_media_new_path)(instance_, address.c_str())
             : VLC(libvlc_media_new_location)(instance_, LocationOf(address).c_str());
+    // Options count only when added before the media is opened: the player thread has not
+    // seen it yet.
+    if (next != nullptr)
+        for (const std::string& option : HeaderOptions(headers))
+            VLC(libvlc_media_add_option)(next, option.c_str());
     LibvlcMedia* previous = std::exchange(media_, next);
     // The stop waits for the old input to end; set_media and play must come after it. A close
     // that drops the command still gives back our reference to the media it replaces.
@@ -473,6 +497,7 @@ void TVlcPlayer::ClearEventHandlers() {
     OnMediaPlayerLengthChanged.Clear();
     OnLogMessage.Clear();
     OnStatsSampled.Clear();
+    OnStreamInfo.Clear();
 }
 
 // Once the events are detached no callback runs any more (libvlc 3 detaches under the lock its
@@ -551,6 +576,24 @@ void TVlcPlayer::SampleStats() {
         event.Stats.InputBitrate = stats.InputBitrate;
         mailbox->Post(std::move(event));
     });
+}
+
+// --- what the stream is -------------------------------------------------------------------------
+
+// Window thread, while the stream's information is shown. Like the statistics, read on the
+// player thread behind the commands, so the media asked about is still the panel's; not noted
+// in the call log either.
+void TVlcPlayer::QueryStreamInfo() {
+    if (media_ == nullptr || playerThread_ == nullptr) return;
+    if (infoQueued_->exchange(true)) return;
+    playerThread_->Post(
+        [media = media_, player = mediaPlayer_, mailbox = mailbox_, queued = infoQueued_] {
+            queued->store(false);
+            PlayerEvent event;
+            event.Type = LibvlcEventType::PanelStreamInfo;
+            event.Info = ReadStreamInfo(media, player);
+            mailbox->Post(std::move(event));
+        });
 }
 
 void TVlcPlayer::PlayerEventCallback(const LibvlcEvent* event, void* userData) {
@@ -633,6 +676,7 @@ void TVlcPlayer::Fire(const PlayerEvent& event) {
             break;
         case LibvlcEventType::PanelLogMessage: OnLogMessage(sender, event.Text); break;
         case LibvlcEventType::PanelStatsSampled: OnStatsSampled(sender, event.Stats); break;
+        case LibvlcEventType::PanelStreamInfo: OnStreamInfo(sender, event.Info); break;
         case LibvlcEventType::MediaPlayerESAdded:
             // The new track gets an output of its own, which must hear the settings too.
             if (wantedVolume_.load() >= 0 || wantedMute_.load() >= 0) RequestAudioSettings();

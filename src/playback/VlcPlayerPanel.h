@@ -29,6 +29,7 @@
 #include "playback/LibvlcTypes.h"
 #include "playback/PlayerEventQueue.h"
 #include "playback/PlayerThread.h"
+#include "playback/StreamInfo.h"
 
 namespace framework {
 class ClassRegistry;
@@ -41,6 +42,12 @@ namespace playback {
 
 // The playback state as libvlc numbers it (0 NothingSpecial .. 7 Error).
 using PlayerState = LibvlcState;
+
+// Headers a stream's HTTP requests carry in place of libvlc's own; an empty one is not sent.
+struct HttpHeaders {
+    std::string UserAgent;
+    std::string Referrer;
+};
 
 // Handler types of the media-player events; the sender is always the panel.
 using TNotifyTimeChanged = framework::TEvent<void(framework::TObject* sender, std::int64_t time)>;
@@ -55,6 +62,8 @@ using TNotifyLogMessage =
     framework::TEvent<void(framework::TObject* sender, const std::string& message)>;
 using TNotifyStatsSampled =
     framework::TEvent<void(framework::TObject* sender, const MediaStatsSample& stats)>;
+using TNotifyStreamInfo =
+    framework::TEvent<void(framework::TObject* sender, const StreamInfo& info)>;
 
 class TVlcPlayer : public framework::TCustomPanel {
 public:
@@ -71,6 +80,10 @@ public:
     // Tears down whatever plays and opens `address` anew: an existing file (not a directory) by
     // its path, anything else (stream address, directory, missing file) as a location.
     void Play(const std::string& address);
+    // The same for a stream whose server wants its own user agent or referrer: they go into the
+    // media as its options before it plays. A value holding a control character is not sent
+    // (it would break the request's head apart).
+    void Play(const std::string& address, const HttpHeaders& headers);
     // Pauses only what is Playing when the pause comes to run; in every other state nothing is
     // asked of libvlc.
     void Pause();
@@ -126,6 +139,11 @@ public:
     // The buffer fill libvlc last reported, in percent; read it in OnMediaPlayerBuffering.
     float Buffered() const { return buffered_; }
 
+    // Asks what libvlc knows of the stream now (StreamInfo.h): read on the player thread, in
+    // turn with the commands, and told through OnStreamInfo. Nothing before the first Play; a
+    // question still waiting there is not asked twice.
+    void QueryStreamInfo();
+
     // How long after a stream opens, or gains an audio track, the panel keeps retrying to hand
     // the audio settings to an output that does not exist yet.
     static constexpr unsigned AudioRetryWindowMs = 5000;
@@ -155,6 +173,8 @@ public:
     // media's statistics once a second while a stream is open.
     TNotifyLogMessage OnLogMessage;
     TNotifyStatsSampled OnStatsSampled;
+    // The answer to QueryStreamInfo.
+    TNotifyStreamInfo OnStreamInfo;
 
 protected:
     // The panel's window is a real native child window: libvlc draws into it from its own
@@ -227,6 +247,8 @@ private:
     bool sampling_ = false;
     // A sample is queued on the player thread and has not run yet: the next tick adds none.
     std::shared_ptr<std::atomic<bool>> sampleQueued_ = std::make_shared<std::atomic<bool>>(false);
+    // The same for a question about the stream.
+    std::shared_ptr<std::atomic<bool>> infoQueued_ = std::make_shared<std::atomic<bool>>(false);
     float buffered_ = 0.0f;
     // The retry ends here (window clock, ms): a stream without sound never gets an output.
     std::uint64_t retryUntilMs_ = 0;

@@ -179,6 +179,77 @@ TEST(M3uPlaylist, RefusesWhatIsNoListOfStations) {
         EXPECT_THROW(app::ReadM3uPlaylist(text, "/"), app::EPlaylistError) << text;
 }
 
+// The HTTP headers a stream wants: the two #EXTVLCOPT options that name them and a URL's "|"
+// suffix; every other option, and every value that could not go out as a header, is dropped.
+TEST(M3uPlaylist, KeepsTheHttpHeadersAStreamWantsAndNoOtherOption) {
+    const std::string longest(app::MaxHeaderValueBytes, 'u');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string address;
+        std::string userAgent;
+        std::string referrer;
+        std::size_t station = 0;
+    };
+    const std::vector<Case> cases = {
+        {"both options after the entry",
+         "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=Mozilla/5.0 (X11; Linux x86_64)\n"
+         "#EXTVLCOPT:http-referrer=https://portal.example/tv\nhttp://tv.example/a.m3u8\n",
+         "http://tv.example/a.m3u8", "Mozilla/5.0 (X11; Linux x86_64)",
+         "https://portal.example/tv"},
+        {"an option before the entry, tag and name in any case",
+         "#extvlcopt: HTTP-User-Agent = Agent 1\n#EXTINF:-1,A\nhttp://tv.example/a\n",
+         "http://tv.example/a", "Agent 1", ""},
+        {"the suffix, percent-encoded, names in any case, other headers dropped",
+         "#EXTINF:-1,A\nhttp://tv.example/a.m3u8?t=1|user-agent=Mozilla%2F5.0%20Test&"
+         "Origin=https%3A%2F%2Fo.example&Referer=https%3A%2F%2Fsite.example%2Fw%3Fv%3D1\n",
+         "http://tv.example/a.m3u8?t=1", "Mozilla/5.0 Test", "https://site.example/w?v=1"},
+        {"the suffix wins over an option, a broken escape stays as written",
+         "#EXTVLCOPT:http-user-agent=Option\n#EXTVLCOPT:http-referrer=https://r.example/\n"
+         "http://tv.example/a|User-Agent=100%25 %zz",
+         "http://tv.example/a", "100% %zz", "https://r.example/"},
+        {"a bar with nothing after it", "http://tv.example/a|\n", "http://tv.example/a", "", ""},
+        {"a local file's bar is part of its name", "/media/a|User-Agent=x.ts\n",
+         "/media/a|User-Agent=x.ts", "", ""},
+        {"a line break in an encoded value would add a header of its own",
+         "http://tv.example/a|User-Agent=A%0D%0AX-Injected:%201&Referer=https%3A%2F%2Fok.example\n",
+         "http://tv.example/a", "", "https://ok.example"},
+        {"a tab, a NUL, DEL and an 8-bit byte that is no UTF-8",
+         "#EXTVLCOPT:http-user-agent=A\tB\n"
+         "http://tv.example/a|Referer=%00x&Referer=%7F&Referer=%FFx\n",
+         "http://tv.example/a", "", ""},
+        {"a value at the limit is kept",
+         "#EXTVLCOPT:http-user-agent=" + longest + "\nhttp://tv.example/a\n", "http://tv.example/a",
+         longest, ""},
+        {"one byte longer is dropped and the one before stays",
+         "#EXTVLCOPT:http-user-agent=Kept\n#EXTVLCOPT:http-user-agent=" + longest +
+             "u\nhttp://tv.example/a\n",
+         "http://tv.example/a", "Kept", ""},
+        {"other options, one without a value, an empty value: nothing is taken",
+         "#EXTINF:-1,A\n#EXTVLCOPT:sout=#std{access=file,dst=/tmp/telvaro-leak.ts}\n"
+         "#EXTVLCOPT:network-caching=1000\n#EXTVLCOPT:http-user-agent\n"
+         "#EXTVLCOPT:http-referrer=\n#EXTVLCOPT:http-referer=https://misspelt.example/\n"
+         "http://tv.example/a\n",
+         "http://tv.example/a", "", ""},
+        {"the headers are the entry's own: the next station has none",
+         "#EXTVLCOPT:http-user-agent=First\nhttp://tv.example/1|Referer=https%3A%2F%2Fa\n"
+         "#EXTINF:-1,Second\nhttp://tv.example/2\n",
+         "http://tv.example/2", "", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const app::M3uPlaylist playlist = app::ReadM3uPlaylist(c.text, "/lists");
+        ASSERT_GT(playlist.Stations.size(), c.station);
+        ASSERT_EQ(playlist.Details.size(), playlist.Stations.size());
+        EXPECT_EQ(playlist.Stations[c.station].Address, c.address);
+        const app::StationDetails& details = playlist.Details[c.station];
+        EXPECT_EQ(details.UserAgent, c.userAgent);
+        EXPECT_EQ(details.Referrer, c.referrer);
+        // Only the headers were said of these stations.
+        EXPECT_FALSE(details.HasAttributes());
+    }
+}
+
 TEST(LegacyText, TellsUtf8FromOtherBytes) {
     struct Case {
         std::string bytes;

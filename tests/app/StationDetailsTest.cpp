@@ -67,9 +67,9 @@ TEST(StationDetailsTest, TheSideFileGivesBackWhatWasWritten) {
                                         {"http://a.example/3", "Jedna", ""},
                                         {"http://a.example/4", "Nothing said", ""}};
     std::vector<StationDetails> details(4);
-    details[0] = {"Group\\with\\backslashes", "id1", "N", "-2", "7", "file:///logo.png"};
-    details[1] = {"G\r\nline", "", "", "", "", ""};
-    details[2] = {"Other", "id3", "", "", "", ""};
+    details[0] = {"Group\\with\\backslashes", "id1", "N", "-2", "7", "file:///logo.png", "", ""};
+    details[1] = {"G\r\nline", "", "", "", "", "", "", ""};
+    details[2] = {"Other", "id3", "", "", "", "", "", ""};
     const PlaylistDetails read =
         app::ReadStationDetails(app::StationDetailsText(stations, details, "http://g\\x"));
     EXPECT_EQ(read.GuideAddress, "http://g\\x");
@@ -82,6 +82,86 @@ TEST(StationDetailsTest, TheSideFileGivesBackWhatWasWritten) {
     EXPECT_EQ(read.Find(stations[3]), nullptr);
     // Same address, another name: not the same station.
     EXPECT_EQ(read.Find(TPrg{"http://a.example/1", "Renamed", "l"}), nullptr);
+}
+
+// The headers a stream wants live on lines of their own after the station's line, which stays
+// as the first version of the file wrote it: a reader of that version skips the new lines and
+// keeps everything else. A file of that version reads as before.
+TEST(StationDetailsTest, HeadersAreKeptOnLinesAnOlderReaderSkips) {
+    const std::vector<TPrg> stations = {{"http://a.example/1", "Both", ""},
+                                        {"http://a.example/2", "Only headers", ""},
+                                        {"http://a.example/3", "None", ""}};
+    std::vector<StationDetails> details(3);
+    details[0] = {"Sport", "id1", "", "", "", "", "Mozilla/5.0 (X11)", "https://r.example/\\x"};
+    details[1].Referrer = "https://portal.example/";
+    details[2].GuideId = "id3";
+    const std::string text = app::StationDetailsText(stations, details, "");
+    EXPECT_EQ(text,
+              "#TELVARO-STATION-DETAILS 1\n"
+              "station\thttp://a.example/1\tBoth\tSport\tid1\t\t\t\t\n"
+              "http\thttp://a.example/1\tBoth\tMozilla/5.0 (X11)\thttps://r.example/\\\\x\n"
+              "http\thttp://a.example/2\tOnly headers\t\thttps://portal.example/\n"
+              "station\thttp://a.example/3\tNone\t\tid3\t\t\t\t\n");
+
+    const PlaylistDetails read = app::ReadStationDetails(text);
+    ASSERT_EQ(read.Stations.size(), 3u);
+    const StationDetails* both = read.Find(stations[0]);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->Group, "Sport");
+    EXPECT_EQ(both->UserAgent, "Mozilla/5.0 (X11)");
+    EXPECT_EQ(both->Referrer, "https://r.example/\\x");
+    const StationDetails* headersOnly = read.Find(stations[1]);
+    ASSERT_NE(headersOnly, nullptr);
+    EXPECT_FALSE(headersOnly->HasAttributes());
+    EXPECT_EQ(headersOnly->UserAgent, "");
+    EXPECT_EQ(headersOnly->Referrer, "https://portal.example/");
+    EXPECT_FALSE(read.Find(stations[2])->HasHeaders());
+
+    // Written before the headers were kept: read as it always was.
+    const PlaylistDetails old = app::ReadStationDetails(
+        "#TELVARO-STATION-DETAILS 1\nguide\thttp://g.example/epg.xml\n"
+        "station\thttp://a.example/1\tBoth\tSport\tid1\t\t\t\t\n");
+    EXPECT_EQ(old.GuideAddress, "http://g.example/epg.xml");
+    ASSERT_NE(old.Find(stations[0]), nullptr);
+    EXPECT_EQ(old.Find(stations[0])->GuideId, "id1");
+    EXPECT_FALSE(old.Find(stations[0])->HasHeaders());
+}
+
+// The side file is anyone's to write: a header value read from it goes out only when it could
+// have come from a playlist, whatever the line's order.
+TEST(StationDetailsTest, HeaderValuesReadBackAreCheckedAgain) {
+    const TPrg station{"http://a", "A", ""};
+    struct Case {
+        const char* what;
+        std::string lines;
+        std::string userAgent;
+        std::string referrer;
+    };
+    const std::vector<Case> cases = {
+        {"headers before the station's line",
+         "http\thttp://a\tA\tAgent\tRef\nstation\thttp://a\tA\tG\t\t\t\t\t\n", "Agent", "Ref"},
+        {"an escaped line break drops its value only",
+         "http\thttp://a\tA\tAgent\\r\\nX-Evil: 1\tRef\n", "", "Ref"},
+        {"a raw control character", "http\thttp://a\tA\tAg\x01nt\tRef\n", "", "Ref"},
+        {"a value over the limit",
+         "http\thttp://a\tA\tAgent\t" + std::string(app::MaxHeaderValueBytes + 1, 'r') + "\n",
+         "Agent", ""},
+        {"bytes that are no UTF-8", "http\thttp://a\tA\t\xFF\xFE\tRef\n", "", "Ref"},
+        {"too many fields", "http\thttp://a\tA\tAgent\tRef\textra\n", "", ""},
+        {"too few fields", "http\thttp://a\tA\tAgent\n", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlaylistDetails read =
+            app::ReadStationDetails("#TELVARO-STATION-DETAILS 1\n" + c.lines);
+        const StationDetails* found = read.Find(station);
+        EXPECT_EQ(found ? found->UserAgent : "", c.userAgent);
+        EXPECT_EQ(found ? found->Referrer : "", c.referrer);
+        if (c.lines.find("station") != std::string::npos) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->Group, "G");  // the station's line keeps its own fields
+        }
+    }
 }
 
 TEST(StationDetailsTest, BadLinesAreSkippedAndTheRestKept) {
@@ -111,7 +191,9 @@ TEST(StationDetailsTest, BadLinesAreSkippedAndTheRestKept) {
         SCOPED_TRACE(c.what);
         const PlaylistDetails read = app::ReadStationDetails(c.text);
         EXPECT_EQ(read.Stations.size(), c.kept);
-        if (c.kept > 0) EXPECT_NE(read.Find(TPrg{"http://a", "A", ""}), nullptr);
+        if (c.kept > 0) {
+            EXPECT_NE(read.Find(TPrg{"http://a", "A", ""}), nullptr);
+        }
     }
 }
 

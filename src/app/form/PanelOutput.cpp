@@ -8,6 +8,11 @@ void PanelOutput::Play(const std::string& address) {
     if (panel_ != nullptr) panel_->Play(address);
 }
 
+void PanelOutput::PlayWithHeaders(const std::string& address, const StreamHeaders& headers) {
+    if (panel_ != nullptr)
+        panel_->Play(address, playback::HttpHeaders{headers.UserAgent, headers.Referrer});
+}
+
 void PanelOutput::PauseOrStop() {
     if (panel_ != nullptr) panel_->PauseOrStop();
 }

@@ -15,6 +15,7 @@ public:
     void SetPanel(playback::TVlcPlayer* panel) { panel_ = panel; }
 
     void Play(const std::string& address) override;
+    void PlayWithHeaders(const std::string& address, const StreamHeaders& headers) override;
     void PauseOrStop() override;
     void SetVolume(int level) override;
     void SetMute(bool muted) override;

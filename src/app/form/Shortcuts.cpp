@@ -5,12 +5,14 @@
 
 #include "app/form/Main.h"
 #include "app/form/StationBrowser.h"
+#include "app/stations/StationSearch.h"
 #include "framework/Buttons.h"
 #include "framework/ComboBox.h"
 #include "framework/CurrentWindowSystem.h"
 #include "framework/Memo.h"
 #include "playback/VlcPlayerPanel.h"
 #include "skinctl/TsBitBtn.h"
+#include "skinctl/TsComboBox.h"
 #include "skinctl/TsGauge.h"
 
 namespace app {
@@ -45,6 +47,16 @@ bool ControlKeepsKey(const framework::TWinControl& control, std::uint16_t key) {
     return false;
 }
 
+// A letter typed while the station list has the keyboard looks for a station by name there (the
+// list's type-ahead), as in any list; the window's own letter keys (M, F, I) stay the window's
+// wherever the focus is, so that mute and full screen always answer, and with Ctrl or Alt every
+// letter stays a shortcut. (The open list takes every key before this is asked.)
+bool TypesIntoList(const framework::TWinControl& control, std::uint16_t key) {
+    const bool windowLetter = key == 'M' || key == 'F' || key == 'I';
+    return key >= 'A' && key <= 'Z' && !windowLetter &&
+           dynamic_cast<const framework::TCustomComboBox*>(&control) != nullptr;
+}
+
 // The key the platform names after F1 (it numbers the function keys in a row).
 constexpr std::uint16_t VK_F3 = platform::VK_F1 + 2;
 
@@ -53,6 +65,13 @@ bool OpensStationBrowser(std::uint16_t key, unsigned modifiers) {
     const unsigned held =
         modifiers & (platform::ModControl | platform::ModAlt | platform::ModShift);
     return (key == 'F' && held == platform::ModControl) || (key == VK_F3 && held == 0);
+}
+
+// Ctrl+I shows or hides the stream's information.
+bool TogglesStreamInfo(std::uint16_t key, unsigned modifiers) {
+    const unsigned held =
+        modifiers & (platform::ModControl | platform::ModAlt | platform::ModShift);
+    return key == 'I' && held == platform::ModControl;
 }
 
 // The gauge row whose press gives the volume nearest to `volume`.
@@ -82,8 +101,12 @@ bool RunShortcut(TFormTV& form, const framework::TWinControl& focused, std::uint
         OpenStationBrowser(form);
         return true;
     }
+    if (TogglesStreamInfo(key, modifiers) && !ControlKeepsKey(focused, key)) {
+        form.ToggleStreamInfo();
+        return true;
+    }
     if ((modifiers & (platform::ModControl | platform::ModAlt)) != 0) return false;
-    if (ControlKeepsKey(focused, key)) return false;
+    if (ControlKeepsKey(focused, key) || TypesIntoList(focused, key)) return false;
     StationPlayer& model = form.Model;
     if (key >= '1' && key <= '9') {
         model.TunePreset(key - '0');
@@ -102,6 +125,8 @@ bool RunShortcut(TFormTV& form, const framework::TWinControl& focused, std::uint
         case 'F': form.sBitBtn1Click(form.sBitBtn1); return true;
         case 'I': form.ShowGuideBanner(); return true;
         case VK_ESCAPE:
+            // The stream's information goes first; the next Escape leaves full screen.
+            if (form.CloseStreamInfo()) return true;
             if (!form.FullScreen()) return false;
             form.sBitBtn1Click(form.sBitBtn1);
             return true;
@@ -120,6 +145,8 @@ void InstallShortcuts(TFormTV& form) {
     for (framework::TComponent* component : form.Components())
         if (auto* control = dynamic_cast<framework::TWinControl*>(component)) listen(*control);
     form.Player->OnDblClick = [&form](framework::TObject*) { form.sBitBtn1Click(form.sBitBtn1); };
+    // The list's type-ahead ignores case and accents as the browser's search does.
+    if (form.comboStats != nullptr) form.comboStats->SetTypeAheadFold(FoldForSearch);
 }
 
 }  // namespace app

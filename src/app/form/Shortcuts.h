@@ -17,11 +17,13 @@ class TFormTV;
 //   Right, Page Down    next station             F               full screen on / off
 //   1 .. 9, 0           presets 1 .. 10          Escape          leave full screen
 //   Ctrl+F, F3          the station browser      I               what the station shows
+//   Ctrl+I              the stream's information (Escape closes it before leaving full screen)
 //
 // and a double click on the video switches full screen too. The control that has the keyboard
 // keeps the keys it works with: a focused button is pressed by Space and Enter, the station list
-// moves with the arrows, Page Up/Down, Home and End (and takes every key while it is open), the
-// news text scrolls with them. Every other key goes to the window. Keys held with Ctrl or Alt
+// moves with the arrows, Page Up/Down, Home and End, finds a station by the letters typed (all
+// but M, F and I, which stay the window's) and takes every key while it is open, the news text
+// scrolls with the arrows and pages. Every other key goes to the window. Keys held with Ctrl or Alt
 // are never shortcuts, and Tab always moves the focus.
 
 // Rows of the volume gauge that one press of Up or Down moves (the gauge is 85 rows high).

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "app/stations/LegacyText.h"
 #include "platform/text/Utf8.h"
@@ -17,6 +18,7 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view EntryTag = "#EXTINF:";
 constexpr std::string_view HeaderTag = "#EXTM3U";
 constexpr std::string_view GroupTag = "#EXTGRP:";
+constexpr std::string_view VlcOptionTag = "#EXTVLCOPT:";
 
 std::string_view Trimmed(std::string_view s) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -195,10 +197,86 @@ std::string_view DecodedLine(std::string_view raw, std::string& decoded, int& li
     return decoded;
 }
 
+// The HTTP headers an entry's stream wants, from its #EXTVLCOPT lines and its address.
+struct RequestHeaders {
+    std::string UserAgent;
+    std::string Referrer;
+};
+
+// A header value is taken only when it can go out as one; otherwise the one before stays.
+void SetHeader(std::string& header, std::string_view value) {
+    if (IsValidHeaderValue(value)) header = value;
+}
+
+// "#EXTVLCOPT:name=value" hands libvlc an option of its own. Only the two that name the
+// stream's HTTP headers are taken; every other one is dropped here and never reaches libvlc,
+// where an option such as sout would have the player write files wherever the playlist says.
+void ReadVlcOption(std::string_view option, RequestHeaders& headers) {
+    const std::size_t equals = option.find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string name = Lowercase(Trimmed(option.substr(0, equals)));
+    const std::string_view value = Trimmed(option.substr(equals + 1));
+    if (name == "http-user-agent")
+        SetHeader(headers.UserAgent, value);
+    else if (name == "http-referrer")
+        SetHeader(headers.Referrer, value);
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "%XX" turned into its byte; a "%" without two hex digits stays as it is.
+std::string PercentDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool escape = text[i] == '%' && i + 2 < text.size();
+        const int high = escape ? HexValue(text[i + 1]) : -1;
+        const int low = escape ? HexValue(text[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+            out += text[i];
+            continue;
+        }
+        out += char(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
+// A URL may carry its stream's headers after a bar, percent-encoded:
+// "http://host/live.m3u8|User-Agent=Mozilla%2F5.0&Referer=http%3A%2F%2Fsite%2F". They are no
+// part of the address, which ends at the bar; headers other than these two are dropped.
+std::string_view TakeHeaderSuffix(std::string_view line, RequestHeaders& headers) {
+    const std::size_t bar = line.find('|');
+    if (bar == std::string_view::npos || !IsUrl(line.substr(0, bar))) return line;
+    std::string_view rest = line.substr(bar + 1);
+    while (!rest.empty()) {
+        const std::size_t ampersand = rest.find('&');
+        const std::string_view pair = rest.substr(0, ampersand);
+        rest.remove_prefix(ampersand == std::string_view::npos ? rest.size() : ampersand + 1);
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string name = Lowercase(Trimmed(pair.substr(0, equals)));
+        const std::string value = PercentDecoded(Trimmed(pair.substr(equals + 1)));
+        if (name == "user-agent")
+            SetHeader(headers.UserAgent, value);
+        else if (name == "referer" || name == "referrer")
+            SetHeader(headers.Referrer, value);
+    }
+    return Trimmed(line.substr(0, bar));
+}
+
 // What an entry says beyond name and logo; the group of an #EXTGRP line stands in for a missing
 // group-title.
-StationDetails DetailsFrom(const std::optional<EntryInfo>& entry, const std::string& group) {
+StationDetails DetailsFrom(const std::optional<EntryInfo>& entry, const std::string& group,
+                           RequestHeaders headers) {
     StationDetails details;
+    details.UserAgent = std::move(headers.UserAgent);
+    details.Referrer = std::move(headers.Referrer);
     if (entry) {
         details.Group = WithoutControls(Attribute(*entry, "group-title"));
         details.GuideId = WithoutControls(Attribute(*entry, "tvg-id"));
@@ -236,6 +314,45 @@ TPrg StationFrom(std::string address, const std::optional<EntryInfo>& entry) {
     return station;
 }
 
+// What the lines before an address said of its station.
+struct PendingStation {
+    std::optional<EntryInfo> Entry;
+    std::string Group;
+    RequestHeaders Headers;
+};
+
+// A "#" line: an entry, its group or options, the header, or a comment (or a directive that says
+// nothing of a station). Throws for the tags of a stream's own HLS playlist.
+void ReadDirective(std::string_view line, PendingStation& pending, M3uPlaylist& playlist) {
+    if (StartsWithNoCase(line, EntryTag)) {
+        if (pending.Entry) ++playlist.EntriesWithoutAddress;
+        pending.Entry = ReadEntryInfo(line);
+    } else if (IsStreamTag(line)) {
+        throw EPlaylistError("it is the playlist of one stream (HLS), not a list of stations");
+    } else if (StartsWithNoCase(line, GroupTag)) {
+        pending.Group = WithoutControls(line.substr(GroupTag.size()));
+    } else if (StartsWithNoCase(line, VlcOptionTag)) {
+        ReadVlcOption(line.substr(VlcOptionTag.size()), pending.Headers);
+    } else if (StartsWithNoCase(line, HeaderTag) && playlist.GuideAddress.empty()) {
+        playlist.GuideAddress = GuideAddressOf(line);
+    }
+}
+
+// An address line: the station it makes, with what the lines before it said, which then counts
+// for no other.
+void AddStation(std::string_view line, PendingStation& pending, const std::string& listDirectory,
+                M3uPlaylist& playlist) {
+    std::string address = ResolvedAddress(TakeHeaderSuffix(line, pending.Headers), listDirectory);
+    if (HoldsLineBreak(address)) {
+        ++playlist.EntriesWithLineBreak;
+    } else {
+        playlist.Stations.push_back(StationFrom(std::move(address), pending.Entry));
+        playlist.Details.push_back(
+            DetailsFrom(pending.Entry, pending.Group, std::move(pending.Headers)));
+    }
+    pending = PendingStation();
+}
+
 }  // namespace
 
 std::string NameFromAddress(const std::string& address) {
@@ -263,40 +380,18 @@ M3uPlaylist ReadM3uPlaylist(std::string_view bytes, const std::string& listDirec
     if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark)
         bytes.remove_prefix(ByteOrderMark.size());
     M3uPlaylist playlist;
-    std::optional<EntryInfo> pending;
-    std::string pendingGroup;
+    PendingStation pending;
     std::string decoded;
     for (std::string_view raw : Lines(bytes)) {
         const std::string_view line = Trimmed(DecodedLine(raw, decoded, playlist.LinesConverted));
         if (line.empty()) continue;
         playlist.Blank = false;
-        if (StartsWithNoCase(line, EntryTag)) {
-            if (pending) ++playlist.EntriesWithoutAddress;
-            pending = ReadEntryInfo(line);
-            continue;
-        }
-        if (IsStreamTag(line))
-            throw EPlaylistError("it is the playlist of one stream (HLS), not a list of stations");
-        if (StartsWithNoCase(line, GroupTag)) {
-            pendingGroup = WithoutControls(line.substr(GroupTag.size()));
-            continue;
-        }
-        if (StartsWithNoCase(line, HeaderTag) && playlist.GuideAddress.empty()) {
-            playlist.GuideAddress = GuideAddressOf(line);
-            continue;
-        }
-        if (line.front() == '#') continue;  // comments and other directives
-        std::string address = ResolvedAddress(line, listDirectory);
-        if (HoldsLineBreak(address)) {
-            ++playlist.EntriesWithLineBreak;
-        } else {
-            playlist.Stations.push_back(StationFrom(std::move(address), pending));
-            playlist.Details.push_back(DetailsFrom(pending, pendingGroup));
-        }
-        pending.reset();
-        pendingGroup.clear();
+        if (line.front() == '#')
+            ReadDirective(line, pending, playlist);
+        else
+            AddStation(line, pending, listDirectory, playlist);
     }
-    if (pending) ++playlist.EntriesWithoutAddress;
+    if (pending.Entry) ++playlist.EntriesWithoutAddress;
     if (playlist.Stations.empty() && playlist.EntriesWithLineBreak > 0)
         throw EPlaylistError(
             "the name of its folder holds a line break, which an address in "

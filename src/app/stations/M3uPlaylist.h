@@ -41,10 +41,15 @@ public:
 // file name of its tvg-logo without the extension; one without a name is named after its
 // address; control characters in names and logos become blanks. Each station's group-title (or
 // the #EXTGRP before its address), tvg-id, tvg-name, tvg-shift, tvg-chno and tvg-logo are kept
-// in Details, the header's x-tvg-url (or url-tvg) in GuideAddress. Addresses that are neither
-// URLs nor absolute paths are taken from `listDirectory` (an absolute path); one that would
-// then hold a line break is left out. Throws EPlaylistError for bytes that are no text, for a
-// stream's own HLS playlist, and when every entry was left out for a line break.
+// in Details, the header's x-tvg-url (or url-tvg) in GuideAddress. So are the HTTP headers its
+// stream wants: the user agent and referrer of "#EXTVLCOPT:http-user-agent=..." and
+// "#EXTVLCOPT:http-referrer=..." lines before its address, or of a URL's percent-encoded
+// "|User-Agent=...&Referer=..." suffix (which wins, and is no part of the address); a value
+// IsValidHeaderValue refuses is dropped, and every other #EXTVLCOPT option is ignored: a playlist
+// never hands libvlc options of its own. Addresses that are neither URLs nor absolute paths are
+// taken from `listDirectory` (an absolute path); one that would then hold a line break is left
+// out. Throws EPlaylistError for bytes that are no text, for a stream's own HLS playlist, and
+// when every entry was left out for a line break.
 M3uPlaylist ReadM3uPlaylist(std::string_view bytes, const std::string& listDirectory);
 
 // The name a station without one gets from its address: the last part of its path without the

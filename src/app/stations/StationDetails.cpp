@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cerrno>
+#include <initializer_list>
 
 #include "os/UniqueFd.h"
+#include "platform/text/Utf8.h"
 
 namespace app {
 
@@ -18,6 +20,11 @@ constexpr std::string_view GuideTag = "guide";
 constexpr std::string_view StationTag = "station";
 // A station line: the tag, address, name, then the six details in StationDetails' order.
 constexpr std::size_t StationFields = 9;
+// The headers a station's stream wants live on a line of their own, after its station line: a
+// reader of the first version skips a tag it does not know and keeps the station line.
+constexpr std::string_view HeadersTag = "http";
+// A headers line: the tag, address, name, user agent, referrer.
+constexpr std::size_t HeadersFields = 5;
 
 // Values may hold anything a playlist held; tabs and line ends would break the line apart.
 void AppendEscaped(std::string& out, std::string_view value) {
@@ -66,18 +73,80 @@ std::vector<std::string_view> Fields(std::string_view line, std::size_t limit) {
     return fields;
 }
 
-bool ReadStationLine(std::string_view line, PlaylistDetails& details) {
-    const std::vector<std::string_view> fields = Fields(line, StationFields);
-    if (fields.size() != StationFields) return false;
-    std::array<std::string, StationFields> values;
-    for (std::size_t i = 1; i < StationFields; ++i)
+// The unescaped fields of a line of `count` fields, the tag left empty; false for a line of
+// another count or with a field we did not write.
+template <std::size_t Count>
+bool ReadFields(std::string_view line, std::array<std::string, Count>& values) {
+    const std::vector<std::string_view> fields = Fields(line, Count);
+    if (fields.size() != Count) return false;
+    for (std::size_t i = 1; i < Count; ++i)
         if (!Unescape(fields[i], values[i])) return false;
-    StationDetails station{values[3], values[4], values[5], values[6], values[7], values[8]};
-    details.Stations[StationDetailsKey(values[1], values[2])] = std::move(station);
     return true;
 }
 
+// The entry of a station; null when it is new and the file already named as many stations as
+// it may. The station and headers lines fill in their own fields only, in either order.
+StationDetails* EntryOf(PlaylistDetails& details, std::string_view address, std::string_view name) {
+    std::string key = StationDetailsKey(address, name);
+    const auto it = details.Stations.find(key);
+    if (it != details.Stations.end()) return &it->second;
+    if (details.Stations.size() >= MaxDetailsStations) return nullptr;
+    return &details.Stations[std::move(key)];
+}
+
+bool ReadStationLine(std::string_view line, PlaylistDetails& details) {
+    std::array<std::string, StationFields> values;
+    if (!ReadFields(line, values)) return false;
+    StationDetails* station = EntryOf(details, values[1], values[2]);
+    if (station == nullptr) return false;
+    station->Group = std::move(values[3]);
+    station->GuideId = std::move(values[4]);
+    station->GuideName = std::move(values[5]);
+    station->GuideShift = std::move(values[6]);
+    station->Number = std::move(values[7]);
+    station->LogoAddress = std::move(values[8]);
+    return true;
+}
+
+// The headers go out to the stream's server as they are read here: a value that is no valid
+// header value is dropped, the other one kept.
+bool ReadHeadersLine(std::string_view line, PlaylistDetails& details) {
+    std::array<std::string, HeadersFields> values;
+    if (!ReadFields(line, values)) return false;
+    const bool userAgent = IsValidHeaderValue(values[3]);
+    const bool referrer = IsValidHeaderValue(values[4]);
+    if (!userAgent && !referrer) return false;
+    StationDetails* station = EntryOf(details, values[1], values[2]);
+    if (station == nullptr) return false;
+    station->UserAgent = userAgent ? std::move(values[3]) : std::string();
+    station->Referrer = referrer ? std::move(values[4]) : std::string();
+    return true;
+}
+
+void AppendLine(std::string& text, std::string_view tag,
+                std::initializer_list<std::string_view> values) {
+    text += tag;
+    for (std::string_view value : values) {
+        text += '\t';
+        AppendEscaped(text, value);
+    }
+    text += '\n';
+}
+
 }  // namespace
+
+bool IsValidHeaderValue(std::string_view value) {
+    if (value.empty() || value.size() > MaxHeaderValueBytes) return false;
+    for (std::size_t pos = 0; pos < value.size();) {
+        const platform::Utf8Sequence sequence = platform::ReadUtf8(value, pos);
+        const char32_t c = sequence.CodePoint;
+        if (!sequence.WellFormed || c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 ||
+            c == 0x2029)
+            return false;
+        pos += sequence.Length;
+    }
+    return true;
+}
 
 std::string StationDetailsKey(std::string_view address, std::string_view name) {
     // A line break can be in neither (the station list is read by lines), so it parts them.
@@ -106,17 +175,12 @@ std::string StationDetailsText(const std::vector<TPrg>& stations,
     }
     for (std::size_t i = 0; i < stations.size() && i < details.size(); ++i) {
         const StationDetails& d = details[i];
-        if (d.Empty()) continue;
-        text += StationTag;
-        for (std::string_view value :
-             {std::string_view(stations[i].Address), std::string_view(stations[i].Name),
-              std::string_view(d.Group), std::string_view(d.GuideId), std::string_view(d.GuideName),
-              std::string_view(d.GuideShift), std::string_view(d.Number),
-              std::string_view(d.LogoAddress)}) {
-            text += '\t';
-            AppendEscaped(text, value);
-        }
-        text += '\n';
+        const std::string_view address = stations[i].Address, name = stations[i].Name;
+        if (d.HasAttributes())
+            AppendLine(text, StationTag,
+                       {address, name, d.Group, d.GuideId, d.GuideName, d.GuideShift, d.Number,
+                        d.LogoAddress});
+        if (d.HasHeaders()) AppendLine(text, HeadersTag, {address, name, d.UserAgent, d.Referrer});
     }
     return text;
 }
@@ -137,7 +201,9 @@ PlaylistDetails ReadStationDetails(std::string_view text) {
         const std::size_t tab = line.find('\t');
         const std::string_view tag = line.substr(0, tab);
         if (tag == StationTag) {
-            if (details.Stations.size() < MaxDetailsStations) ReadStationLine(line, details);
+            ReadStationLine(line, details);
+        } else if (tag == HeadersTag) {
+            ReadHeadersLine(line, details);
         } else if (tag == GuideTag && tab != std::string_view::npos) {
             std::string address;
             if (Unescape(line.substr(tab + 1), address)) details.GuideAddress = std::move(address);

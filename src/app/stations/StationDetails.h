@@ -21,11 +21,24 @@ struct StationDetails {
     std::string GuideShift;   // tvg-shift: hours the guide's times are off, as written
     std::string Number;       // tvg-chno
     std::string LogoAddress;  // tvg-logo, the whole address
-    bool Empty() const {
-        return Group.empty() && GuideId.empty() && GuideName.empty() && GuideShift.empty() &&
-               Number.empty() && LogoAddress.empty();
+    // HTTP headers the stream's server wants (#EXTVLCOPT:http-user-agent / http-referrer, or
+    // the address's "|User-Agent=...&Referer=..."): each one a valid header value or empty.
+    std::string UserAgent;
+    std::string Referrer;
+    bool HasAttributes() const {
+        return !Group.empty() || !GuideId.empty() || !GuideName.empty() || !GuideShift.empty() ||
+               !Number.empty() || !LogoAddress.empty();
     }
+    bool HasHeaders() const { return !UserAgent.empty() || !Referrer.empty(); }
+    bool Empty() const { return !HasAttributes() && !HasHeaders(); }
 };
+
+// The longest header value a station may ask for; a longer one is dropped.
+inline constexpr std::size_t MaxHeaderValueBytes = 512;
+
+// Whether `value` may go out as an HTTP header's value: not empty, at most MaxHeaderValueBytes,
+// UTF-8, and free of control characters (a line break would start a header of its own).
+bool IsValidHeaderValue(std::string_view value);
 
 // The details of one imported playlist, found by a station's address and name together: a list
 // the server replaced or the user edited by hand keeps the details of the stations still in it,
@@ -56,7 +69,8 @@ std::string StationDetailsText(const std::vector<TPrg>& stations,
                                const std::string& guideAddress);
 
 // Reads the side file's text. Lines that are not well-formed, too long or past the station
-// limit are skipped; the rest is kept.
+// limit are skipped, and so is a header value IsValidHeaderValue refuses; the rest is kept. A
+// file written before the headers were kept reads as before.
 PlaylistDetails ReadStationDetails(std::string_view text);
 
 // Reads the side file at `path`: a missing, unreadable, irregular or oversized file gives no

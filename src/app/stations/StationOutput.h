@@ -4,6 +4,13 @@
 
 namespace app {
 
+// The HTTP headers a station's playlist asked its stream's requests to carry; an empty one is
+// not sent (the output's own stands).
+struct StreamHeaders {
+    std::string UserAgent;
+    std::string Referrer;
+};
+
 // What the station player plays through: the window's video panel in the program. Every call
 // returns at once; the panel runs the slow work on its own thread.
 class StationOutput {
@@ -11,6 +18,11 @@ public:
     virtual ~StationOutput() = default;
     // Opens the address afresh, whatever played before.
     virtual void Play(const std::string& address) = 0;
+    // The same for a station whose server wants headers of its own. An output that makes no
+    // requests of its own has no use for them and plays the address.
+    virtual void PlayWithHeaders(const std::string& address, const StreamHeaders& /*headers*/) {
+        Play(address);
+    }
     // Stop means stop: a playing stream is paused, one still opening is stopped.
     virtual void PauseOrStop() = 0;
     // On the output's own scale, 0..200 (100 is the stream's own level).

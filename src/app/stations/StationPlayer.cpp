@@ -87,7 +87,14 @@ void StationPlayer::Reopen() {
     // Without a station in that slot (no list could be read) there is nothing to open; the
     // watchdog still runs and finds nothing to restart either.
     const TPrg* station = StationOf(current_);
-    if (station != nullptr && output_ != nullptr) output_->Play(station->Address);
+    if (station == nullptr || output_ == nullptr) return;
+    // A server that refuses requests without its own user agent or referrer gets them.
+    const StationDetails* details = details_.Find(*station);
+    if (details != nullptr && details->HasHeaders())
+        output_->PlayWithHeaders(station->Address,
+                                 StreamHeaders{details->UserAgent, details->Referrer});
+    else
+        output_->Play(station->Address);
 }
 
 void StationPlayer::TogglePlay() {

@@ -1,7 +1,8 @@
 #pragma once
 
 // A small HTTP/1.1 server on 127.0.0.1 for download tests: it serves the bodies it is given,
-// answers 404 for anything else, and on request cuts a body short or never answers at all.
+// answers 404 for anything else, and on request cuts a body short or never answers at all. It
+// notes the path and the head of every request, for tests of what a client sends.
 // It runs on a thread of its own and picks a free port, so tests can run side by side.
 
 #include <arpa/inet.h>
@@ -11,9 +12,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -87,10 +91,15 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    // The heads of the requests so far (request line and header lines), in the same order.
+    std::vector<std::string> RequestHeads() const {
+        std::lock_guard lock(mutex_);
+        return heads_;
+    }
 
-    // The path of the request line; the rest of the head is read and dropped. A client that
-    // sends nothing for two seconds gets an empty path (and a 404 here).
-    static std::string ReadRequestPath(int fd) {
+    // The head of a request as the client sent it, up to the blank line. A client that sends
+    // nothing for two seconds gets what came so far.
+    static std::string ReadRequestHead(int fd) {
         std::string head;
         char buffer[1024];
         while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
@@ -100,10 +109,41 @@ public:
             if (n <= 0) break;
             head.append(buffer, std::size_t(n));
         }
+        return head;
+    }
+    // The path of a head's request line; empty when there is none.
+    static std::string PathOf(const std::string& head) {
         std::size_t start = head.find(' ');
         std::size_t end = start == std::string::npos ? start : head.find(' ', start + 1);
         if (end == std::string::npos) return {};
         return head.substr(start + 1, end - start - 1);
+    }
+    // The path of the request line; the rest of the head is read and dropped. A client that
+    // sends nothing for two seconds gets an empty path (and a 404 here).
+    static std::string ReadRequestPath(int fd) { return PathOf(ReadRequestHead(fd)); }
+    // The value of a header of a request's head (its name in any case), without the blanks
+    // around it; nullopt when the head has no such header.
+    static std::optional<std::string> HeaderOf(const std::string& head, const std::string& name) {
+        auto lower = [](std::string s) {
+            for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+            return s;
+        };
+        const std::string wanted = lower(name);
+        std::size_t line = head.find("\r\n");
+        while (line != std::string::npos && line + 2 < head.size()) {
+            const std::size_t start = line + 2;
+            const std::size_t end = std::min(head.find("\r\n", start), head.size());
+            if (end == start) break;  // the blank line that ends the head
+            const std::size_t colon = head.find(':', start);
+            if (colon < end && lower(head.substr(start, colon - start)) == wanted) {
+                std::size_t from = colon + 1, to = end;
+                while (from < to && (head[from] == ' ' || head[from] == '\t')) ++from;
+                while (to > from && (head[to - 1] == ' ' || head[to - 1] == '\t')) --to;
+                return head.substr(from, to - from);
+            }
+            line = end < head.size() ? end : std::string::npos;
+        }
+        return std::nullopt;
     }
 
     // A port on 127.0.0.1 where nothing listens, so a connection is refused at once.
@@ -134,8 +174,8 @@ private:
             if (!(fds[0].revents & POLLIN)) continue;
             UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
             if (client.Get() < 0) continue;
-            std::string path = ReadRequestPath(client.Get());
-            Route route = RouteFor(path);
+            std::string head = ReadRequestHead(client.Get());
+            Route route = RouteFor(PathOf(head), head);
             if (route.How == Mode::Hang) {
                 hanging.push_back(std::move(client));
                 continue;
@@ -145,9 +185,10 @@ private:
         }
     }
 
-    Route RouteFor(const std::string& path) {
+    Route RouteFor(const std::string& path, const std::string& head) {
         std::lock_guard lock(mutex_);
         requests_.push_back(path);
+        heads_.push_back(head);
         auto it = routes_.find(path);
         if (it != routes_.end()) return it->second;
         return Route{404, "<html><body>Not Found</body></html>"};
@@ -176,6 +217,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Route> routes_;
     std::vector<std::string> requests_;
+    std::vector<std::string> heads_;
     std::thread thread_;
 };
 
