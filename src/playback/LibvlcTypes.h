@@ -53,6 +53,8 @@ enum class LibvlcEventType : int {
     // sample of the media's statistics.
     PanelLogMessage = 0x7F00,
     PanelStatsSampled = 0x7F01,
+    // The answer to a question about the stream (its tracks, picture and statistics).
+    PanelStreamInfo = 0x7F02,
 };
 
 // libvlc's track types, as an ES event names them.
@@ -154,5 +156,45 @@ using LibvlcSetTextFunction = void (*)(LibvlcMediaPlayer* player, const char* te
 using LibvlcSetIntFunction = void (*)(LibvlcMediaPlayer* player, int value);
 using LibvlcSetIntStatusFunction = int (*)(LibvlcMediaPlayer* player, int value);
 using LibvlcMediaStatsFunction = int (*)(LibvlcMedia* media, LibvlcMediaStats* stats);
+using LibvlcVideoSizeFunction = int (*)(LibvlcMediaPlayer* player, unsigned number, unsigned* width,
+                                        unsigned* height);
+using LibvlcGetFpsFunction = float (*)(LibvlcMediaPlayer* player);
+
+// The elementary streams of a media as libvlc 3 describes them (libvlc_media_track_t and the
+// parts of its members the program reads). libvlc allocates them; the program only reads them
+// and hands the whole array back.
+struct LibvlcAudioTrack {
+    unsigned Channels;
+    unsigned Rate;
+};
+struct LibvlcVideoTrack {
+    unsigned Height;
+    unsigned Width;
+    unsigned SarNum;
+    unsigned SarDen;
+    unsigned FrameRateNum;
+    unsigned FrameRateDen;
+    // Orientation, projection and the view point follow; the program never reads them.
+};
+struct LibvlcMediaTrack {
+    // The codec as libvlc names it, and the fourcc the container gave: four characters, the
+    // first in the lowest byte.
+    std::uint32_t Codec;
+    std::uint32_t OriginalFourcc;
+    int Id;
+    LibvlcTrackType Type;
+    int Profile;
+    int Level;
+    union {
+        LibvlcAudioTrack* Audio;
+        LibvlcVideoTrack* Video;
+        void* Subtitle;
+    } U;
+    unsigned Bitrate;
+    char* Language;
+    char* Description;
+};
+using LibvlcTracksGetFunction = unsigned (*)(LibvlcMedia* media, LibvlcMediaTrack*** tracks);
+using LibvlcTracksReleaseFunction = void (*)(LibvlcMediaTrack** tracks, unsigned count);
 
 }  // namespace playback

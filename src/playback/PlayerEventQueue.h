@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "playback/LibvlcTypes.h"
+#include "playback/StreamInfo.h"
 
 namespace playback {
 
@@ -22,7 +23,7 @@ struct MediaStatsSample {
     long long LostPictures = 0;
     long long DemuxBytes = 0;
     long long PlayedAudio = 0;
-    float InputBitrate = 0.0f;  // bytes per millisecond, as libvlc gives it
+    float InputBitrate = 0.0f;  // bytes per microsecond, as libvlc gives it
 
     bool operator==(const MediaStatsSample&) const = default;
 };
@@ -42,6 +43,8 @@ struct PlayerEvent {
     std::string Text;
     // PanelStatsSampled.
     MediaStatsSample Stats;
+    // PanelStreamInfo.
+    StreamInfo Info;
 
     bool operator==(const PlayerEvent&) const = default;
 };

@@ -75,6 +75,7 @@ TFormTV::TFormTV(framework::TComponent* owner, ProgramServices services)
     BindComponents();
     BindModel();
     BindGuide();
+    BindStreamInfo();
     LoadPictures();
     InstallShortcuts(*this);
     BindMouseWheel();
@@ -337,6 +338,7 @@ void TFormTV::SetFullScreen(bool on) {
     }
     PlaceStreamMessage();
     PlaceGuideBanner();
+    PlaceStreamInfo();
 }
 
 void TFormTV::HandleCreated() {
@@ -347,6 +349,9 @@ void TFormTV::HandleCreated() {
 }
 
 void TFormTV::Dispatch(framework::TMessage& m) {
+    // Escape closes the stream's information first, full screen or not.
+    if (m.Msg == platform::WM_KEYDOWN && m.WParam == platform::VK_ESCAPE && CloseStreamInfo())
+        return;
     if (m.Msg == platform::WM_KEYDOWN && m.WParam == platform::VK_ESCAPE && fullScreen_) {
         SetFullScreen(false);
         return;

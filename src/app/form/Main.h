@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/environment/ProgramServices.h"
@@ -14,6 +15,7 @@
 #include "framework/StringList.h"
 #include "guide/ProgrammeGuide.h"
 #include "os/HttpDownload.h"
+#include "playback/StreamInfo.h"
 
 namespace framework {
 class TPanel;
@@ -40,6 +42,7 @@ class TsGauge;
 class TsTitleBar;
 class TsStreamMessage;
 class TsGuideBanner;
+class TsStreamInfo;
 }  // namespace skinctl
 
 namespace app {
@@ -200,6 +203,14 @@ public:
     // The guide's last line in the news panel; "" before any.
     const std::string& GuideLine() const { return guideLine_; }
 
+    // --- the stream's information over the video (StreamInfoView.cpp) ----------------------------
+    // Ctrl+I: shows what is known of the stream over the top of the video, refreshed each
+    // second, or hides it when it shows.
+    void ToggleStreamInfo();
+    // Hides it; false when it was not showing.
+    bool CloseStreamInfo();
+    const skinctl::TsStreamInfo* StreamInfoPanel() const { return streamInfo_; }
+
     void Dispatch(framework::TMessage& message) override;
 
 protected:
@@ -258,6 +269,18 @@ private:
     framework::TTimer* guideBannerTimer_ = nullptr;
     framework::TTimer* guideHintTimer_ = nullptr;
     std::string guideLine_;
+
+    // --- the stream's information (StreamInfoView.cpp) ---
+    void BindStreamInfo();
+    // Asks the player what it knows of the stream now; the answer comes as an event.
+    void AskStreamInfo();
+    void ShowStreamInfoRows();
+    // Over the top of the video, away from the message and the banner at its bottom.
+    void PlaceStreamInfo();
+    skinctl::TsStreamInfo* streamInfo_ = nullptr;
+    framework::TTimer* streamInfoTimer_ = nullptr;
+    // The player's last answer; only good for the media it names.
+    std::optional<playback::StreamInfo> streamInfoAnswer_;
 };
 
 }  // namespace app
