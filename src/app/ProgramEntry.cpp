@@ -23,6 +23,7 @@
 #include "framework/StandardClasses.h"
 #include "os/AtomicFile.h"
 #include "os/SessionSignals.h"
+#include "os/Translation.h"
 #include "platform/WindowSystem.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/x11/X11Backend.h"
@@ -80,7 +81,7 @@ void ShowStartFailure(const std::string& reason) {
         platform::WindowSystem windowSystem(platform::CreateX11Backend());
         framework::TApplication application;
         application.SetTitle("Telvaro");
-        framework::MessageDlgPos("Telvaro cannot start.\n\n" + reason,
+        framework::MessageDlgPos(std::string(os::Tr("Telvaro cannot start.")) + "\n\n" + reason,
                                  framework::TMsgDlgType::mtError, -1, -1);
     } catch (const std::exception&) {
         // No display after all (or none that works): stderr has said it.
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
         // window, and it runs before the directory change so that a relative FILE is the
         // user's.
         const std::string shippedDir = app::ShippedDataDirectory(app::ExecutableDirectory());
+        // Before any thread: it sets the process's environment and messages' locale.
+        os::UseMessageLanguage(os::LanguageOfEnvironment(),
+                               app::MessageCatalogDirectory(shippedDir));
         const std::string dataDir = app::UserDataDirectory(shippedDir);
         RemoveLeftTemporaries(dataDir);
         if (const std::optional<int> answered =

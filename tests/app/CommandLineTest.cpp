@@ -1,5 +1,6 @@
 // The real program's answers to --help, --version and an unknown option: printed and ended
-// without a display, as a command-line program answers them.
+// without a display, as a command-line program answers them, in English and under a Czech locale
+// in Czech.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -25,11 +26,13 @@ protected:
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::copy_symlinks);
     }
-    // Runs the program with `arguments` and no display; its exit code.
-    int Run(const std::string& arguments) {
-        const std::string command = "env -u DISPLAY timeout 20 '" + (dir / "telvaro") + "' " +
-                                    arguments + " >'" + (out / "stdout") + "' 2>'" +
-                                    (out / "stderr") + "'";
+    // Runs the program with `arguments` and no display, in the locale `lang` (LANG, with
+    // LANGUAGE and LC_* unset); its exit code.
+    int Run(const std::string& arguments, const std::string& lang = "en_US.UTF-8") {
+        const std::string command =
+            "env -u DISPLAY -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=" + lang + " timeout 20 '" +
+            (dir / "telvaro") + "' " + arguments + " >'" + (out / "stdout") + "' 2>'" +
+            (out / "stderr") + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -62,6 +65,18 @@ TEST_F(CommandLineTest, AnUnknownOptionIsOneLineAndAHintOnStderrWithCodeTwo) {
         EXPECT_NE(err.find("Try 'telvaro --help' for more information."), std::string::npos);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
     }
+}
+
+// The Czech locale need not be installed: the program speaks Czech all the same.
+TEST_F(CommandLineTest, UnderACzechLocaleTheAnswersAreCzech) {
+    EXPECT_EQ(Run("--help", "cs_CZ.UTF-8"), 0);
+    const std::string usage = Out();
+    for (const char* part :
+         {"Použití: telvaro [SEZNAM.m3u]", "Klávesy v okně:", "mems.txt", dir.Path().c_str()})
+        EXPECT_NE(usage.find(part), std::string::npos) << part << " missing from:\n" << usage;
+    EXPECT_EQ(Run("--bogus", "cs_CZ.UTF-8"), 2);
+    EXPECT_EQ(Err(),
+              "telvaro: neznámý přepínač „--bogus“\nVíce informací zobrazí „telvaro --help“.\n");
 }
 
 }  // namespace

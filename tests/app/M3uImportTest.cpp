@@ -409,9 +409,11 @@ protected:
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::copy_symlinks);
     }
-    // Runs `telvaro --import <argument>` from the lists' folder; the exit code.
-    int Import(const std::string& argument) {
-        const std::string command = "cd '" + lists.Path() + "' && env -u DISPLAY timeout 20 '" +
+    // Runs `telvaro --import <argument>` from the lists' folder, speaking `language`; the exit
+    // code.
+    int Import(const std::string& argument, const std::string& language = "en") {
+        const std::string command = "cd '" + lists.Path() +
+                                    "' && env -u DISPLAY LANGUAGE=" + language + " timeout 20 '" +
                                     (dir / "telvaro") + "' --import '" + argument + "' >'" +
                                     (lists / "out") + "' 2>'" + (lists / "err") + "'";
         const int status = std::system(command.c_str());
@@ -425,9 +427,13 @@ TEST_F(ImportCommandTest, ImportsARelativePathWithoutADisplay) {
               "#EXTM3U\r\n#EXTINF:-1,Jedna\r\nhttp://tv.example/1\r\n"
               "#EXTINF:-1,Dva\r\nlocal/2.ts\r\n#EXTINF:-1,Tři\r\n/srv/3.ts\r\n");
 
-    EXPECT_EQ(Import("tv.m3u"), 0) << ReadFile(lists / "err");
+    EXPECT_EQ(Import("tv.m3u", "cs"), 0) << ReadFile(lists / "err");
 
-    EXPECT_NE(ReadFile(lists / "out").find("Imported 3 stations"), std::string::npos)
+    // In Czech, with the form Czech counts three in.
+    EXPECT_EQ(ReadFile(lists / "out")
+                  .find("Z „tv.m3u“ byly importovány 3 stanice do „" + (dir / "tvstations.txt") +
+                        "“; předchozí seznam"),
+              0u)
         << ReadFile(lists / "out");
     EXPECT_EQ(ReadFile(lists / "err"), "");
     EXPECT_EQ(ReadFile(OnlyBackup(dir.Path())), old);

@@ -9,6 +9,7 @@
 #include "app/form/StationBrowser.h"
 #include "app/stations/M3uPlaylist.h"
 #include "app/stations/StationImport.h"
+#include "framework/Menus.h"
 #include "platform/text/Utf8.h"
 #include "skinctl/TsComboBox.h"
 #include "support/FormTVFixture.h"
@@ -98,6 +99,12 @@ TEST_F(StationBrowserTest, CtrlFOpensItOverTheVideoAndTypingThenEnterTunes) {
     Press(platform::VK_ESCAPE);
     EXPECT_FALSE(browser->IsOpen());
     EXPECT_EQ(form->Model.Current(), picked);
+    // The "Možnosti" menu's first entry opens it too.
+    auto* entry = dynamic_cast<framework::TMenuItem*>(form->FindComponent("FindStation1"));
+    ASSERT_NE(entry, nullptr);
+    entry->Click();
+    Pump();
+    EXPECT_TRUE(browser->IsOpen());
 }
 
 TEST_F(StationBrowserTest, KeysMoveTheSelectionAndChooseGroups) {

@@ -83,7 +83,7 @@ TEST_F(CaptionMenusGuiTest, OptionsOpensItsMenuUnderItselfPressedAndEscapeRestor
 TEST_F(CaptionMenusGuiTest, AboutFromTheOptionsMenuOpensTheSkinnedAboutBox) {
     StartAndWait();
     PointerAt(Centre(OptionsItem), "click 1", 600);
-    PointerAt(Entry(OptionsItem, 4), "click 1", 600);  // "O programu"
+    PointerAt(Entry(OptionsItem, 5), "click 1", 600);  // "O programu"
     ExpectSkinnedBoxThatEnterCloses(10000);
     EXPECT_TRUE(program->Running());
 }
@@ -92,7 +92,7 @@ TEST_F(CaptionMenusGuiTest, QuitFromTheOptionsMenuEndsTheProgramAndWritesThePres
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
     StartAndWait([&](const fs::path& copy) { fs::last_write_time(copy / "mems.txt", longAgo); });
     PointerAt(Centre(OptionsItem), "click 1", 600);
-    PointerAt(Entry(OptionsItem, 5, 1), "click 1", 200);  // "Ukončit program"
+    PointerAt(Entry(OptionsItem, 6, 1), "click 1", 200);  // "Ukončit program"
     ASSERT_TRUE(program->Wait(10000)) << "the program is still running";
     EXPECT_EQ(program->ExitCode(), 0);
     EXPECT_GT(fs::last_write_time(dir / "mems.txt"), longAgo) << "the presets were not written";
@@ -114,7 +114,7 @@ TEST_F(CaptionMenusGuiTest, UpdatingTheStationsFromTheMenuLeavesTheStreamPlaying
     ASSERT_TRUE(guitest::WaitFor([&] { return !AllDark(Bars()); }, 10000)) << "nothing plays";
 
     PointerAt(Centre(OptionsItem), "click 1", 500);
-    PointerAt(Entry(OptionsItem, 1), "click 1", 200);  // "Aktualizace stanic"
+    PointerAt(Entry(OptionsItem, 2), "click 1", 200);  // "Aktualizace stanic"
     ASSERT_TRUE(guitest::WaitFor([] { return WindowShown("Telvaro"); }, 10000));
     const auto requests = server.Requests();
     EXPECT_NE(std::find(requests.begin(), requests.end(), "/files/tvstations.txt"), requests.end());

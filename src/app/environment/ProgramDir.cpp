@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "os/ErrorText.h"
+#include "os/Translation.h"
 
 namespace app {
 
@@ -16,8 +17,8 @@ std::string ExecutableDirectory() {
     std::vector<char> buffer(4096);
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0 || std::size_t(n) >= buffer.size())
-        throw std::runtime_error(std::string("Cannot find the program file: ") +
-                                 os::ErrorText(errno));
+        throw std::runtime_error(
+            os::Fill(os::Tr("Cannot find the program file: %1"), {os::ErrorText(errno)}));
     std::string path(buffer.data(), std::size_t(n));
     return path.substr(0, path.rfind('/') + 1);
 }
@@ -32,6 +33,14 @@ std::string ShippedDataDirectory(const std::string& programDir) {
         if (!error) return normal.string() + "/";
     }
     return programDir;
+}
+
+std::string MessageCatalogDirectory(const std::string& shippedDir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::is_directory(fs::path(shippedDir) / "locale", error)) return shippedDir + "locale/";
+    const fs::path shared = fs::weakly_canonical(fs::path(shippedDir) / ".." / "locale", error);
+    return error ? shippedDir + "locale/" : shared.string() + "/";
 }
 
 }  // namespace app

@@ -14,4 +14,9 @@ std::string ExecutableDirectory();
 // <prefix>/share/telvaro/. A program found in neither keeps to its own folder.
 std::string ShippedDataDirectory(const std::string& programDir);
 
+// Where the message catalogs lie (<dir>/<language>/LC_MESSAGES/telvaro.mo), with its trailing
+// "/": in the shipped data directory of the build tree, <prefix>/share/locale/ beside the
+// installed <prefix>/share/telvaro/.
+std::string MessageCatalogDirectory(const std::string& shippedDir);
+
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "os/AtomicFile.h"
+#include "os/Translation.h"
 
 namespace app {
 
@@ -37,7 +38,7 @@ fs::path DataHome() {
     fs::path base = XdgBase("XDG_DATA_HOME", fs::path(".local") / "share");
     if (base.empty())
         throw std::runtime_error(
-            "Neither XDG_DATA_HOME nor HOME names a folder for the user's files");
+            os::Tr("Neither XDG_DATA_HOME nor HOME names a folder for the user's files"));
     return base;
 }
 
@@ -47,7 +48,8 @@ void Seed(const fs::path& shipped, const fs::path& own) {
     if (fs::exists(own, error) || !fs::is_regular_file(shipped, error)) return;
     std::ifstream in(shipped, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) throw std::runtime_error("Cannot read " + shipped.string());
+    if (!in.good() && !in.eof())
+        throw std::runtime_error(os::Fill(os::Tr("Cannot read %1"), {shipped.string()}));
     os::WriteFileAtomically(own.string(), bytes);
 }
 
@@ -59,7 +61,8 @@ std::string UserDataDirectory(const std::string& programDir) {
     std::error_code error;
     fs::create_directories(own, error);
     if (error)
-        throw std::runtime_error("Cannot make the folder " + own.string() + ": " + error.message());
+        throw std::runtime_error(
+            os::Fill(os::Tr("Cannot make the folder %1: %2"), {own.string(), error.message()}));
     fs::permissions(own, fs::perms::owner_all, fs::perm_options::replace, error);
     for (const char* name : UserDataFiles) Seed(fs::path(programDir) / name, own / name);
     return own.string() + "/";

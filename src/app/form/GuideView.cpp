@@ -28,8 +28,6 @@ constexpr unsigned HintRefreshMs = 30000;
 // The banner's strip over the video: this far from its edges, and from the stream's message.
 constexpr int BannerMargin = 8;
 constexpr int BannerGap = 4;
-// The lines of the news panel this part writes begin so.
-constexpr std::string_view GuideLinePrefix = "Programme guide";
 
 // The guide's settings in the program's INI store:
 //   [Guide]
@@ -170,7 +168,7 @@ void TFormTV::ShowGuideLine(const std::string& line) {
     // One line, the last one, follows the guide's reading; the news above stays as it is.
     framework::TStrings& lines = memoInfo->Lines();
     const int last = lines.Count() - 1;
-    if (last >= 0 && lines[last].rfind(GuideLinePrefix, 0) == 0)
+    if (last >= 0 && !guideLine_.empty() && lines[last] == guideLine_)
         lines.Put(last, line);
     else
         lines.Add(line);

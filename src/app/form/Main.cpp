@@ -12,6 +12,7 @@
 
 #include "app/environment/ProgramDir.h"
 #include "app/environment/UserDataDir.h"
+#include "app/form/FormTexts.h"
 #include "app/form/ProgramIcon.h"
 #include "app/form/Shortcuts.h"
 #include "app/stations/GuideService.h"
@@ -72,6 +73,7 @@ TFormTV::TFormTV(framework::TComponent* owner, ProgramServices services)
     : TForm(owner), Services(std::move(services)) {
     PublishHandlers();
     framework::ReadComponentText(*this, EmbeddedText("FormTV.form"));
+    TranslateFormTexts(*this);
     BindComponents();
     BindModel();
     BindGuide();

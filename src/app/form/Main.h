@@ -126,6 +126,8 @@ public:
     void btnRatioClick(framework::TObject* sender);
     void N431Click(framework::TObject* sender);
     void N1691Click(framework::TObject* sender);
+    // The "Možnosti" menu's entry that opens the station browser.
+    void FindStation1Click(framework::TObject* sender);
     // The volume a press at row y of the gauge asks for: |R(23 y / 20) - 100|, R rounding
     // halves to the even neighbour.
     static std::int32_t VolumeAtGaugeRow(int y);

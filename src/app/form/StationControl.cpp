@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/form/Main.h"
+#include "app/form/StationBrowser.h"
 #include "app/form/StationChangeTrace.h"
 #include "framework/Menus.h"
 #include "framework/Panel.h"
@@ -37,6 +38,7 @@ void TFormTV::PublishStationControlHandlers() {
     Methods().Add("btnRatioClick", this, &TFormTV::btnRatioClick);
     Methods().Add("N431Click", this, &TFormTV::N431Click);
     Methods().Add("N1691Click", this, &TFormTV::N1691Click);
+    Methods().Add("FindStation1Click", this, &TFormTV::FindStation1Click);
 }
 
 // --- the widgets follow the model ----------------------------------------------------------------
@@ -129,5 +131,7 @@ void TFormTV::btnRatioClick(framework::TObject*) { Model.ToggleAspectRatio(); }
 void TFormTV::N431Click(framework::TObject*) { Model.SetAspectRatio("4:3"); }
 
 void TFormTV::N1691Click(framework::TObject*) { Model.SetAspectRatio("16:9"); }
+
+void TFormTV::FindStation1Click(framework::TObject*) { OpenStationBrowser(*this); }
 
 }  // namespace app

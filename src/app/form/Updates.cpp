@@ -22,6 +22,7 @@
 #include "os/AtomicFile.h"
 #include "os/ErrorText.h"
 #include "os/HttpDownload.h"
+#include "os/Translation.h"
 #include "platform/WindowSystem.h"
 #include "skinctl/TsBitBtn.h"
 #include "skinctl/TsComboBox.h"
@@ -33,20 +34,20 @@ namespace {
 
 using framework::TObject;
 
-constexpr const char* ListUpdatedText = "Seznam stanic byl úspěšně aktualizován";
+constexpr const char* ListUpdatedText = os::TrNoop("Seznam stanic byl úspěšně aktualizován");
 constexpr const char* UpdateFailedText =
-    "Update aktualizace se nezdařil, zkuste opakovat akci později";
-constexpr const char* CheckButtonText = "Zkontrolovat novou aktualizaci";
-constexpr const char* PleaseWaitText = "Čekejte prosím ...";
-constexpr const char* NoUpdateText = "Žádná nová aktualizace není k dispozici";
-constexpr const char* UpdateDoneText = "Aktualizace byla dokončena";
+    os::TrNoop("Update aktualizace se nezdařil, zkuste opakovat akci později");
+constexpr const char* CheckButtonText = os::TrNoop("Zkontrolovat novou aktualizaci");
+constexpr const char* PleaseWaitText = os::TrNoop("Čekejte prosím ...");
+constexpr const char* NoUpdateText = os::TrNoop("Žádná nová aktualizace není k dispozici");
+constexpr const char* UpdateDoneText = os::TrNoop("Aktualizace byla dokončena");
 constexpr const char* UpdateNotDoneText =
-    "Aktualizace nebyla dokončena, zkuste opakovat akci později";
+    os::TrNoop("Aktualizace nebyla dokončena, zkuste opakovat akci později");
 constexpr const char* ContactEmail = "info@telvaro.example";
 constexpr const char* OwnListKeptText =
-    "Seznam stanic je váš vlastní (importovaný), proto zůstal beze změny";
+    os::TrNoop("Seznam stanic je váš vlastní (importovaný), proto zůstal beze změny");
 // The line that ends news cut short.
-constexpr const char* NewsCutText = "… (zbytek textu byl vynechán)";
+constexpr const char* NewsCutText = os::TrNoop("… (zbytek textu byl vynechán)");
 
 // How much of the news the panel shows: a few pages are all anyone reads there, and the memo
 // lays its whole text out at every scroll.
@@ -77,8 +78,8 @@ void ShowUpdateMessage(const TFormTV& form, const std::string& text) {
 
 // The about box's lines, each ended by a lone CR except the last.
 std::string AboutText(const ProgramServices& services) {
-    return std::string("Telvaro 2.0\r\r\rstránky programu:\r") + ServerAddress(services, "") +
-           "\r\rkontaktní email:\r" + ContactEmail;
+    return std::string("Telvaro 2.0\r\r\r") + os::Tr("stránky programu:") + "\r" +
+           ServerAddress(services, "") + "\r\r" + os::Tr("kontaktní email:") + "\r" + ContactEmail;
 }
 
 struct FileCloser {
@@ -113,7 +114,7 @@ std::string ReadNewsText(const std::string& path, std::size_t limit) {
             --cut;
     }
     text.resize(cut);
-    return text + "\r\n" + NewsCutText;
+    return text + "\r\n" + os::Tr(NewsCutText);
 }
 
 }  // namespace
@@ -234,16 +235,16 @@ void TFormTV::Update1Click(TObject*) {
     if (updateRunning_) return;
     // A list the user imported is the user's: the server's list does not replace it.
     if (IsImportedStationList(DataDir)) {
-        ShowUpdateMessage(*this, OwnListKeptText);
+        ShowUpdateMessage(*this, os::Tr(OwnListKeptText));
         return;
     }
     UpdateRun run(updateRunning_);
     if (!FetchStationList()) {
         if (closing_) return;  // the window closed meanwhile: nothing more to say
-        ShowUpdateMessage(*this, UpdateFailedText);
+        ShowUpdateMessage(*this, os::Tr(UpdateFailedText));
         return;
     }
-    ShowUpdateMessage(*this, ListUpdatedText);
+    ShowUpdateMessage(*this, os::Tr(ListUpdatedText));
     // A stream that plays goes on playing; only the list and the selection change.
     LoadStations();
     Model.SelectFirst();
@@ -252,7 +253,7 @@ void TFormTV::Update1Click(TObject*) {
 // --- the update check (information panel) --------------------------------------------------------
 
 void TFormTV::btnCheckUpdateClick(TObject*) {
-    btnCheckUpdate->SetCaption(PleaseWaitText);
+    btnCheckUpdate->SetCaption(os::Tr(PleaseWaitText));
     // The check starts a second later, once the button shows the new text.
     TimerUPDATE->SetInterval(1000);
     TimerUPDATE->SetEnabled(true);
@@ -270,7 +271,7 @@ void TFormTV::TimerUPDATETimer(TObject*) {
     } catch (...) {
         // A check that raised (a missing or empty marker, a broken station list) is reported
         // once by the caller; the button gets its first text back so a later click can try again.
-        btnCheckUpdate->SetCaption(CheckButtonText);
+        btnCheckUpdate->SetCaption(os::Tr(CheckButtonText));
         throw;
     }
 }
@@ -296,7 +297,7 @@ void TFormTV::CheckForUpdate() {
     lines.LoadFromFile(marker->TemporaryPath());
     std::string newVersion = lines[0];
     if (newVersion == oldVersion) {
-        lblUPDATE->SetCaption(NoUpdateText);
+        lblUPDATE->SetCaption(os::Tr(NoUpdateText));
         return;
     }
     if (FetchNews()) LoadNews();
@@ -304,22 +305,22 @@ void TFormTV::CheckForUpdate() {
     if (IsImportedStationList(DataDir)) {
         // The news and the marker are the server's; the station list stays the user's own.
         PutInPlace(*marker);
-        ShowUpdateMessage(*this, OwnListKeptText);
-        lblUPDATE->SetCaption(UpdateDoneText);
+        ShowUpdateMessage(*this, os::Tr(OwnListKeptText));
+        lblUPDATE->SetCaption(os::Tr(UpdateDoneText));
         return;
     }
     if (!FetchStationList()) {
         if (closing_) return;
-        ShowUpdateMessage(*this, UpdateFailedText);
-        lblUPDATE->SetCaption(UpdateNotDoneText);
+        ShowUpdateMessage(*this, os::Tr(UpdateFailedText));
+        lblUPDATE->SetCaption(os::Tr(UpdateNotDoneText));
         return;
     }
     // The list is in place; should the marker stay old, the next check fetches it again.
     PutInPlace(*marker);
-    ShowUpdateMessage(*this, ListUpdatedText);
+    ShowUpdateMessage(*this, os::Tr(ListUpdatedText));
     LoadStations();
     Model.SelectFirst();
-    lblUPDATE->SetCaption(UpdateDoneText);
+    lblUPDATE->SetCaption(os::Tr(UpdateDoneText));
 }
 
 // --- clock ---------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "app/stations/StationPlayer.h"
 #include "guide/GuideCache.h"
 #include "os/AtomicFile.h"
+#include "os/Translation.h"
 
 namespace app {
 
@@ -103,14 +104,15 @@ std::string LocalClock(UnixTime time) {
 
 std::string NowLineText(const guide::NowAndNext& programmes) {
     if (!programmes.Now) return {};
-    return "now: " + LocalClock(programmes.Now->Start) + "\xE2\x80\x93" +
-           LocalClock(programmes.Now->Stop) + " " + std::string(programmes.Now->Title);
+    return os::Fill(os::Tr("now: %1\xE2\x80\x93%2 %3"),
+                    {LocalClock(programmes.Now->Start), LocalClock(programmes.Now->Stop),
+                     programmes.Now->Title});
 }
 
 std::string NextLineText(const guide::NowAndNext& programmes) {
     if (!programmes.Next) return {};
-    return "next: " + LocalClock(programmes.Next->Start) + " " +
-           std::string(programmes.Next->Title);
+    return os::Fill(os::Tr("next: %1 %2"),
+                    {LocalClock(programmes.Next->Start), programmes.Next->Title});
 }
 
 std::string GuideHintText(const std::string& name, const guide::NowAndNext& programmes) {
@@ -129,15 +131,16 @@ std::string GuideReadyText(const guide::ProgrammeGuide& guide) {
         ++stations;
         for (const guide::Programme& p : programmes) until = std::max(until, p.Stop);
     }
-    std::string text =
-        "Programme guide: " + Grouped(stations) + (stations == 1 ? " station" : " stations");
-    if (until != 0) {
-        const std::tm local = LocalTm(until);
-        char day[32];
-        std::strftime(day, sizeof day, "%a %d.%m.", &local);
-        text += std::string(", until ") + day;
-    }
-    return text;
+    if (until == 0)
+        return os::Fill(
+            os::TrPlural("Programme guide: %1 station", "Programme guide: %1 stations", stations),
+            {Grouped(stations)});
+    const std::tm local = LocalTm(until);
+    char day[32];
+    std::strftime(day, sizeof day, "%a %d.%m.", &local);
+    return os::Fill(os::TrPlural("Programme guide: %1 station, until %2",
+                                 "Programme guide: %1 stations, until %2", stations),
+                    {Grouped(stations), day});
 }
 
 std::vector<GuideListLine> GuideListOf(const guide::ProgrammeGuide& guide, std::size_t station,
@@ -161,7 +164,9 @@ std::vector<GuideListLine> GuideListOf(const guide::ProgrammeGuide& guide, std::
             if (!headed) {
                 char date[32];
                 std::strftime(date, sizeof date, "%a %d.%m.", &from);
-                lines.push_back({std::string(day == 0 ? "Today, " : "Tomorrow, ") + date, true});
+                lines.push_back(
+                    {os::Fill(day == 0 ? os::Tr("Today, %1") : os::Tr("Tomorrow, %1"), {date}),
+                     true});
                 headed = true;
             }
             const guide::ProgrammeView view = guide.View(p);
@@ -266,7 +271,8 @@ void GuideService::Run(std::vector<guide::GuideStation> stations, GuideSettings 
         return;
     }
     if (cancel_.load()) return;
-    PostStatus("Programme guide not updated: " + error + "; the previous one is kept");
+    PostStatus(
+        os::Fill(os::Tr("Programme guide not updated: %1; the previous one is kept"), {error}));
     Post([this] { busy_ = false; });
 }
 
@@ -283,16 +289,16 @@ std::optional<guide::ProgrammeGuide> GuideService::ReadSource(
             error = e.what();
             return std::nullopt;
         }
-        PostStatus("Programme guide: fetching\xE2\x80\xA6");
+        PostStatus(os::Tr("Programme guide: fetching\xE2\x80\xA6"));
         if (!Download(source, *fetched, settings, error)) return std::nullopt;
         path = fetched->TemporaryPath();
     } else {
         path = StartsWith(source, "file://") ? source.substr(7) : source;
     }
-    PostStatus("Programme guide: reading\xE2\x80\xA6");
+    PostStatus(os::Tr("Programme guide: reading\xE2\x80\xA6"));
     guide::GuideReadResult read = guide::ReadGuideFile(path, stations, window, &cancel_);
     if (!read.Guide) {
-        error = read.Error.empty() ? "the guide could not be read" : read.Error;
+        error = read.Error.empty() ? os::Tr("the guide could not be read") : read.Error;
         return std::nullopt;
     }
     return std::move(read.Guide);
@@ -327,11 +333,12 @@ bool GuideService::Download(const std::string& address, os::AtomicFile& file,
             const long long mb = (long long)(st.st_size >> 20);
             if (mb == shownMb) continue;
             shownMb = mb;
-            PostStatus("Programme guide: fetching\xE2\x80\xA6 " + std::to_string(mb) + " MB");
+            PostStatus(os::Fill(os::Tr("Programme guide: fetching\xE2\x80\xA6 %1 MB"),
+                                {std::to_string(mb)}));
         }
     }
     transfer.join();
-    if (!result.Ok) error = result.Error.empty() ? "the transfer failed" : result.Error;
+    if (!result.Ok) error = result.Error.empty() ? os::Tr("the transfer failed") : result.Error;
     return result.Ok;
 }
 

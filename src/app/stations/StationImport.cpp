@@ -5,9 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/stations/M3uPlaylist.h"
 #include "app/stations/PlaylistFile.h"
@@ -15,6 +18,7 @@
 #include "app/stations/StationListBackups.h"
 #include "os/AtomicFile.h"
 #include "os/ErrorText.h"
+#include "os/Translation.h"
 
 namespace app {
 
@@ -22,17 +26,25 @@ namespace {
 
 constexpr const char* StationListName = "tvstations.txt";
 
-std::string Plural(std::size_t count, const std::string& one, const std::string& many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+// A counted sentence of the language in use (os::TrPlural's choice for `count`), the count in
+// place of %1 and `values` after it.
+std::string Counted(const char* sentence, std::size_t count,
+                    std::initializer_list<std::string_view> values = {}) {
+    const std::string number = std::to_string(count);
+    std::vector<std::string_view> all{number};
+    all.insert(all.end(), values.begin(), values.end());
+    return os::Fill(sentence, all);
 }
 
 // Why a playlist gave no station.
 std::string WhyNoStation(const M3uPlaylist& playlist) {
-    if (playlist.Blank) return "the file is empty";
+    if (playlist.Blank) return os::Tr("the file is empty");
     if (playlist.EntriesWithoutAddress > 0)
-        return "no address follows its " + Plural(std::size_t(playlist.EntriesWithoutAddress),
-                                                  "#EXTINF entry", "#EXTINF entries");
-    return "it holds only comments and directives";
+        return Counted(os::TrPlural("no address follows its %1 #EXTINF entry",
+                                    "no address follows its %1 #EXTINF entries",
+                                    std::size_t(playlist.EntriesWithoutAddress)),
+                       std::size_t(playlist.EntriesWithoutAddress));
+    return os::Tr("it holds only comments and directives");
 }
 
 // Keeps what the playlist said beside the list; a failure costs the groups and guide details
@@ -44,14 +56,15 @@ std::string KeepDetails(const M3uPlaylist& playlist, const std::string& dataDir)
             StationDetailsText(playlist.Stations, playlist.Details, playlist.GuideAddress));
         return {};
     } catch (const std::system_error& e) {
-        return std::string("\nThe playlist's groups and guide details were not kept: ") + e.what() +
-               ".";
+        return "\n" + os::Fill(os::Tr("The playlist's groups and guide details were not kept: %1."),
+                               {e.what()});
     }
 }
 
 ImportOutcome Refused(const std::string& playlistPath, const std::string& why) {
-    return {false, "Nothing imported from \"" + playlistPath + "\": " + why +
-                       ". The station list is unchanged."};
+    return {false,
+            os::Fill(os::Tr("Nothing imported from \"%1\": %2. The station list is unchanged."),
+                     {playlistPath, why})};
 }
 
 }  // namespace
@@ -78,10 +91,15 @@ ImportOutcome ImportStationList(const std::string& playlistPath, const std::stri
         if (StationListHolds(dataDir, text))
             // The details are written again all the same: a list imported before they were kept
             // gains them, and the same list brings the same details.
-            return {true, "\"" + playlistPath + "\" holds the same " +
-                              Plural(playlist.Stations.size(), "station", "stations") +
-                              " as the station list: nothing changed." +
-                              KeepDetails(playlist, dataDir)};
+            return {true,
+                    Counted(os::TrPlural(
+                                "\"%2\" holds the same %1 station as the station list: nothing "
+                                "changed.",
+                                "\"%2\" holds the same %1 stations as the station list: "
+                                "nothing changed.",
+                                playlist.Stations.size()),
+                            playlist.Stations.size(), {playlistPath}) +
+                        KeepDetails(playlist, dataDir)};
         // The list the user had goes first into a backup: nothing replaces it otherwise.
         backup = BackUpStationList(dataDir, std::chrono::system_clock::now());
         os::WriteFileAtomically(dataDir + StationListName, text);
@@ -89,22 +107,41 @@ ImportOutcome ImportStationList(const std::string& playlistPath, const std::stri
     } catch (const std::system_error& e) {
         return Refused(playlistPath, e.what());
     }
+    const std::string list = dataDir + StationListName;
     std::string message =
-        "Imported " + Plural(playlist.Stations.size(), "station", "stations") + " from \"" +
-        playlistPath + "\" into \"" + dataDir + StationListName + "\"" +
-        (backup.empty() ? std::string() : "; the previous list is kept as " + backup) + ".";
+        backup.empty()
+            ? Counted(os::TrPlural("Imported %1 station from \"%2\" into \"%3\".",
+                                   "Imported %1 stations from \"%2\" into \"%3\".",
+                                   playlist.Stations.size()),
+                      playlist.Stations.size(), {playlistPath, list})
+            : Counted(os::TrPlural(
+                          "Imported %1 station from \"%2\" into \"%3\"; the previous list is kept "
+                          "as %4.",
+                          "Imported %1 stations from \"%2\" into \"%3\"; the previous list is kept "
+                          "as %4.",
+                          playlist.Stations.size()),
+                      playlist.Stations.size(), {playlistPath, list, backup});
     if (playlist.EntriesWithoutAddress > 0)
-        message += "\n" +
-                   Plural(std::size_t(playlist.EntriesWithoutAddress), "#EXTINF entry",
-                          "#EXTINF entries") +
-                   " without an address left out.";
+        message += "\n" + Counted(os::TrPlural("%1 #EXTINF entry without an address left out.",
+                                               "%1 #EXTINF entries without an address left out.",
+                                               std::size_t(playlist.EntriesWithoutAddress)),
+                                  std::size_t(playlist.EntriesWithoutAddress));
     if (playlist.EntriesWithLineBreak > 0)
-        message += "\n" + Plural(std::size_t(playlist.EntriesWithLineBreak), "entry", "entries") +
-                   " with a relative address left out: the name of the playlist's folder holds "
-                   "a line break, which an address in the station list cannot hold.";
+        message +=
+            "\n" +
+            Counted(os::TrPlural("%1 entry with a relative address left out: the name of the "
+                                 "playlist's folder holds a line break, which an address in "
+                                 "the station list cannot hold.",
+                                 "%1 entries with a relative address left out: the name of the "
+                                 "playlist's folder holds a line break, which an address in "
+                                 "the station list cannot hold.",
+                                 std::size_t(playlist.EntriesWithLineBreak)),
+                    std::size_t(playlist.EntriesWithLineBreak));
     if (playlist.LinesConverted > 0)
-        message += "\n" + Plural(std::size_t(playlist.LinesConverted), "line", "lines") +
-                   " not in UTF-8 read as Windows-1250.";
+        message += "\n" + Counted(os::TrPlural("%1 line not in UTF-8 read as Windows-1250.",
+                                               "%1 lines not in UTF-8 read as Windows-1250.",
+                                               std::size_t(playlist.LinesConverted)),
+                                  std::size_t(playlist.LinesConverted));
     message += KeepDetails(playlist, dataDir);
     return {true, message};
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "os/AtomicFile.h"
+#include "os/Translation.h"
 
 namespace app {
 
@@ -31,13 +32,13 @@ std::optional<std::string> ReadIfThere(const fs::path& path) {
         std::error_code error;
         if (!fs::exists(path, error) && !error) return std::nullopt;
         throw std::system_error(errno, std::system_category(),
-                                "Cannot read \"" + path.string() + "\"");
+                                os::Fill(os::Tr("Cannot read \"%1\""), {path.string()}));
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad())
         throw std::system_error(EIO, std::system_category(),
-                                "Cannot read \"" + path.string() + "\"");
+                                os::Fill(os::Tr("Cannot read \"%1\""), {path.string()}));
     return bytes.str();
 }
 
