@@ -19,6 +19,9 @@
 // |                           | Ahead)                              |                                    |                                    |
 // | player (one per panel)    | TVlcPlayer (PlayerThread)           | the panel's libvlc media player:   | PostCall of a batch of events      |
 // |                           |                                     | every blocking libvlc call         | (PlayerEventQueue)                 |
+// | warm player (0-3 a panel) | the panel's WarmPool (PlayerThread);| its own libvlc media player; a     | as the player's (the panel hears   |
+// |                           | a swap makes one the panel's player | swap hands it to the panel whole   | only its front player); failures:  |
+// |                           | and the panel's a warm one          |                                    | PostTo with the pool's life        |
 // | libvlc's own              | libvlc                              | libvlc's internals                 | event callbacks push into the      |
 // |                           |                                     |                                    | panel's event queue, nothing else  |
 // | MPRIS bus                 | MprisService                        | the bus connection, a copy of the  | PostTo with the service's life     |
@@ -31,6 +34,9 @@
 // |                           | service                             | thread, which it joins)            |                                    |
 // | later-start listener      | main's InstanceListener             | its socket and the one request it  | PostTo with the listener's life    |
 // |                           |                                     | reads at a time                    |                                    |
+// | playlist logos (2-4)      | TFormTV::StartLogos (PlaylistLogos),| the logo each fetches, decodes and | PostTo with the service's life;    |
+// |                           | at low priority; joined by their    | writes to the logo cache           | cancelled and joined at close      |
+// |                           | service                             |                                    |                                    |
 //
 // The calls other threads may make on the window system are PostMessage, PostCall and PostTo;
 // everything else, and WindowSystem::Current() first of all, belongs to the window thread. In

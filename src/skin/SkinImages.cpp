@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "framework/BmpDecoder.h"
 #include "framework/Exceptions.h"
@@ -91,6 +92,25 @@ std::string PngFailure(std::string_view reason, std::string_view warning = {}) {
         has("adaptive filter") || has("window size"))
         return "Cannot load image. Compression error found in PNG file.";
     return "Cannot load image. Invalid or unexpected PNG image format.";
+}
+
+// Whether a chunk other than the picture data claims more bytes than the file still holds.
+// libpng reads such a chunk whole into memory it allocates first, so a few bytes could make it
+// allocate gigabytes only to find the file's end; the picture data is read piece by piece, and
+// past a chunk that overruns nothing more can be found.
+bool AChunkOverrunsTheFile(std::span<const std::uint8_t> data) {
+    std::size_t at = 8;  // after the signature
+    // Each chunk: its length, its type, the data and a checksum.
+    while (data.size() - at >= 12) {
+        const std::uint32_t length = std::uint32_t(data[at]) << 24 |
+                                     std::uint32_t(data[at + 1]) << 16 |
+                                     std::uint32_t(data[at + 2]) << 8 | data[at + 3];
+        const std::string_view type(reinterpret_cast<const char*>(data.data() + at + 4), 4);
+        if (length > data.size() - at - 12) return type != "IDAT";
+        if (type == "IEND") break;
+        at += 12 + std::size_t(length);
+    }
+    return false;
 }
 
 struct PngReadDeleter {
@@ -193,6 +213,9 @@ Bitmap32 DecodePng(std::span<const std::uint8_t> data, const ImageSizeCheck& che
     ctx.Size = data.size();
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
         throw framework::EInvalidGraphic(PngFailure("not a PNG file"));
+    // What libpng would report once it reached the end, without the allocation before it.
+    if (AChunkOverrunsTheFile(data))
+        throw framework::EInvalidGraphic(PngFailure("Unexpected end of PNG data"));
     png_structp raw = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, PngError, PngWarning);
     if (!raw) throw framework::EInvalidGraphic(PngFailure("out of memory"));
     PngReadDeleter deleter;

@@ -29,7 +29,7 @@ void PaintComboItem(platform::Bitmap32& item, const ComboItem& entry,
     platform::Canvas canvas(item);
     canvas.SetFont(entry.Font);
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
-    platform::Rect text{2, 0, all.Right - 2, all.Bottom};
+    platform::Rect text{2 + entry.TextIndent, 0, all.Right - 2, all.Bottom};
     const unsigned flags = ItemTextFlags | platform::DT_VCENTER;
     if (entry.Selected && selection >= 0) {
         skin::TextSkin style;

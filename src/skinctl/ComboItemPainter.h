@@ -17,6 +17,7 @@ struct ComboItem {
     bool InList = true;
     platform::FontSpec Font;
     platform::ColorRef EditTextColor = 0;  // the control's font colour, for the edit area
+    int TextIndent = 0;  // room before the text, for a picture the caller draws there
 };
 
 // Paints the entry over `item` (an entry-sized bitmap; for the edit area it already holds the

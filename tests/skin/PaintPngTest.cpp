@@ -163,6 +163,17 @@ TEST(PaintPngTest, EachKindOfBrokenFileGetsItsOwnMessage) {
     Bytes truncated = Rgba().Build();
     truncated.resize(40);
     EXPECT_THROW(skin::DecodePng(truncated), framework::EInvalidGraphic);
+    // A text chunk that claims a gigabyte the file does not hold ends as a file cut short does,
+    // before libpng allocates what it claims (LogoPictureFuzz runs under a memory limit).
+    Bytes claiming = Rgba().Build();
+    const Bytes header = {0x40, 0x00, 0x00, 0x00, 't', 'E', 'X', 't'};
+    claiming.insert(claiming.end() - 12, header.begin(), header.end());
+    try {
+        skin::DecodePng(claiming);
+        ADD_FAILURE() << "decoded";
+    } catch (const framework::EInvalidGraphic& e) {
+        EXPECT_STREQ(e.what(), "Cannot load image. Invalid or unexpected PNG image format.");
+    }
 }
 
 TEST(PaintPngTest, PngIsRegisteredUnderItsExtensionWithItsDescription) {

@@ -92,8 +92,9 @@ MediaPlayerState DesktopControls::StateOf(const TFormTV& form) {
                 state.Comment = std::string(on.Now->Description);
         }
     }
-    // Only a logo that is there: a station without one would name "TvIcons/.bmp".
-    if (std::string logo = form.LogoFileOf(model.Current()); IsRegularFile(logo))
+    // Only a logo that is there: a station without one would name "TvIcons/.bmp". Without a
+    // bitmap of the program's, the playlist's logo once it is in the cache.
+    if (std::string logo = form.ArtFileOf(model.Current()); IsRegularFile(logo))
         state.ArtFile = logo;
     return state;
 }

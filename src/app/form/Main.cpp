@@ -15,6 +15,7 @@
 #include "app/form/FormTexts.h"
 #include "app/form/ProgramIcon.h"
 #include "app/form/Shortcuts.h"
+#include "app/form/StationLogos.h"
 #include "app/stations/GuideService.h"
 #include "framework/ControlHooks.h"
 #include "framework/Convert.h"
@@ -168,6 +169,8 @@ void TFormTV::FormCreate(TObject*) {
     sSkinManager1->SetSkinName("BlackBox");
     sSkinManager1->SetSkinDirectory(ProgramDir + "Skins/");
     sSkinManager1->SetActive(true);
+    // Before the list and the presets: they ask for their logos as they show.
+    StartLogos();
     LoadStations();
     Model.SelectFirst();
     // Its results come through the message queue, after the news is in the panel.
@@ -190,6 +193,7 @@ void TFormTV::FormClose(TObject*, framework::TCloseAction&) {
     closing_ = true;
     transferCancel_.Cancel();
     StopGuide();
+    StopLogos();
     output_.SetPanel(nullptr);
     delete Player;
     Player = nullptr;
@@ -213,15 +217,31 @@ void TFormTV::LoadStations() {
 
 std::string TFormTV::LogoFileOf(std::int32_t station) const {
     const TPrg* s = Model.StationOf(station);
-    return s ? ProgramDir + "TvIcons/" + s->Logo + ".bmp" : std::string();
+    return s ? BitmapLogoFile(ProgramDir, *s) : std::string();
 }
 
 void TFormTV::ShowPresetStation(skinctl::TsBitBtn& button) {
-    std::string logo = LogoFileOf(std::int32_t(button.Tag()));
-    if (!logo.empty() && IsFile(logo))
+    const auto station = std::int32_t(button.Tag());
+    std::string logo = LogoFileOf(station);
+    if (!logo.empty() && IsFile(logo)) {
         button.Glyph().LoadFromFile(logo);
-    else
+        return;
+    }
+    // The playlist's logo where the program has no bitmap: the number until it arrives.
+    const platform::Bitmap32* picture =
+        logos_ ? logos_->PlaylistPicture(station, StationLogos::PresetSide) : nullptr;
+    if (picture == nullptr) {
         button.SetCaption(std::to_string(button.Tag()));
+        return;
+    }
+    framework::TBitmap glyph;
+    glyph.Pixels() = *picture;
+    glyph.SetPixelFormat(framework::TPixelFormat::pf32bit);
+    glyph.SetHasAlpha(true);
+    button.Glyph().Assign(glyph);
+    // The logo alone, centred: a number beside it would push it against the button's edge. The
+    // hint names the station.
+    button.SetCaption("");
 }
 
 namespace {

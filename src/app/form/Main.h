@@ -49,6 +49,7 @@ namespace app {
 
 class GuideService;
 struct GuideListLine;
+class StationLogos;
 
 // The program's one window: the video area above, the control panel below. Built from its
 // form description; the handlers below are bound by name.
@@ -175,6 +176,12 @@ public:
     // --- operations -----------------------------------------------------------------------------
     // The logo file of a station, or "" when the number names no station of the table.
     std::string LogoFileOf(std::int32_t station) const;
+    // The station's logos, the TvIcons bitmaps' and the playlist's (LogoView.cpp); null before
+    // the window's creation handler ran.
+    StationLogos* Logos() const { return logos_.get(); }
+    // A picture file of the station for the desktop: its TvIcons bitmap, else the cached
+    // playlist logo; "" when there is neither.
+    std::string ArtFileOf(std::int32_t station) const;
     void LoadStations();
     void LoadPresets();
     void SavePresets();
@@ -238,6 +245,14 @@ private:
     // The wheel over the gauge and the video sets the volume.
     void BindMouseWheel();
     void ShowPresetStation(skinctl::TsBitBtn& button);
+    // --- the station logos (LogoView.cpp) ---
+    void StartLogos();
+    void StopLogos();
+    // A playlist logo arrived: the presets and the browser rows of its stations show it.
+    void ShowArrivedLogo(const std::string& address);
+    std::unique_ptr<StationLogos> logos_;
+    // Preset k showed its station's face (its logo or number) since the presets were read.
+    std::array<bool, 21> presetFaceShown_{};
     void SetFullScreen(bool on);
     // Marks a preset slot as the user's choice: its number goes to the file at close.
     void NotePresetStored(const skinctl::TsBitBtn& button);

@@ -39,7 +39,10 @@ void TFormTV::ShowPresets(int k) {
         // adds what the station shows now and next.
         btnPreset[i]->SetHint(StationHint(Model.Preset(i)));
     }
-    for (int i = first; i <= last; ++i) ShowPresetStation(*btnPreset[i]);
+    for (int i = first; i <= last; ++i) {
+        presetFaceShown_[std::size_t(i)] = true;
+        ShowPresetStation(*btnPreset[i]);
+    }
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/form/Main.h"
+#include "app/form/StationLogos.h"
 #include "app/stations/StationPlayer.h"
 #include "framework/CurrentWindowSystem.h"
 #include "platform/text/Utf8.h"
@@ -11,6 +12,7 @@
 #include "skin/PaintSection.h"
 #include "skin/SkinManager.h"
 #include "skinctl/ComboItemPainter.h"
+#include "skinctl/GlyphPainter.h"
 #include "skinctl/PopupBackground.h"
 #include "skinctl/SkinnedScrollBar.h"
 #include "skinctl/TsComboBox.h"
@@ -29,6 +31,8 @@ constexpr const char* AllGroups = "Všechny skupiny";
 constexpr const char* SearchPrompt = "Hledat stanici: název, skupina nebo číslo";
 constexpr const char* NothingFound = "Žádná stanice neodpovídá hledání.";
 constexpr int Gap = 4;
+static_assert(StationLogos::RowSide == TStationBrowserView::LogoSide,
+              "the logos are made for the rows they are shown in");
 
 constexpr unsigned LineFlags = platform::DT_SINGLELINE | platform::DT_VCENTER |
                                platform::DT_NOPREFIX | platform::DT_END_ELLIPSIS;
@@ -292,12 +296,14 @@ std::string TStationBrowserView::NumberColumn(std::int32_t station) const {
     return column + number + "  ";
 }
 
+int TStationBrowserView::LogoColumn() const { return LogoOf ? LogoSide + Gap : 0; }
+
 int TStationBrowserView::NameWidth(const Rect& row, const std::string& numberColumn) const {
     platform::Bitmap32 scratch(1, 1);
     platform::Canvas measure(scratch);
     measure.SetFont(RowFont);
     // The item painter insets its text by two pixels on each side.
-    return row.Width() - 6 - measure.TextExtent(numberColumn).Width;
+    return row.Width() - 6 - LogoColumn() - measure.TextExtent(numberColumn).Width;
 }
 
 // --- painting ------------------------------------------------------------------------------------
@@ -401,29 +407,9 @@ void TStationBrowserView::PaintRows(platform::Canvas& canvas, const skin::SkinTa
     for (int row = topRow_; row < last; ++row) {
         const Rect rect = RowRect(row);
         if (!rect.Intersects(clip)) continue;
-        const std::int32_t station = shown_[std::size_t(row)];
-        const std::string number = NumberColumn(station);
-        const TPrg* record = model_.StationOf(station);
-        const std::string name = record == nullptr ? std::string() : record->Name;
-        const int nameWidth = NameWidth(rect, number);
-        const bool selected = row == selected_;
-        if (tables != nullptr) {
-            // The rows are entries of the combo box's list, as the skin paints those.
-            platform::Bitmap32 item = skin::NewBitmap32(rect.Width(), rect.Height());
-            skinctl::ComboItem entry;
-            entry.Text = number + Fitted(name, nameWidth);
-            entry.Selected = entry.Focused = selected;
-            entry.Font = RowFont;
-            skinctl::PaintComboItem(item, entry, *tables);
-            canvas.BitBlt(rect, item, Point{0, 0});
-        } else {
-            canvas.FillRect(rect, platform::SystemColor(selected ? platform::COLOR_HIGHLIGHT
-                                                                 : platform::COLOR_WINDOW));
-            canvas.SetTextColor(platform::SystemColor(selected ? platform::COLOR_HIGHLIGHTTEXT
-                                                               : platform::COLOR_WINDOWTEXT));
-            Rect text = rect.Inflate(-2, 0);
-            canvas.DrawText(number + Fitted(name, nameWidth), text, LineFlags);
-        }
+        const platform::Bitmap32 item =
+            PaintRow(tables, rect, shown_[std::size_t(row)], row == selected_);
+        canvas.BitBlt(rect, item, Point{0, 0});
     }
     if (int(shown_.size()) <= VisibleRows()) return;
     const Rect bar{list.Right - ScrollBarWidth, list.Top, list.Right, list.Bottom};
@@ -434,6 +420,43 @@ void TStationBrowserView::PaintRows(platform::Canvas& canvas, const skin::SkinTa
         canvas.FillRect(bar, platform::SystemColor(platform::COLOR_SCROLLBAR));
         canvas.FillRect(ThumbRect(), platform::SystemColor(platform::COLOR_BTNFACE));
     }
+}
+
+platform::Bitmap32 TStationBrowserView::PaintRow(const skin::SkinTables* tables, const Rect& rect,
+                                                 std::int32_t station, bool selected) {
+    const std::string number = NumberColumn(station);
+    const TPrg* record = model_.StationOf(station);
+    const std::string name = record == nullptr ? std::string() : record->Name;
+    const std::string text = number + Fitted(name, NameWidth(rect, number));
+    platform::Bitmap32 item = skin::NewBitmap32(rect.Width(), rect.Height());
+    if (tables != nullptr) {
+        // The rows are entries of the combo box's list, as the skin paints those.
+        skinctl::ComboItem entry;
+        entry.Text = text;
+        entry.Selected = entry.Focused = selected;
+        entry.Font = RowFont;
+        entry.TextIndent = LogoColumn();
+        skinctl::PaintComboItem(item, entry, *tables);
+    } else {
+        platform::Canvas canvas(item);
+        canvas.FillRect(item.Bounds(), platform::SystemColor(selected ? platform::COLOR_HIGHLIGHT
+                                                                      : platform::COLOR_WINDOW));
+        canvas.SetFont(RowFont);
+        canvas.SetBkMode(platform::BackgroundMode::Transparent);
+        canvas.SetTextColor(platform::SystemColor(selected ? platform::COLOR_HIGHLIGHTTEXT
+                                                           : platform::COLOR_WINDOWTEXT));
+        Rect line = item.Bounds().Inflate(-2, 0);
+        line.Left += LogoColumn();
+        canvas.DrawText(text, line, LineFlags);
+    }
+    // A row without a logo keeps the column empty, so the numbers stay in line.
+    if (const platform::Bitmap32* logo = LogoOf ? LogoOf(station) : nullptr) {
+        skinctl::GlyphLook look;
+        look.PerPixelAlpha = true;
+        skinctl::DrawGlyph(item, Point{2, (rect.Height() - logo->Height()) / 2}, *logo,
+                           logo->Bounds(), look, 0);
+    }
+    return item;
 }
 
 // --- the guide view ------------------------------------------------------------------------------
@@ -621,6 +644,9 @@ TStationBrowser::TStationBrowser(TFormTV& main) : TForm(&main), main_(main) {
     view_->OnDone = [this] { CloseBrowser(); };
     view_->StationHint = [this](std::int32_t station) { return main_.StationHint(station); };
     view_->GuideOf = [this](std::int32_t station) { return main_.GuideListOf(station); };
+    view_->LogoOf = [this](std::int32_t station) -> const platform::Bitmap32* {
+        return main_.Logos() != nullptr ? main_.Logos()->RowPicture(station) : nullptr;
+    };
 }
 
 void TStationBrowser::Open() {

@@ -32,6 +32,8 @@ public:
     static constexpr int FieldHeight = 22;
     static constexpr int ScrollBarWidth = 16;
     static constexpr int WheelRows = 3;
+    // The square a row's logo is shown in, before the number.
+    static constexpr int LogoSide = 16;
 
     TStationBrowserView(framework::TComponent* owner, StationPlayer& model);
     std::string ClassName() const override { return "TStationBrowserView"; }
@@ -46,6 +48,9 @@ public:
     std::function<std::string(std::int32_t station)> StationHint;
     // A station's programmes of today and tomorrow; none: no guide view.
     std::function<std::vector<GuideListLine>(std::int32_t station)> GuideOf;
+    // A station's logo for its row (LogoSide square, with alpha), null for none (yet); none:
+    // rows without a logo column.
+    std::function<const platform::Bitmap32*(std::int32_t station)> LogoOf;
 
     // The guide view (F2) lists the selected station's programmes in place of the stations, the
     // one on now marked; the arrows, Page Up/Down, Home and End scroll it, F2 or Escape leave it.
@@ -97,6 +102,11 @@ private:
     void MakeVisible(int row);
     void ScrollBy(int rows);
     void PaintRows(platform::Canvas& canvas, const skin::SkinTables* tables);
+    // One row into a bitmap of its size: the entry's face, the logo, number and name.
+    platform::Bitmap32 PaintRow(const skin::SkinTables* tables, const platform::Rect& rect,
+                                std::int32_t station, bool selected);
+    // The room before the number that the logos take, the same in every row.
+    int LogoColumn() const;
     void PaintGuide(platform::Canvas& canvas, const skin::SkinTables* tables);
     bool HandleGuideKey(std::uint16_t key);
     // The guide's lines that fit under the station's name.
