@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "os/Translation.h"
 #include "skinctl/OverlayFace.h"
 
 namespace skinctl {
@@ -37,7 +38,7 @@ void TsGuideBanner::Paint(platform::Canvas& canvas) {
     line(Message());
     y += LineHeight;
     canvas.SetFont(plain);
-    line(now_.empty() ? std::string("No programme guide for this station") : now_);
+    line(now_.empty() ? std::string(os::Tr("No programme guide for this station")) : now_);
     y += LineHeight + 2;
     if (progress_ >= 0) {
         const platform::Rect bar{left, y, right, y + BarHeight};

@@ -412,8 +412,8 @@ TEST_F(CaptionItemsTest, OptionsOpensItsMenuUnderItselfDrawnPressedAndTheChosenE
             menuRect = ws->GetWindowRect(w->Handle());
         stateWhileOpen = options.PaintState();
         pressedPixel = OnScreen(edge);
-        // "O programu", the fifth entry.
-        for (int i = 0; i < 4; ++i) backend->PressKey(platform::VK_DOWN);
+        // "O programu", the sixth entry.
+        for (int i = 0; i < 5; ++i) backend->PressKey(platform::VK_DOWN);
         backend->PressKey(platform::VK_DOWN);
         backend->PressKey(platform::VK_RETURN);
     });

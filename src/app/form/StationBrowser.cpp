@@ -6,6 +6,7 @@
 #include "app/form/StationLogos.h"
 #include "app/stations/StationPlayer.h"
 #include "framework/CurrentWindowSystem.h"
+#include "os/Translation.h"
 #include "platform/text/Utf8.h"
 #include "playback/VlcPlayerPanel.h"
 #include "skin/PaintPixels.h"
@@ -27,9 +28,9 @@ namespace {
 constexpr const char* Ellipsis = "\xE2\x80\xA6";
 // As wide as a digit, so the station numbers line up in a column.
 constexpr const char* FigureSpace = "\xE2\x80\x87";
-constexpr const char* AllGroups = "Všechny skupiny";
-constexpr const char* SearchPrompt = "Hledat stanici: název, skupina nebo číslo";
-constexpr const char* NothingFound = "Žádná stanice neodpovídá hledání.";
+constexpr const char* AllGroups = os::TrNoop("Všechny skupiny");
+constexpr const char* SearchPrompt = os::TrNoop("Hledat stanici: název, skupina nebo číslo");
+constexpr const char* NothingFound = os::TrNoop("Žádná stanice neodpovídá hledání.");
 constexpr int Gap = 4;
 static_assert(StationLogos::RowSide == TStationBrowserView::LogoSide,
               "the logos are made for the rows they are shown in");
@@ -348,7 +349,7 @@ void TStationBrowserView::PaintField(platform::Canvas& canvas, const skin::SkinT
     Rect text = field.Inflate(-6, 0);
     if (typed_.empty()) {
         canvas.SetTextColor(platform::SystemColor(platform::COLOR_GRAYTEXT));
-        canvas.DrawText(SearchPrompt, text, LineFlags);
+        canvas.DrawText(os::Tr(SearchPrompt), text, LineFlags);
         canvas.FillRect(Rect{text.Left, field.Top + 4, text.Left + 1, field.Bottom - 4}, ink);
         return;
     }
@@ -376,7 +377,7 @@ void TStationBrowserView::PaintGroup(platform::Canvas& canvas, const skin::SkinT
     canvas.SetFont(RowFont);
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     canvas.SetTextColor(ink);
-    const std::string group = group_ < 0 ? AllGroups : Groups()[std::size_t(group_)];
+    const std::string group = group_ < 0 ? os::Tr(AllGroups) : Groups()[std::size_t(group_)];
     Rect left = bar.Inflate(-6, 0);
     canvas.DrawText("\xE2\x97\x80", left, LineFlags);  // ◀
     Rect right = left;
@@ -387,7 +388,7 @@ void TStationBrowserView::PaintGroup(platform::Canvas& canvas, const skin::SkinT
     canvas.DrawText(count, counted, LineFlags | platform::DT_RIGHT);
     Rect name = counted;
     name.Right -= canvas.TextExtent(count).Width + 2 * Gap;
-    canvas.DrawText("Skupina: " + group, name, LineFlags);
+    canvas.DrawText(os::Fill(os::Tr("Skupina: %1"), {group}), name, LineFlags);
 }
 
 void TStationBrowserView::PaintRows(platform::Canvas& canvas, const skin::SkinTables* tables) {
@@ -399,7 +400,7 @@ void TStationBrowserView::PaintRows(platform::Canvas& canvas, const skin::SkinTa
         text.Bottom = text.Top + 2 * RowHeight;
         canvas.SetTextColor(tables != nullptr ? tables->EditFontColor()
                                               : platform::SystemColor(platform::COLOR_GRAYTEXT));
-        canvas.DrawText(NothingFound, text, LineFlags);
+        canvas.DrawText(os::Tr(NothingFound), text, LineFlags);
         return;
     }
     const Rect clip = canvas.ClipBox();
@@ -547,7 +548,7 @@ void TStationBrowserView::PaintGuide(platform::Canvas& canvas, const skin::SkinT
     // The station's name heads the view; its lines follow.
     std::vector<std::pair<std::string, bool>> rows;
     rows.emplace_back(Fitted(name, list.Width() - 6), false);
-    if (lines.empty()) rows.emplace_back("No programme guide for this station", false);
+    if (lines.empty()) rows.emplace_back(os::Tr("No programme guide for this station"), false);
     const int top = GuideTop();
     for (int i = top; i < int(lines.size()) && int(rows.size()) < VisibleRows(); ++i) {
         const GuideListLine& line = lines[std::size_t(i)];
@@ -637,7 +638,7 @@ TStationBrowser::TStationBrowser(TFormTV& main) : TForm(&main), main_(main) {
     SetPosition(framework::TPosition::poDesigned);
     // Painted whole by the view: the skin's frame provider stays away from it.
     SetTag(-98);
-    SetCaption("Stanice");
+    SetCaption(os::Tr("Stanice"));
     SetVisible(false);
     view_ = new TStationBrowserView(this, main.Model);
     view_->SetParent(this);
