@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/stations/StreamTexts.h"
+#include "os/Translation.h"
 
 namespace app {
 
@@ -65,10 +66,11 @@ std::string Rate(double kbps) {
 
 std::string StreamStateText(const StreamStatus& status) {
     switch (status.State) {
-        case StreamState::Stopped: return "Stopped";
-        case StreamState::Playing: return "Playing";
+        case StreamState::Stopped: return os::Tr("Stopped");
+        case StreamState::Playing: return os::Tr("Playing");
         case StreamState::Stalled:
-            return status.Reason.empty() ? "Stalled" : "Stalled: " + status.Reason;
+            return status.Reason.empty() ? os::Tr("Stalled")
+                                         : os::Fill(os::Tr("Stalled: %1"), {status.Reason});
         default: return StreamTexts::OverlayText(status);
     }
 }
@@ -81,20 +83,21 @@ std::vector<std::pair<std::string, std::string>> StreamInfoRows(const StreamStat
     const bool stats = info != nullptr && i.HasStats;
     std::string pictures;
     if (stats)
-        pictures = Grouped(i.DisplayedPictures) + " shown, " + Grouped(i.LostPictures) + " lost";
+        pictures = os::Fill(os::Tr("%1 shown, %2 lost"),
+                            {Grouped(i.DisplayedPictures), Grouped(i.LostPictures)});
     std::string buffer;
     if (stats && buffered >= 0.0f && std::isfinite(buffered))
         buffer = Decimal(std::min(double(buffered), 100.0), 0) + " %";
     return {
-        {"State", StreamStateText(status)},
-        {"Resolution", KnownOr(Resolution(i))},
-        {"Frame rate", KnownOr(FrameRate(i))},
-        {"Video", KnownOr(playback::FourccText(i.VideoCodec))},
-        {"Audio", KnownOr(Audio(i))},
-        {"Input", KnownOr(stats ? Rate(i.InputKbps) : std::string())},
-        {"Demux", KnownOr(stats ? Rate(i.DemuxKbps) : std::string())},
-        {"Pictures", KnownOr(pictures)},
-        {"Buffer", KnownOr(buffer)},
+        {os::Tr("State"), StreamStateText(status)},
+        {os::Tr("Resolution"), KnownOr(Resolution(i))},
+        {os::Tr("Frame rate"), KnownOr(FrameRate(i))},
+        {os::Tr("Video"), KnownOr(playback::FourccText(i.VideoCodec))},
+        {os::Tr("Audio"), KnownOr(Audio(i))},
+        {os::Tr("Input"), KnownOr(stats ? Rate(i.InputKbps) : std::string())},
+        {os::Tr("Demux"), KnownOr(stats ? Rate(i.DemuxKbps) : std::string())},
+        {os::Tr("Pictures"), KnownOr(pictures)},
+        {os::Tr("Buffer"), KnownOr(buffer)},
     };
 }
 

@@ -2,19 +2,25 @@
 
 #include <cstdlib>
 
+#include "os/Translation.h"
+
 namespace app::StreamTexts {
 
-// The texts are written in English here; the translations mark them in this file only.
+// The texts are written in English and shown in the language in use (po/cs.po).
 
-std::string CannotConnect(const std::string& host) { return "Cannot connect to " + host; }
-std::string NotFound() { return "The server says the stream does not exist (404)"; }
-std::string HttpError(int status) {
-    return "The server refused the stream (" + std::to_string(status) + ")";
+std::string CannotConnect(const std::string& host) {
+    return os::Fill(os::Tr("Cannot connect to %1"), {host});
 }
-std::string HostNotFound() { return "Host not found"; }
-std::string NoDataFor(int seconds) { return "No data for " + std::to_string(seconds) + " s"; }
-std::string PictureFroze() { return "The picture froze"; }
-std::string StreamEnded() { return "The stream ended"; }
+std::string NotFound() { return os::Tr("The server says the stream does not exist (404)"); }
+std::string HttpError(int status) {
+    return os::Fill(os::Tr("The server refused the stream (%1)"), {std::to_string(status)});
+}
+std::string HostNotFound() { return os::Tr("Host not found"); }
+std::string NoDataFor(int seconds) {
+    return os::Fill(os::Tr("No data for %1 s"), {std::to_string(seconds)});
+}
+std::string PictureFroze() { return os::Tr("The picture froze"); }
+std::string StreamEnded() { return os::Tr("The stream ended"); }
 
 std::string HostOf(const std::string& address) {
     const std::size_t scheme = address.find("://");
@@ -60,16 +66,21 @@ std::string OverlayText(const StreamStatus& status) {
     switch (status.State) {
         case StreamState::Stopped:
         case StreamState::Playing: return "";
-        case StreamState::Opening: return "Opening\u2026";
-        case StreamState::Buffering: return "Buffering " + std::to_string(status.Buffered) + " %";
-        case StreamState::Stalled: return status.Reason.empty() ? "Stalled" : status.Reason;
+        case StreamState::Opening: return os::Tr("Opening\xE2\x80\xA6");
+        case StreamState::Buffering:
+            return os::Fill(os::Tr("Buffering %1 %%"), {std::to_string(status.Buffered)});
+        case StreamState::Stalled: return status.Reason.empty() ? os::Tr("Stalled") : status.Reason;
         case StreamState::Reconnecting: {
-            std::string text = "Reconnecting (" + std::to_string(status.Try) + ")\u2026";
-            return status.Reason.empty() ? text : text + " " + status.Reason;
+            const std::string tries = std::to_string(status.Try);
+            return status.Reason.empty()
+                       ? os::Fill(os::Tr("Reconnecting (%1)\xE2\x80\xA6"), {tries})
+                       : os::Fill(os::Tr("Reconnecting (%1)\xE2\x80\xA6 %2"),
+                                  {tries, status.Reason});
         }
         case StreamState::Failed:
-            return status.Reason.empty() ? "Station not available"
-                                         : "Station not available: " + status.Reason;
+            return status.Reason.empty()
+                       ? os::Tr("Station not available")
+                       : os::Fill(os::Tr("Station not available: %1"), {status.Reason});
     }
     return "";
 }
