@@ -47,4 +47,11 @@ framework::ColorRef PaintOverlayFace(platform::Canvas& canvas, int width, int he
     return text;
 }
 
+OverlayFonts OverlayFontsOf(const framework::TFont& font) {
+    OverlayFonts fonts{font.PlatformFont(), font.PlatformFont()};
+    fonts.Bold.Bold = true;
+    fonts.Plain.Bold = false;
+    return fonts;
+}
+
 }  // namespace skinctl

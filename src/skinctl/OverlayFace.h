@@ -10,4 +10,11 @@ namespace skinctl {
 framework::ColorRef PaintOverlayFace(platform::Canvas& canvas, int width, int height,
                                      const char* section);
 
+// The two weights of an overlay's font: the bold of its first line, the plain of the rest.
+struct OverlayFonts {
+    platform::FontSpec Bold;
+    platform::FontSpec Plain;
+};
+OverlayFonts OverlayFontsOf(const framework::TFont& font);
+
 }  // namespace skinctl

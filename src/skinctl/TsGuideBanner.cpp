@@ -30,14 +30,11 @@ void TsGuideBanner::Paint(platform::Canvas& canvas) {
     };
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     canvas.SetTextColor(text);
-    platform::FontSpec bold = Font().PlatformFont();
-    bold.Bold = true;
-    platform::FontSpec plain = bold;
-    plain.Bold = false;
-    canvas.SetFont(bold);
+    const OverlayFonts fonts = OverlayFontsOf(Font());
+    canvas.SetFont(fonts.Bold);
     line(Message());
     y += LineHeight;
-    canvas.SetFont(plain);
+    canvas.SetFont(fonts.Plain);
     line(now_.empty() ? std::string(os::Tr("No programme guide for this station")) : now_);
     y += LineHeight + 2;
     if (progress_ >= 0) {

@@ -28,19 +28,16 @@ void TsStreamInfo::Paint(platform::Canvas& canvas) {
     const int left = Padding + 2, right = Width() - Padding - 2;
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     canvas.SetTextColor(text);
-    platform::FontSpec bold = Font().PlatformFont();
-    bold.Bold = true;
-    platform::FontSpec plain = bold;
-    plain.Bold = false;
+    const OverlayFonts fonts = OverlayFontsOf(Font());
     int y = Padding;
-    canvas.SetFont(bold);
+    canvas.SetFont(fonts.Bold);
     platform::Rect title{left, y, right, y + LineHeight};
     canvas.DrawText(Message(), title, Line);
     for (const Row& row : rows_) {
         y += LineHeight;
         platform::Rect name{left, y, left + LabelWidth - 4, y + LineHeight};
         platform::Rect value{left + LabelWidth, y, right, y + LineHeight};
-        canvas.SetFont(plain);
+        canvas.SetFont(fonts.Plain);
         canvas.DrawText(row.first, name, Line);
         canvas.DrawText(row.second, value, Line);
     }

@@ -4,24 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/stations/NumberText.h"
 #include "app/stations/StreamTexts.h"
 #include "os/Translation.h"
 
 namespace app {
 
 namespace {
-
-// A count with its thousands apart, as the guide's line writes them: "12 345".
-std::string Grouped(long long value) {
-    const std::string digits = std::to_string(value);
-    const std::size_t first = digits[0] == '-' ? 1 : 0;
-    std::string out = digits.substr(0, first);
-    for (std::size_t i = first; i < digits.size(); ++i) {
-        if (i != first && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
-}
 
 // A number with at most `decimals` places, the zeros at the end left out: 25, 29.97, 12.5.
 std::string Decimal(double value, int decimals) {
@@ -59,7 +48,7 @@ std::string Audio(const playback::StreamInfo& info) {
 // A rate past any network's (or not a number) is no reading.
 std::string Rate(double kbps) {
     if (!(kbps >= 0.0 && kbps < 1e9)) return {};
-    return Grouped(std::llround(kbps)) + " kbit/s";
+    return GroupedDigits(std::llround(kbps)) + " kbit/s";
 }
 
 }  // namespace
@@ -84,7 +73,7 @@ std::vector<std::pair<std::string, std::string>> StreamInfoRows(const StreamStat
     std::string pictures;
     if (stats)
         pictures = os::Fill(os::Tr("%1 shown, %2 lost"),
-                            {Grouped(i.DisplayedPictures), Grouped(i.LostPictures)});
+                            {GroupedDigits(i.DisplayedPictures), GroupedDigits(i.LostPictures)});
     std::string buffer;
     if (stats && buffered >= 0.0f && std::isfinite(buffered))
         buffer = Decimal(std::min(double(buffered), 100.0), 0) + " %";

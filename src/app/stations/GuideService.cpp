@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/stations/NumberText.h"
 #include "app/stations/StationPlayer.h"
 #include "guide/GuideCache.h"
 #include "os/AtomicFile.h"
@@ -37,16 +38,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 bool IsWebAddress(std::string_view source) {
     return StartsWith(source, "http://") || StartsWith(source, "https://");
-}
-
-// A count with its thousands apart: "2 000".
-std::string Grouped(std::size_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return out;
 }
 
 std::tm LocalTm(UnixTime time) {
@@ -134,13 +125,13 @@ std::string GuideReadyText(const guide::ProgrammeGuide& guide) {
     if (until == 0)
         return os::Fill(
             os::TrPlural("Programme guide: %1 station", "Programme guide: %1 stations", stations),
-            {Grouped(stations)});
+            {GroupedDigits(static_cast<long long>(stations))});
     const std::tm local = LocalTm(until);
     char day[32];
     std::strftime(day, sizeof day, "%a %d.%m.", &local);
     return os::Fill(os::TrPlural("Programme guide: %1 station, until %2",
                                  "Programme guide: %1 stations, until %2", stations),
-                    {Grouped(stations), day});
+                    {GroupedDigits(static_cast<long long>(stations)), day});
 }
 
 std::vector<GuideListLine> GuideListOf(const guide::ProgrammeGuide& guide, std::size_t station,
