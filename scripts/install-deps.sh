@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git gettext
+  build-essential cmake ninja-build pkg-config git gettext python3
   clang clang-tidy clang-format
   libvlc-dev libvlc-bin vlc-plugin-base vlc-plugin-video-output
   zlib1g-dev libpng-dev libjpeg-dev libexpat1-dev
