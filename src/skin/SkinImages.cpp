@@ -100,13 +100,14 @@ std::string PngFailure(std::string_view reason, std::string_view warning = {}) {
 // past a chunk that overruns nothing more can be found.
 bool AChunkOverrunsTheFile(std::span<const std::uint8_t> data) {
     std::size_t at = 8;  // after the signature
-    // Each chunk: its length, its type, the data and a checksum.
-    while (data.size() - at >= 12) {
+    // Each chunk: its length, its type, the data and a checksum. libpng allocates once it has
+    // read the length and the type.
+    while (data.size() - at >= 8) {
         const std::uint32_t length = std::uint32_t(data[at]) << 24 |
                                      std::uint32_t(data[at + 1]) << 16 |
                                      std::uint32_t(data[at + 2]) << 8 | data[at + 3];
         const std::string_view type(reinterpret_cast<const char*>(data.data() + at + 4), 4);
-        if (length > data.size() - at - 12) return type != "IDAT";
+        if (data.size() - at < 12 || length > data.size() - at - 12) return type != "IDAT";
         if (type == "IEND") break;
         at += 12 + std::size_t(length);
     }

@@ -165,14 +165,18 @@ TEST(PaintPngTest, EachKindOfBrokenFileGetsItsOwnMessage) {
     EXPECT_THROW(skin::DecodePng(truncated), framework::EInvalidGraphic);
     // A text chunk that claims a gigabyte the file does not hold ends as a file cut short does,
     // before libpng allocates what it claims (LogoPictureFuzz runs under a memory limit).
+    // The same where the file ends right after the chunk's length and type.
     Bytes claiming = Rgba().Build();
     const Bytes header = {0x40, 0x00, 0x00, 0x00, 't', 'E', 'X', 't'};
     claiming.insert(claiming.end() - 12, header.begin(), header.end());
-    try {
-        skin::DecodePng(claiming);
-        ADD_FAILURE() << "decoded";
-    } catch (const framework::EInvalidGraphic& e) {
-        EXPECT_STREQ(e.what(), "Cannot load image. Invalid or unexpected PNG image format.");
+    Bytes endingAtTheClaim(claiming.begin(), claiming.end() - 12);
+    for (const Bytes& file : {claiming, endingAtTheClaim}) {
+        try {
+            skin::DecodePng(file);
+            ADD_FAILURE() << "decoded";
+        } catch (const framework::EInvalidGraphic& e) {
+            EXPECT_STREQ(e.what(), "Cannot load image. Invalid or unexpected PNG image format.");
+        }
     }
 }
 
