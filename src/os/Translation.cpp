@@ -5,12 +5,25 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+extern char** environ;
 
 namespace os {
 
 namespace {
 
 constexpr const char* Domain = "telvaro";
+
+// LANGUAGE as the user had it before UseMessageLanguage set it; none: it was not set.
+std::optional<std::string>& UsersLanguage() {
+    static std::optional<std::string> language;
+    return language;
+}
+bool& LanguageSet() {
+    static bool set = false;
+    return set;
+}
 
 std::string_view FirstEntry(std::string_view list) { return list.substr(0, list.find(':')); }
 
@@ -32,6 +45,11 @@ void UseMessageLanguage(MessageLanguage language, const std::string& localeDir) 
     // gettext follows LANGUAGE only while the messages' locale is not C; a user whose locale is
     // not installed still gets the language asked for through C.UTF-8, which every system has.
     // The environment and the locale are the process's: this runs before any thread is made.
+    // The user's own, once: a later call finds this program's choice there.
+    if (!LanguageSet())
+        if (const char* before = std::getenv("LANGUAGE"))  // NOLINT(concurrency-mt-unsafe)
+            UsersLanguage() = before;
+    LanguageSet() = true;
     // NOLINTNEXTLINE(concurrency-mt-unsafe)
     ::setenv("LANGUAGE", language == MessageLanguage::Czech ? "cs" : "en", 1);
     const char* locale = std::setlocale(LC_MESSAGES, "");  // NOLINT(concurrency-mt-unsafe)
@@ -39,6 +57,17 @@ void UseMessageLanguage(MessageLanguage language, const std::string& localeDir) 
         std::setlocale(LC_MESSAGES, "C.UTF-8");  // NOLINT(concurrency-mt-unsafe)
     ::bindtextdomain(Domain, localeDir.c_str());
     ::bind_textdomain_codeset(Domain, "UTF-8");
+}
+
+std::vector<std::string> EnvironmentForChildren() {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        if (LanguageSet() && variable.substr(0, 9) == "LANGUAGE=") continue;
+        environment.emplace_back(variable);
+    }
+    if (LanguageSet() && UsersLanguage()) environment.push_back("LANGUAGE=" + *UsersLanguage());
+    return environment;
 }
 
 // The empty text is a catalog's header, never a translation.

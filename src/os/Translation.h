@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 
@@ -26,6 +27,11 @@ MessageLanguage LanguageOfEnvironment(const std::function<const char*(const char
 // the system has the user's locale installed. Call once, at the start, before any thread is made:
 // it sets LANGUAGE and the messages' locale of the process.
 void UseMessageLanguage(MessageLanguage language, const std::string& localeDir);
+
+// The environment a program started from here gets ("NAME=value" each): this process's, with
+// LANGUAGE as the user had it, so that the browser the program opens speaks the user's languages,
+// not the one of the two this program chose.
+std::vector<std::string> EnvironmentForChildren();
 
 // The text in the language in use (UTF-8); the empty text stays empty.
 const char* Tr(const char* text);

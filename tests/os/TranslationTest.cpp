@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "os/Translation.h"
 
@@ -79,6 +81,30 @@ TEST_F(CatalogTest, EnglishTranslatesTheWindowsTextsAndShowsTheNewerOnesAsWritte
     // A text no catalog holds shows as written; the empty text is never a catalog's header.
     EXPECT_STREQ(os::Tr("Not a text of the program"), "Not a text of the program");
     EXPECT_STREQ(os::Tr(""), "");
+}
+
+// The browser the program opens speaks the user's languages, not the one the program chose. In a
+// process of its own, started afresh: what the user had is what the first call found.
+void StartAsTheProgramDoesAndCheckTheChildrensEnvironment() {
+    ::setenv("LANGUAGE", "de:fr", 1);
+    os::UseMessageLanguage(MessageLanguage::English, TELVARO_PROGRAM_DIR "/locale");
+    os::UseMessageLanguage(MessageLanguage::Czech, TELVARO_PROGRAM_DIR "/locale");
+    const std::vector<std::string> environment = os::EnvironmentForChildren();
+    const auto languages =
+        std::count_if(environment.begin(), environment.end(),
+                      [](const std::string& v) { return v.rfind("LANGUAGE=", 0) == 0; });
+    const bool path = std::any_of(environment.begin(), environment.end(),
+                                  [](const std::string& v) { return v.rfind("PATH=", 0) == 0; });
+    const bool ok = std::string(std::getenv("LANGUAGE")) == "cs" && languages == 1 &&
+                    std::count(environment.begin(), environment.end(), "LANGUAGE=de:fr") == 1 &&
+                    path;
+    std::exit(ok ? 0 : 1);
+}
+
+TEST(TranslationDeathTest, ProgramsStartedFromHereGetTheUsersLanguageBack) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartAsTheProgramDoesAndCheckTheChildrensEnvironment(), testing::ExitedWithCode(0),
+                "");
 }
 
 TEST(TranslationTest, FillPutsTheValuesWhereEachLanguageWantsThem) {
