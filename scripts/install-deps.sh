@@ -14,6 +14,7 @@ packages=(
   xvfb xdotool x11-utils
   desktop-file-utils dbus-daemon dbus-bin
   pulseaudio
+  ffmpeg  # tools/make_test_stream.sh makes the live-stream tests' clip with it
 )
 
 missing=()

@@ -436,6 +436,9 @@ void WindowSystem::BringToTop(WindowHandle h) {
         auto& siblings = Get(w.Parent).Children;
         std::erase(siblings, h);
         siblings.push_back(h);
+        // A native child lies over whatever else its parent's X window holds (another
+        // program's windows, such as a video output's, among them) only when X raises it.
+        if (w.Native && w.Visible()) backend_->Raise(w.Surface);
         if (IsWindowVisible(h)) ExposeInParentRoot(w);
     }
 }

@@ -46,6 +46,10 @@ enum class LibvlcEventType : int {
     MediaPlayerTitleChanged = 0x10F,
     MediaPlayerSnapshotTaken = 0x110,
     MediaPlayerLengthChanged = 0x111,
+    // Not one of the eighteen either: the number of video outputs changed. A new one is made
+    // as a stream's first picture comes out of its decoder, so the panel hears it as "the
+    // picture shows".
+    MediaPlayerVout = 0x112,
     // Not one of the eighteen: the panel listens to it for itself (a new audio track means a
     // new audio output is coming).
     MediaPlayerESAdded = 0x114,
@@ -133,6 +137,10 @@ inline constexpr int LibvlcLogError = 4;
 using LibvlcLogSetFunction = void (*)(LibvlcInstance* instance, LibvlcLogCallback callback,
                                       void* data);
 using LibvlcLogUnsetFunction = void (*)(LibvlcInstance* instance);
+// The kind of libvlc object a log message comes from ("input", "stream", "demux", "audio
+// output", ...), with the object's header and id; any of them may come back null.
+using LibvlcLogGetObjectFunction = void (*)(const LibvlcLogContext* context, const char** name,
+                                            const char** header, std::uintptr_t* id);
 
 // Signatures of the functions the program calls. Texts are zero-terminated 8-bit strings.
 using LibvlcNewFunction = LibvlcInstance* (*)(int argc, const char* const* argv);

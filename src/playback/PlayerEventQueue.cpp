@@ -52,6 +52,7 @@ std::optional<PlayerEvent> ReadPlayerEvent(const LibvlcEvent& event) {
         case LibvlcEventType::MediaPlayerESAdded:
             read.AudioTrack = event.U.EsChanged.TrackType == LibvlcTrackType::Audio;
             break;
+        case LibvlcEventType::MediaPlayerVout: break;
         default:
             if (!IsMediaPlayerEvent(event.Type)) return std::nullopt;
             break;

@@ -17,9 +17,7 @@ PlayerThread::~PlayerThread() {
         if (queue_.size() > 1) {
             Queued last = std::move(queue_.back());
             queue_.pop_back();
-            dropped.swap(queue_);
-            for (Queued& q : dropped)
-                if (q.WhenDropped) queue_.push_back({std::move(q.WhenDropped), {}});
+            dropped = TakeQueued();
             queue_.push_back(std::move(last));
         }
         ending_ = true;
@@ -27,6 +25,25 @@ PlayerThread::~PlayerThread() {
     wake_.notify_one();
     dropped.clear();  // what they hold goes here, outside the lock
     thread_.join();
+}
+
+void PlayerThread::DropQueued() {
+    std::deque<Queued> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped = TakeQueued();
+    }
+    wake_.notify_one();
+}
+
+// Under the lock: the queue's commands, their clean-ups left queued in their place.
+std::deque<PlayerThread::Queued> PlayerThread::TakeQueued() {
+    std::deque<Queued> dropped;
+    dropped.swap(queue_);
+    // A clean-up left queued is its own clean-up: dropped once more, it stays.
+    for (Queued& q : dropped)
+        if (q.WhenDropped) queue_.push_back({q.WhenDropped, std::move(q.WhenDropped)});
+    return dropped;
 }
 
 void PlayerThread::Post(std::function<void()> command, std::function<void()> whenDropped) {

@@ -27,6 +27,9 @@ public:
     // command would have given back (a reference it holds) is given back then. Neither may
     // throw.
     void Post(std::function<void()> command, std::function<void()> whenDropped = {});
+    // Drops every command queued and not yet started, leaving their clean-ups in their place
+    // (the command running now finishes). What the dropped commands hold goes here.
+    void DropQueued();
     // Blocks until every command handed so far has run.
     void WaitUntilIdle();
     // Whether the calling thread is this one.
@@ -34,14 +37,15 @@ public:
 
 private:
     void Run();
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
     struct Queued {
         std::function<void()> Command;
         std::function<void()> WhenDropped;
     };
+    std::deque<Queued> TakeQueued();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<Queued> queue_;
     bool busy_ = false;
     bool ending_ = false;

@@ -30,6 +30,11 @@ double KbpsOfLibvlcRate(float bytesPerMicrosecond) {
 
 namespace {
 
+double FrameRateOf(const LibvlcVideoTrack* video) {
+    if (video == nullptr || video->FrameRateNum == 0 || video->FrameRateDen == 0) return 0.0;
+    return double(video->FrameRateNum) / double(video->FrameRateDen);
+}
+
 // The track libvlc plays of a kind: the one whose id the player names, else the first one.
 const LibvlcMediaTrack* PlayedTrack(LibvlcMediaTrack* const* tracks, unsigned count,
                                     LibvlcTrackType type, int playedId) {
@@ -61,8 +66,7 @@ void ReadTracks(LibvlcMedia* media, LibvlcMediaPlayer* player, StreamInfo& info)
         if (const LibvlcVideoTrack* v = video->U.Video) {
             info.Width = v->Width;
             info.Height = v->Height;
-            if (v->FrameRateNum > 0 && v->FrameRateDen > 0)
-                info.FrameRate = double(v->FrameRateNum) / double(v->FrameRateDen);
+            info.FrameRate = FrameRateOf(v);
         }
     }
     if (const LibvlcMediaTrack* audio = PlayedTrack(tracks, count, LibvlcTrackType::Audio,
@@ -77,6 +81,21 @@ void ReadTracks(LibvlcMedia* media, LibvlcMediaPlayer* player, StreamInfo& info)
 }
 
 }  // namespace
+
+std::optional<double> VideoTrackFrameRate(LibvlcMedia* media) {
+    const LibvlcLaterFunctions& later = LibvlcLater();
+    if (media == nullptr || later.libvlc_media_tracks_get == nullptr ||
+        later.libvlc_media_tracks_release == nullptr)
+        return std::nullopt;
+    LibvlcMediaTrack** tracks = nullptr;
+    const unsigned count = later.libvlc_media_tracks_get(media, &tracks);
+    if (tracks == nullptr) return std::nullopt;
+    std::optional<double> rate;
+    if (const LibvlcMediaTrack* video = PlayedTrack(tracks, count, LibvlcTrackType::Video, -1))
+        rate = FrameRateOf(video->U.Video);
+    later.libvlc_media_tracks_release(tracks, count);
+    return rate;
+}
 
 void KeepEarlierFacts(StreamInfo& now, const StreamInfo& earlier) {
     if (now.Media != earlier.Media) return;

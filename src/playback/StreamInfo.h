@@ -5,6 +5,7 @@
 // handed to the window as one answer.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "playback/LibvlcTypes.h"
@@ -49,6 +50,17 @@ double KbpsOfLibvlcRate(float bytesPerMicrosecond);
 // a decoder may not tell the frame rate (or anything but its codec) that the container told.
 // An answer about another media is left as it is.
 void KeepEarlierFacts(StreamInfo& now, const StreamInfo& earlier);
+
+// The frame rate libvlc's description of the media's video track tells now: none while the
+// media has no video track (yet), 0 when the description tells no rate. Any thread.
+std::optional<double> VideoTrackFrameRate(LibvlcMedia* media);
+
+// A frame rate the container told of a media's video track, kept past the decoder's own
+// description of the track, which may tell none.
+struct KeptFrameRate {
+    const LibvlcMedia* Media = nullptr;
+    double Rate = 0.0;
+};
 
 // Reads what libvlc knows of `media`, which `player` plays, through the loaded function table;
 // what the table lacks stays unknown. Player thread: the calls may wait for libvlc's locks.

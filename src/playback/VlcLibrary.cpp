@@ -382,6 +382,7 @@ void LoadLibvlc(const std::string& programDirectory) {
     // Looked up quietly: a miss is no load error.
     LibvlcSlot(state.Later.libvlc_log_set).Store(::dlsym(module, "libvlc_log_set"));
     LibvlcSlot(state.Later.libvlc_log_unset).Store(::dlsym(module, "libvlc_log_unset"));
+    LibvlcSlot(state.Later.libvlc_log_get_object).Store(::dlsym(module, "libvlc_log_get_object"));
     LibvlcSlot(state.Later.libvlc_media_tracks_get)
         .Store(::dlsym(module, "libvlc_media_tracks_get"));
     LibvlcSlot(state.Later.libvlc_media_tracks_release)

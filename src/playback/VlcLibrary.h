@@ -309,6 +309,7 @@ struct LibvlcFunctionTable {
 struct LibvlcLaterFunctions {
     LibvlcLogSetFunction libvlc_log_set = nullptr;
     LibvlcLogUnsetFunction libvlc_log_unset = nullptr;
+    LibvlcLogGetObjectFunction libvlc_log_get_object = nullptr;
     LibvlcTracksGetFunction libvlc_media_tracks_get = nullptr;
     LibvlcTracksReleaseFunction libvlc_media_tracks_release = nullptr;
 };

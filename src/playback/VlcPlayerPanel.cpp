@@ -1,11 +1,14 @@
 #include "playback/VlcPlayerPanel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "framework/ClassRegistry.h"
@@ -32,6 +35,13 @@ constexpr std::uintptr_t AudioRetryTimer = 1;
 constexpr unsigned AudioRetryMs = 40;
 // The window-thread tick that has the media's statistics read.
 constexpr std::uintptr_t StatsTimer = 2;
+// The tick that lets the stations kept warm follow the window's state and the machine's load
+// (VlcPlayerWarm.cpp sets it).
+constexpr std::uintptr_t WarmTimer = 3;
+constexpr unsigned WarmTickMs = 1000;
+// A front whose first picture was never reported (an output libvlc reuses) warms its
+// neighbours on a time report this long after its Play.
+constexpr std::uint64_t PictureReportGraceMs = 2000;
 
 using GetIntFunction = int (*)(LibvlcMediaPlayer*);
 
@@ -39,39 +49,6 @@ constexpr int FirstEventType = static_cast<int>(LibvlcEventType::MediaPlayerMedi
 constexpr int LastEventType = static_cast<int>(LibvlcEventType::MediaPlayerLengthChanged);
 
 std::uint64_t NowMs() { return platform::WindowSystem::Current().GetClock().NowMs(); }
-
-bool IsExistingFile(const std::string& address) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(address, error);
-}
-
-// The text handed to libvlc_media_new_location. A stream address ("scheme://...") goes as it
-// is. A local name (a directory, a file that is not there) becomes a file address: libvlc 3
-// reads a bare name as an address with no access scheme, offers it to every access module
-// (one of them starts listening on the network for it) and crashes when that input is
-// stopped, while a "file://" address simply fails, or lists the directory, and ends.
-std::string LocationOf(const std::string& address) {
-    if (address.find("://") != std::string::npos) return address;
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(address, error);
-    return os::FileAddress(error ? address : absolute.lexically_normal().string());
-}
-
-// The media options that set a stream's HTTP headers; these two are the only options a panel
-// ever adds (libvlc trusts a media's options, and some of them write files).
-std::vector<std::string> HeaderOptions(const HttpHeaders& headers) {
-    std::vector<std::string> options;
-    auto add = [&options](const char* option, const std::string& value) {
-        const bool sendable =
-            !value.empty() && std::none_of(value.begin(), value.end(), [](char c) {
-                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-            });
-        if (sendable) options.push_back(option + value);
-    };
-    add(":http-user-agent=", headers.UserAgent);
-    add(":http-referrer=", headers.Referrer);
-    return options;
-}
 
 }  // namespace
 
@@ -147,7 +124,9 @@ void TVlcPlayer::Open() {
     mediaPlayer_ = reference.MediaPlayer;
     if (mediaPlayer_ == nullptr) mediaPlayer_ = VLC(libvlc_media_player_new)(instance_);
     if (mediaPlayer_ == nullptr) return;
+    frontPlayer_.store(mediaPlayer_);
     playerThread_ = std::make_unique<PlayerThread>();
+    frontThread_.store(playerThread_.get());
     // The panel has no parent yet while a form description is read, and a native child window
     // needs one: the binding is made as soon as the window can exist (see BindVideoWindow).
     if (Parent() != nullptr) BindVideoWindow();
@@ -156,13 +135,20 @@ void TVlcPlayer::Open() {
 }
 
 TVlcPlayer::~TVlcPlayer() {
+    // What is still queued is for a picture nobody will see: dropped before anything else, so
+    // that the player thread takes up none of it while the panel is taken down.
+    if (playerThread_ != nullptr) playerThread_->DropQueued();
     StopHearingEvents();
     ClearEventHandlers();
+    // The warm players go first, and wait for their threads: their windows are the panel's.
+    warmPool_.reset();
     if (playerThread_ != nullptr) {
         // Behind whatever is still queued. The panel is going with its form, so waiting here for
         // the player thread to finish holds no one up; and libvlc has stopped drawing before the
         // panel's window goes.
-        playerThread_->Post([this, player = mediaPlayer_, media = media_] {
+        // A front that was warm carries the pool's listener, which may hear the stop: what it
+        // points to lives until the player is gone.
+        playerThread_->Post([this, player = mediaPlayer_, media = media_, signals = frontSignals_] {
             VLC(libvlc_media_player_stop)(player);
             VLC(libvlc_media_player_set_media)(player, nullptr);
             VLC(libvlc_media_player_release)(player);
@@ -230,6 +216,8 @@ void TVlcPlayer::HandleCreated() {
     sampling_ = false;
     BindVideoWindow();
     if (AudioSettingsPending()) SetAudioRetry(true);
+    if (warmPool_ != nullptr)
+        platform::WindowSystem::Current().SetTimer(Handle(), WarmTimer, WarmTickMs);
 }
 
 // Hands the panel's native window to the media player, once for the panel's whole life. Asking
@@ -253,6 +241,13 @@ void TVlcPlayer::Dispatch(framework::TMessage& message) {
         SampleStats();
         return;
     }
+    if (message.Msg == platform::WM_TIMER && message.WParam == WarmTimer) {
+        if (warmPool_ != nullptr) {
+            auto& ws = platform::WindowSystem::Current();
+            warmPool_->Tick(ws.IsMinimized(ws.GetTopLevel(Handle())));
+        }
+        return;
+    }
     framework::TCustomPanel::Dispatch(message);
 }
 
@@ -264,6 +259,7 @@ void TVlcPlayer::StopForLostWindow() {
     if (videoWindowLost_) return;
     videoWindowLost_ = true;
     StopHearingEvents();
+    if (warmPool_ != nullptr) warmPool_->StopDrawing();
     if (playerThread_ == nullptr) return;
     playerThread_->Post([this, player = mediaPlayer_] { VLC(libvlc_media_player_stop)(player); });
     playerThread_->WaitUntilIdle();
@@ -279,6 +275,12 @@ void TVlcPlayer::Play(const std::string& address, const HttpHeaders& headers) {
     // The video may only go into the panel's own window: once that is gone, nothing plays.
     if (videoWindowLost_) return;
     BindVideoWindow();
+    const std::string key = WarmKey(address, headers);
+    lastPlayWarm_ = SwapInWarm(key);
+    if (lastPlayWarm_) return;
+    frontKey_ = key;
+    frontPlayedMs_ = NowMs();
+    if (warmPool_ != nullptr) warmPool_->FrontChanged(key);
     runtime_->MediaOpened();
     // Making the media only fills in a description: cheap, and done here so that Media() is
     // the new one as soon as Play returns.
@@ -320,19 +322,21 @@ void TVlcPlayer::Stop() {
     // No output can come now; the next Play takes the retry up again.
     SetAudioRetry(false);
     SetSampling(false);
+    if (warmPool_ != nullptr) warmPool_->FrontStopped();
 }
 
 void TVlcPlayer::PauseOrStop() {
     FinishOpening();
     if (mediaPlayer_ == nullptr) return;
-    playerThread_->Post([this] {
-        if (GetState() == PlayerState::Playing)
-            VLC(libvlc_media_player_pause)(mediaPlayer_);
+    playerThread_->Post([this, player = mediaPlayer_] {
+        if (StateOf(player) == PlayerState::Playing)
+            VLC(libvlc_media_player_pause)(player);
         else
-            VLC(libvlc_media_player_stop)(mediaPlayer_);
+            VLC(libvlc_media_player_stop)(player);
     });
     SetAudioRetry(false);
     SetSampling(false);
+    if (warmPool_ != nullptr) warmPool_->FrontStopped();
 }
 
 void TVlcPlayer::Pause() {
@@ -340,14 +344,16 @@ void TVlcPlayer::Pause() {
     if (mediaPlayer_ == nullptr) return;
     // The state is read when the pause comes to run: after a Play still queued, the new stream
     // is opening, not playing, and must not be paused.
-    playerThread_->Post([this] {
-        if (GetState() == PlayerState::Playing) VLC(libvlc_media_player_pause)(mediaPlayer_);
+    playerThread_->Post([this, player = mediaPlayer_] {
+        if (StateOf(player) == PlayerState::Playing) VLC(libvlc_media_player_pause)(player);
     });
 }
 
-PlayerState TVlcPlayer::GetState() const {
-    if (mediaPlayer_ == nullptr) return PlayerState::NothingSpecial;
-    int state = static_cast<int>(VLC(libvlc_media_player_get_state)(mediaPlayer_));
+PlayerState TVlcPlayer::GetState() const { return StateOf(mediaPlayer_); }
+
+PlayerState TVlcPlayer::StateOf(LibvlcMediaPlayer* player) const {
+    if (player == nullptr) return PlayerState::NothingSpecial;
+    int state = static_cast<int>(VLC(libvlc_media_player_get_state)(player));
     if (state < 0 || state > static_cast<int>(PlayerState::Error))
         return PlayerState::NothingSpecial;
     return static_cast<PlayerState>(state);
@@ -393,14 +399,16 @@ void TVlcPlayer::RequestAudioSettings() {
 // every request gets an apply of its own; a retry is not queued while another apply waits.
 void TVlcPlayer::PostAudioSettings(bool request) {
     if (applyQueued_.exchange(true) && !request) return;
-    playerThread_->Post([this, serial = askedSerial_.load()] { ApplyAudioSettings(serial); });
+    playerThread_->Post([this, player = mediaPlayer_, serial = askedSerial_.load()] {
+        ApplyAudioSettings(player, serial);
+    });
 }
 
 // Player thread. Hands the asked level and mute state to the audio output and reads them back
 // (the reading is not logged: the log lists what the panel asks of libvlc); while there is no
 // output (libvlc answers -1) or it does not read back as asked, the request stays pending and
 // the window thread's retry asks again.
-void TVlcPlayer::ApplyAudioSettings(unsigned serial) {
+void TVlcPlayer::ApplyAudioSettings(LibvlcMediaPlayer* player, unsigned serial) {
     applyQueued_.store(false);
     int volume = wantedVolume_.load();
     int mute = wantedMute_.load();
@@ -408,19 +416,18 @@ void TVlcPlayer::ApplyAudioSettings(unsigned serial) {
     auto getMute = reinterpret_cast<GetIntFunction>(Libvlc().libvlc_audio_get_mute);
     bool taken = true;
     if (volume >= 0) {
-        int status = VLC(libvlc_audio_set_volume)(mediaPlayer_, volume);
+        int status = VLC(libvlc_audio_set_volume)(player, volume);
         // A library without the reading function cannot confirm; its status is all there is.
-        if (status != 0 || (getVolume != nullptr && getVolume(mediaPlayer_) != volume))
-            taken = false;
+        if (status != 0 || (getVolume != nullptr && getVolume(player) != volume)) taken = false;
     }
     if (mute >= 0) {
         if (getMute == nullptr) {
-            VLC(libvlc_audio_set_mute)(mediaPlayer_, mute);
-        } else if (getMute(mediaPlayer_) < 0) {
+            VLC(libvlc_audio_set_mute)(player, mute);
+        } else if (getMute(player) < 0) {
             taken = false;  // no audio output yet: setting it now would be forgotten
         } else {
-            VLC(libvlc_audio_set_mute)(mediaPlayer_, mute);
-            if (getMute(mediaPlayer_) != mute) taken = false;
+            VLC(libvlc_audio_set_mute)(player, mute);
+            if (getMute(player) != mute) taken = false;
         }
     }
     if (taken && serial > takenSerial_.load()) takenSerial_.store(serial);
@@ -463,6 +470,8 @@ void TVlcPlayer::AttachEvents() {
     }
     const auto added = LibvlcEventType::MediaPlayerESAdded;
     VLC(libvlc_event_attach)(eventManager_, added, &TVlcPlayer::TrackAddedCallback, this);
+    const auto vout = LibvlcEventType::MediaPlayerVout;
+    VLC(libvlc_event_attach)(eventManager_, vout, &TVlcPlayer::PictureShowsCallback, this);
 }
 
 void TVlcPlayer::DetachEvents() {
@@ -473,6 +482,8 @@ void TVlcPlayer::DetachEvents() {
     }
     const auto added = LibvlcEventType::MediaPlayerESAdded;
     VLC(libvlc_event_detach)(eventManager_, added, &TVlcPlayer::TrackAddedCallback, this);
+    const auto vout = LibvlcEventType::MediaPlayerVout;
+    VLC(libvlc_event_detach)(eventManager_, vout, &TVlcPlayer::PictureShowsCallback, this);
     eventManager_ = nullptr;
 }
 
@@ -529,9 +540,32 @@ void TVlcPlayer::UnhookLog() {
     if (const auto unset = LibvlcLater().libvlc_log_unset) unset(instance_);
 }
 
-void TVlcPlayer::LogCallback(void* data, int level, const LibvlcLogContext*, const char* format,
-                             std::va_list arguments) {
+namespace {
+
+// Only the objects that open and read the input tell why a stream failed: the access and the
+// stream filters, the demuxer, and the input that runs them. An audio output that cannot reach
+// its sound server logs "Connection refused" too, and the end of a file was then told as a
+// station that cannot be reached.
+bool FromTheInput(const LibvlcLogContext* context) {
+    const auto getObject = LibvlcLater().libvlc_log_get_object;
+    // A libvlc that cannot tell where a message comes from is heard whole, as it always was.
+    if (getObject == nullptr) return true;
+    const char* kind = nullptr;
+    const char* header = nullptr;
+    std::uintptr_t id = 0;
+    if (context != nullptr) getObject(context, &kind, &header, &id);
+    if (kind == nullptr) return false;
+    static constexpr std::string_view inputKinds[] = {"input", "stream", "access", "demux"};
+    return std::find(std::begin(inputKinds), std::end(inputKinds), std::string_view(kind)) !=
+           std::end(inputKinds);
+}
+
+}  // namespace
+
+void TVlcPlayer::LogCallback(void* data, int level, const LibvlcLogContext* context,
+                             const char* format, std::va_list arguments) {
     if (data == nullptr || format == nullptr || level < LibvlcLogWarning) return;
+    if (!FromTheInput(context)) return;
     char text[512];
     std::va_list copy;
     va_copy(copy, arguments);
@@ -586,28 +620,81 @@ void TVlcPlayer::SampleStats() {
 void TVlcPlayer::QueryStreamInfo() {
     if (media_ == nullptr || playerThread_ == nullptr) return;
     if (infoQueued_->exchange(true)) return;
-    playerThread_->Post(
-        [media = media_, player = mediaPlayer_, mailbox = mailbox_, queued = infoQueued_] {
-            queued->store(false);
-            PlayerEvent event;
-            event.Type = LibvlcEventType::PanelStreamInfo;
-            event.Info = ReadStreamInfo(media, player);
-            mailbox->Post(std::move(event));
-        });
+    playerThread_->Post([media = media_, player = mediaPlayer_, mailbox = mailbox_,
+                         queued = infoQueued_, kept = keptFrameRate_] {
+        queued->store(false);
+        PlayerEvent event;
+        event.Type = LibvlcEventType::PanelStreamInfo;
+        event.Info = ReadStreamInfo(media, player);
+        // The decoder's description of the track told no rate: the container's, kept.
+        if (!(event.Info.FrameRate > 0.0) && kept->Media == media)
+            event.Info.FrameRate = kept->Rate;
+        mailbox->Post(std::move(event));
+    });
+}
+
+// libvlc's thread, as a video track is added. The container's description of the track (its
+// frame rate among the rest) holds only until the decoder's replaces it, some milliseconds
+// later, and many decoders (the test card's too) tell no rate: the player thread reads it at
+// once and keeps it for the stream's information. The track shows in the media's list a moment
+// after this event, so the reading waits a little for it (once a stream, at its start).
+void TVlcPlayer::KeepFrameRate(LibvlcMediaPlayer* player) {
+    const auto getMedia = reinterpret_cast<LibvlcMedia* (*)(LibvlcMediaPlayer*)>(
+        Libvlc().libvlc_media_player_get_media);
+    const auto release = reinterpret_cast<void (*)(LibvlcMedia*)>(Libvlc().libvlc_media_release);
+    // The front's thread as the window thread last handed it (a swap changes it): every player
+    // thread lives until the listeners are detached, so this one is there to take the post.
+    PlayerThread* thread = frontThread_.load();
+    if (getMedia == nullptr || release == nullptr || thread == nullptr) return;
+    thread->Post([player, getMedia, release, kept = keptFrameRate_] {
+        LibvlcMedia* media = getMedia(player);
+        if (media == nullptr) return;
+        constexpr int Looks = 25;
+        for (int look = 0; look < Looks; ++look) {
+            const std::optional<double> rate = VideoTrackFrameRate(media);
+            if (rate && *rate > 0.0) *kept = {media, *rate};
+            if (rate) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        release(media);
+    });
 }
 
 void TVlcPlayer::PlayerEventCallback(const LibvlcEvent* event, void* userData) {
     if (userData == nullptr || event == nullptr) return;
     const int type = static_cast<int>(event->Type);
     if (type < FirstEventType || type > LastEventType) return;
-    static_cast<TVlcPlayer*>(userData)->Enqueue(*event);
+    auto* panel = static_cast<TVlcPlayer*>(userData);
+    if (panel->IsFront(event)) panel->Enqueue(*event);
 }
 
 void TVlcPlayer::TrackAddedCallback(const LibvlcEvent* event, void* userData) {
     if (userData == nullptr || event == nullptr) return;
     if (event->Type != LibvlcEventType::MediaPlayerESAdded) return;
+    // A warm player's tracks are the pool's business, not the stream's information.
+    if (!static_cast<TVlcPlayer*>(userData)->IsFront(event)) return;
+    if (event->U.EsChanged.TrackType == LibvlcTrackType::Video && event->Object != nullptr) {
+        static_cast<TVlcPlayer*>(userData)->KeepFrameRate(
+            static_cast<LibvlcMediaPlayer*>(event->Object));
+        return;
+    }
     if (event->U.EsChanged.TrackType != LibvlcTrackType::Audio) return;
-    static_cast<TVlcPlayer*>(userData)->Enqueue(*event);
+    auto* panel = static_cast<TVlcPlayer*>(userData);
+    if (panel->IsFront(event)) panel->Enqueue(*event);
+}
+
+void TVlcPlayer::PictureShowsCallback(const LibvlcEvent* event, void* userData) {
+    if (userData == nullptr || event == nullptr) return;
+    if (event->Type != LibvlcEventType::MediaPlayerVout) return;
+    auto* panel = static_cast<TVlcPlayer*>(userData);
+    if (panel->IsFront(event)) panel->Enqueue(*event);
+}
+
+// Every player of the panel reports to it, the warm ones too; only the front player's events
+// are the window's. An event that names no player (a test's) is the front's.
+bool TVlcPlayer::IsFront(const LibvlcEvent* event) const {
+    const LibvlcMediaPlayer* front = frontPlayer_.load();
+    return event->Object == nullptr || front == nullptr || event->Object == front;
 }
 
 // libvlc's thread: the event is copied into the queue; the first of a batch wakes the window
@@ -654,8 +741,10 @@ void TVlcPlayer::Fire(const PlayerEvent& event) {
             OnMediaPlayerEncounteredError(sender);
             break;
         case LibvlcEventType::MediaPlayerTimeChanged:
+            if (NowMs() - frontPlayedMs_ >= PictureReportGraceMs) FrontShows();
             OnMediaPlayerTimeChanged(sender, event.Value);
             break;
+        case LibvlcEventType::MediaPlayerVout: FrontShows(); break;
         case LibvlcEventType::MediaPlayerPositionChanged:
             OnMediaPlayerPositionChanged(sender, event.Position);
             break;

@@ -27,9 +27,11 @@
 #include "framework/Panel.h"
 #include "playback/LibvlcRuntime.h"
 #include "playback/LibvlcTypes.h"
+#include "playback/MediaAddress.h"
 #include "playback/PlayerEventQueue.h"
 #include "playback/PlayerThread.h"
 #include "playback/StreamInfo.h"
+#include "playback/WarmPool.h"
 
 namespace framework {
 class ClassRegistry;
@@ -42,12 +44,6 @@ namespace playback {
 
 // The playback state as libvlc numbers it (0 NothingSpecial .. 7 Error).
 using PlayerState = LibvlcState;
-
-// Headers a stream's HTTP requests carry in place of libvlc's own; an empty one is not sent.
-struct HttpHeaders {
-    std::string UserAgent;
-    std::string Referrer;
-};
 
 // Handler types of the media-player events; the sender is always the panel.
 using TNotifyTimeChanged = framework::TEvent<void(framework::TObject* sender, std::int64_t time)>;
@@ -130,8 +126,9 @@ public:
     // The panel's own listener for new tracks (libvlc's thread): an audio track means a new
     // audio output, which must get the asked level and mute state.
     static void TrackAddedCallback(const LibvlcEvent* event, void* userData);
-    // libvlc's log (libvlc's threads): an error or warning is copied into the queue, nothing
-    // else happens there; `data` is the panel's mailbox.
+    // libvlc's log (libvlc's threads): an error or warning of the input (its access, stream
+    // filters and demuxer) is copied into the queue, nothing else happens there; `data` is the
+    // panel's mailbox.
     static void LogCallback(void* data, int level, const LibvlcLogContext* context,
                             const char* format, std::va_list arguments);
     // How often the media's statistics are read while something plays, on the player thread.
@@ -143,6 +140,20 @@ public:
     // turn with the commands, and told through OnStreamInfo. Nothing before the first Play; a
     // question still waiting there is not asked twice.
     void QueryStreamInfo();
+
+    // --- stations kept warm (WarmPool.h) ------------------------------------------------------
+    // How many stations at most are kept warm beside the one that plays, 0..3; 0 (the default)
+    // keeps none and runs nothing of it. Before the first Play.
+    void SetWarmStations(int count);
+    // The stations to keep warm now, first ones first; an empty list stops warming. A Play of
+    // one of them swaps its warm player in: its picture shows at once, with the panel's sound.
+    void KeepWarm(std::vector<WarmStation> stations);
+    // The pool, while stations may be kept warm; null otherwise. For tests and measurements.
+    const WarmPool* Warm() const { return warmPool_.get(); }
+    // Whether the last Play swapped a warm player in.
+    bool LastPlayWasWarm() const { return lastPlayWarm_; }
+    // libvlc's thread: the front player made a video output, its first picture is coming.
+    static void PictureShowsCallback(const LibvlcEvent* event, void* userData);
 
     // How long after a stream opens, or gains an audio track, the panel keeps retrying to hand
     // the audio settings to an output that does not exist yet.
@@ -169,7 +180,8 @@ public:
     TNotifySnapshotTaken OnMediaPlayerSnapshotTaken;
     TNotifyLengthChanged OnMediaPlayerLengthChanged;
     // Not libvlc's media-player events, and not in the form description: libvlc's errors and
-    // warnings while the panel plays (the reasons a stream failed are read from them), and the
+    // warnings of the input while the panel plays (the reasons a stream failed are read from
+    // them; the sound's and the picture's outputs say nothing of the stream), and the
     // media's statistics once a second while a stream is open.
     TNotifyLogMessage OnLogMessage;
     TNotifyStatsSampled OnStatsSampled;
@@ -181,6 +193,7 @@ protected:
     // threads.
     void CreateParams(platform::CreateParams& params) override;
     void HandleCreated() override;
+    void BoundsChanged() override;
     void Dispatch(framework::TMessage& message) override;
 
 private:
@@ -199,14 +212,22 @@ private:
     void Fire(const PlayerEvent& event);
     void RequestAudioSettings();
     void PostAudioSettings(bool request);
-    void ApplyAudioSettings(unsigned serial);
+    void ApplyAudioSettings(LibvlcMediaPlayer* player, unsigned serial);
+    PlayerState StateOf(LibvlcMediaPlayer* player) const;
     void RetryAudioSettings();
     void SetAudioRetry(bool on);
     void OpenAudioRetryWindow();
     void HookLog();
     void UnhookLog();
+    void KeepFrameRate(LibvlcMediaPlayer* player);
     void SetSampling(bool on);
     void SampleStats();
+    bool IsFront(const LibvlcEvent* event) const;
+    bool SwapInWarm(const std::string& key);
+    PlayerSeat TakeFront();
+    void PutFront(PlayerSeat seat);
+    void ShowFrontScreen(TVideoScreen* previous);
+    void FrontShows();
 
     LibvlcMediaPlayer* mediaPlayer_ = nullptr;
     // The media of the last Play, made on the window thread. The player thread releases it
@@ -249,9 +270,29 @@ private:
     std::shared_ptr<std::atomic<bool>> sampleQueued_ = std::make_shared<std::atomic<bool>>(false);
     // The same for a question about the stream.
     std::shared_ptr<std::atomic<bool>> infoQueued_ = std::make_shared<std::atomic<bool>>(false);
+    // The frame rate the container told of the video track, kept (KeepFrameRate); the player
+    // thread's alone.
+    std::shared_ptr<KeptFrameRate> keptFrameRate_ = std::make_shared<KeptFrameRate>();
     float buffered_ = 0.0f;
     // The retry ends here (window clock, ms): a stream without sound never gets an output.
     std::uint64_t retryUntilMs_ = 0;
+
+    // The stations kept warm, and what the front player is besides the fields above: the
+    // player whose events the panel hears (set on the window thread, read on libvlc's), the
+    // window it draws into (null: the panel's own), the station it plays (WarmKey), and the
+    // pool's listener it carries once it was warm.
+    std::unique_ptr<WarmPool> warmPool_;
+    int warmStations_ = 0;
+    std::atomic<LibvlcMediaPlayer*> frontPlayer_{nullptr};
+    // The front player's thread, for what libvlc's threads hand to it.
+    std::atomic<PlayerThread*> frontThread_{nullptr};
+    TVideoScreen* frontScreen_ = nullptr;
+    std::string frontKey_;
+    std::shared_ptr<WarmSignals> frontSignals_;
+    bool lastPlayWarm_ = false;
+    // When the front's last cold Play was asked (window clock, ms): a stream whose picture was
+    // not reported by then warms its neighbours on its time reports.
+    std::uint64_t frontPlayedMs_ = 0;
 };
 
 void RegisterPlayerClasses(framework::ClassRegistry& registry);

@@ -149,6 +149,68 @@ TEST_F(StreamHealthTest, BufferingIsShownUntilThePictureComes) {
     EXPECT_EQ(player.Stream().State, StreamState::Stopped);
 }
 
+// A stream that played and then ends (a file, a server that closed) has ended, whatever the
+// log said while it opened; the watchdog takes it up again in its own rhythm.
+TEST_F(StreamHealthTest, AStreamThatEndsAfterPlayingHasEnded) {
+    player.Play();
+    player.StreamOpening();
+    player.StreamLog("connection failed: Connection refused");  // the first of two addresses
+    player.TimeReported();
+    EXPECT_EQ(player.Stream().State, StreamState::Playing);
+    player.StreamEnded();
+    EXPECT_EQ(player.Stream(), (StreamStatus{StreamState::Stalled, 0, 0, "The stream ended"}));
+    NotePlays();
+    RunSeconds(StationPlayer::StallGrace + 2);
+    EXPECT_EQ(playTimes.size(), 2u) << "the start, and one restart";
+    EXPECT_EQ(player.Stream(), (StreamStatus{StreamState::Reconnecting, 0, 1, "The stream ended"}));
+}
+
+// A station that played whose server goes down: each restart is refused at once. They come
+// two seconds apart, so the station is back within seconds of its server, for QuickRetries in
+// a row; then the watchdog's own rhythm. A restart that plays starts the count afresh.
+TEST_F(StreamHealthTest, AStationThatPlayedIsTriedSoonAgainWhileItsServerIsDown) {
+    player.Play();
+    NotePlays();
+    RunSeconds(5, [&] { player.TimeReported(); });
+    player.StreamEnded();  // the server went down under the playing stream
+    const int quick = StationPlayer::QuickRetries;
+    std::size_t seen = playTimes.size();
+    RunSeconds(2 * quick + 40, [&] {
+        if (playTimes.size() != seen) {
+            seen = playTimes.size();
+            RefuseAttempt();
+        }
+    });
+    ASSERT_GE(playTimes.size(), std::size_t(quick) + 4);
+    EXPECT_LE(playTimes[1] - 5, 3) << "the first restart, in the watchdog's rhythm";
+    for (int n = 2; n <= quick + 1; ++n) EXPECT_EQ(playTimes[n] - playTimes[n - 1], 2) << n;
+    EXPECT_GE(playTimes[quick + 2] - playTimes[quick + 1], 11) << "then the rhythm again";
+    EXPECT_TRUE(player.Playing()) << "a station that played is never given up";
+    EXPECT_EQ(player.Stream().State, StreamState::Stalled);
+
+    // The server is back: the next restart plays, and a later outage is tried soon again.
+    seen = playTimes.size();
+    RunSeconds(15, [&] {
+        if (playTimes.size() != seen) {
+            seen = playTimes.size();
+            player.StreamOpening();
+            player.TimeReported();
+        }
+        if (player.Stream().State == StreamState::Playing) player.TimeReported();
+    });
+    EXPECT_EQ(player.Stream().State, StreamState::Playing);
+    player.StreamEnded();
+    seen = playTimes.size();
+    RunSeconds(8, [&] {
+        if (playTimes.size() != seen) {
+            seen = playTimes.size();
+            RefuseAttempt();
+        }
+    });
+    ASSERT_GE(playTimes.size(), seen);
+    EXPECT_EQ(playTimes.back() - playTimes[playTimes.size() - 2], 2);
+}
+
 // The frozen picture: the displayed-picture count stands while the input (bytes or sound) goes
 // on. Samples come once a second.
 TEST_F(StreamHealthTest, APictureThatStandsWhileTheInputGoesOnIsRestarted) {

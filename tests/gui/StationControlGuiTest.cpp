@@ -66,6 +66,10 @@ protected:
             << server->Url("/two") << "\r\nTwo\r\nnone\r\n"
             << server->Url("/stall") << "\r\nStall\r\nnone\r\n";
         std::ofstream(dir / "mems.txt", std::ios::binary) << mems;
+        // No station opened ahead of time: every request the server counts is a tune.
+        fs::create_directories(fs::path(config.Path()) / "telvaro");
+        std::ofstream(fs::path(config.Path()) / "telvaro" / "telvaro.INI", std::ios::binary)
+            << "[Player]\r\nWarmStations=0\r\n";
         program = std::make_unique<ChildProcess>(
             dir / "telvaro", std::vector<std::string>{},
             std::vector<std::string>{"XDG_CONFIG_HOME=" + config.Path()});

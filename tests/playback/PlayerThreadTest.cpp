@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,36 @@ TEST(PlayerThread, GoingDropsTheQueuedCommandsAndRunsTheLastOne) {
               (std::vector<int>{0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}));
     EXPECT_TRUE(cleanUpOnPlayerThread.load());
     EXPECT_TRUE(teardownAfterCleanUps.load());
+}
+
+// A panel being taken down drops what is queued first, then hands its teardown: the clean-ups
+// of the dropped commands still run, once each, in order and before the teardown, however
+// often the queue is dropped again.
+TEST(PlayerThread, DroppingEarlyKeepsTheCleanUpsForTheEnd) {
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::vector<std::string> ran;  // player thread only, read after the join
+    std::atomic<bool> firstStarted{false};
+    {
+        PlayerThread thread;
+        thread.Post([&] {
+            firstStarted = true;
+            opened.wait();
+        });
+        const auto started = std::chrono::steady_clock::now();
+        while (!firstStarted &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(firstStarted.load());
+        thread.Post([&] { ran.push_back("play 1"); }, [&] { ran.push_back("release 1"); });
+        thread.Post([&] { ran.push_back("volume"); });
+        thread.Post([&] { ran.push_back("play 2"); }, [&] { ran.push_back("release 2"); });
+        thread.DropQueued();
+        thread.DropQueued();
+        thread.Post([&] { ran.push_back("teardown"); });
+        gate.set_value();
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"release 1", "release 2", "teardown"}));
 }
 
 }  // namespace

@@ -147,4 +147,20 @@ TEST_F(StreamInfoQueryTest, TheTestCardsPictureCodecsAndStatisticsAreReported) {
     player->Stop();
 }
 
+// Asked first a few seconds in, long after libvlc's decoder replaced the container's
+// description of the track with its own, which tells no frame rate: the container's is kept.
+TEST_F(StreamInfoQueryTest, TheFrameRateIsKnownWhenAskedLateInTheStream) {
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        player->Play((root / "testcard.avi").string());
+        ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }, 15000));
+        WaitFor([] { return false; }, 1500);
+        const std::optional<StreamInfo> info = Ask();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->Media, player->Media());
+        EXPECT_NEAR(info->FrameRate, 10.0, 0.01);
+    }
+    player->Stop();
+}
+
 }  // namespace

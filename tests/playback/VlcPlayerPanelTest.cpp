@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -390,8 +391,9 @@ TEST_F(VlcPlayerPanelTest, DestructionDetachesThenStopsThenReleasesInOrder) {
     player->OnMediaPlayerTimeChanged = [&](framework::TObject*, std::int64_t) { ++late; };
     StartLog(player);
     delete player;
-    // The eighteen events of the window, then the panel's own listener for new tracks.
-    std::vector<std::string> expected = Repeat("libvlc_event_detach", 19);
+    // The eighteen events of the window, then the panel's own listeners for new tracks and for
+    // its first picture.
+    std::vector<std::string> expected = Repeat("libvlc_event_detach", 20);
     for (const char* name :
          {"libvlc_media_player_stop", "libvlc_media_player_set_media",
           "libvlc_media_player_release", "libvlc_media_release", "libvlc_release"})
@@ -943,6 +945,74 @@ TEST_F(VlcPlayerPanelTest, TellsLibvlcsLogOfAFailedOpeningAndSamplesTheStatistic
     })) << "samples: "
         << samples.size();
     player->Stop();
+}
+
+// A sound server that cannot be reached makes libvlc's audio output log "Connection refused",
+// which once made the end of a file read as a station that cannot be reached. Only what the
+// input logs is told; the input's own failures still are (the closed port above).
+TEST_F(VlcPlayerPanelTest, TellsOnlyTheInputsLogNotTheSoundOutputs) {
+    TVlcPlayer* player = PlayerWithSoundReachable();
+    std::vector<std::string> log;
+    int ended = 0;
+    player->OnLogMessage = [&](framework::TObject*, const std::string& m) { log.push_back(m); };
+    player->OnMediaPlayerEndReached = [&](framework::TObject*) { ++ended; };
+    WriteTone(root / "short.wav", 1);
+    player->Play((root / "short.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return ended > 0; })) << "the tone plays to its end";
+    for (const std::string& message : log) {
+        EXPECT_EQ(message.find("Connection refused"), std::string::npos) << message;
+        EXPECT_EQ(message.find("audio output"), std::string::npos) << message;
+    }
+}
+
+// --- measurement, run by bench/measure-stats-sampling.sh (not by the test command) -----------
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// What sampling the statistics costs, all threads together and the window thread alone: the
+// window clock runs on a second at a time, as fast as the panel can go, once with a stream
+// open (paused, so that libvlc itself is quiet) and sampled, once stopped, with nothing
+// sampled; the difference is the samples'. Everything of a sample counts: the tick, the
+// reading on the player thread, the answer's way back, its handler.
+TEST_F(VlcPlayerPanelTest, DISABLED_MeasureTheCostOfSamplingTheStatistics) {
+    constexpr int Rounds = 5000;
+    TVlcPlayer* player = PlayerOnForm();
+    long long samples = 0;
+    player->OnStatsSampled = [&](framework::TObject*, const playback::MediaStatsSample&) {
+        ++samples;
+    };
+    player->Play((root / "tone.wav").string());
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Playing; }));
+    player->Pause();
+    ASSERT_TRUE(WaitFor([&] { return player->GetState() == PlayerState::Paused; }));
+    auto run = [&](double& process, double& window) {
+        const double process0 = CpuSeconds(RUSAGE_SELF), window0 = CpuSeconds(RUSAGE_THREAD);
+        for (int round = 0; round < Rounds; ++round) {
+            Advance(TVlcPlayer::StatsPeriodMs, TVlcPlayer::StatsPeriodMs);
+            player->WaitForCommands();
+            Pump();
+        }
+        process = CpuSeconds(RUSAGE_SELF) - process0;
+        window = CpuSeconds(RUSAGE_THREAD) - window0;
+    };
+    double sampledProcess = 0, sampledWindow = 0, quietProcess = 0, quietWindow = 0;
+    run(sampledProcess, sampledWindow);
+    const long long sampled = samples;
+    player->Stop();
+    player->WaitForCommands();
+    run(quietProcess, quietWindow);
+    EXPECT_GE(sampled, Rounds - 1);
+    const double perSample = (sampledProcess - quietProcess) / double(sampled);
+    const double windowPerSample = (sampledWindow - quietWindow) / double(sampled);
+    std::printf(
+        "%lld samples: %.1f us CPU each (the window thread's part %.1f us); one a second costs "
+        "%.4f %% of a core\n",
+        sampled, perSample * 1e6, windowPerSample * 1e6, perSample * 100.0);
 }
 
 }  // namespace

@@ -1,8 +1,28 @@
 #include "app/form/PanelOutput.h"
 
+#include <exception>
+#include <utility>
+
 #include "playback/VlcPlayerPanel.h"
+#include "services/IniFile.h"
+#include "services/ProgramFile.h"
 
 namespace app {
+
+int StoredWarmStations() {
+    // Off unless the user asks: a station kept warm still costs most of what the playing one
+    // costs to receive and decode.
+    constexpr int fallback = 0;
+    const std::string storeName = services::ProgramStoreName();
+    if (storeName.empty()) return fallback;
+    try {
+        const services::IniFile store(storeName);
+        const int count = store.ReadInteger("Player", "WarmStations", fallback);
+        return count >= 0 && count <= 3 ? count : fallback;
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
 
 void PanelOutput::Play(const std::string& address) {
     if (panel_ != nullptr) panel_->Play(address);
@@ -27,6 +47,24 @@ void PanelOutput::SetMute(bool muted) {
 
 void PanelOutput::SetAspectRatio(const std::string& ratio) {
     if (panel_ != nullptr) panel_->SetAspectRatio(ratio);
+}
+
+}  // namespace app
+
+namespace app {
+
+void PanelOutput::SetWarmStations(int count) {
+    if (panel_ != nullptr) panel_->SetWarmStations(count);
+}
+
+void PanelOutput::KeepAhead(const std::vector<AheadStation>& stations) {
+    if (panel_ == nullptr) return;
+    std::vector<playback::WarmStation> warm;
+    warm.reserve(stations.size());
+    for (const AheadStation& station : stations)
+        warm.push_back({station.Address, playback::HttpHeaders{station.Headers.UserAgent,
+                                                               station.Headers.Referrer}});
+    panel_->KeepWarm(std::move(warm));
 }
 
 }  // namespace app

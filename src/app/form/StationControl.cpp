@@ -45,6 +45,9 @@ void TFormTV::PublishStationControlHandlers() {
 
 void TFormTV::BindModel() {
     output_.SetPanel(Player);
+    const int warmStations = StoredWarmStations();
+    output_.SetWarmStations(warmStations);
+    Model.SetAheadCount(warmStations);
     Model.SetOutput(&output_);
     Model.AddListener(
         [this](StationPlayer::Change change, int preset) { ShowModelChange(change, preset); });

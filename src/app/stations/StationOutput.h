@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -29,6 +30,14 @@ public:
     virtual void SetVolume(int level) = 0;
     virtual void SetMute(bool muted) = 0;
     virtual void SetAspectRatio(const std::string& ratio) = 0;
+    // The stations to open ahead, muted and out of sight, so that changing to one of them
+    // shows it at once; first ones first, an empty list for none. An output that cannot keep
+    // anything ahead ignores it.
+    struct AheadStation {
+        std::string Address;
+        StreamHeaders Headers;
+    };
+    virtual void KeepAhead(const std::vector<AheadStation>& /*stations*/) {}
 };
 
 }  // namespace app

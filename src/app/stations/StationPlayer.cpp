@@ -71,8 +71,10 @@ void StationPlayer::PlayCurrent() {
     startedMs_ = Now();
     played_ = false;
     tries_ = 0;
+    quickRetries_ = 0;
     retryAtMs_.reset();
     Reopen();
+    TellAhead();
     SetStream(StreamStatus{StreamState::Opening, 0, 0, {}});
 }
 
@@ -80,6 +82,7 @@ void StationPlayer::Reopen() {
     stallCounter_ = timeTicks_ - StallGrace;
     attemptStartedMs_ = Now();
     attemptFailed_ = false;
+    attemptPlayed_ = false;
     logReason_.clear();
     brokeOff_.clear();
     lastCounts_.reset();
@@ -116,11 +119,13 @@ void StationPlayer::Stop() {
     playing_ = false;
     retryAtMs_.reset();
     if (output_ != nullptr) output_->PauseOrStop();
+    TellAhead();
     SetStream(StreamStatus{StreamState::Stopped, 0, 0, {}});
     Tell(Change::Playing);
 }
 
 void StationPlayer::Select(std::int32_t station) {
+    if (station != current_ && StationOf(current_) != nullptr) lastWatched_ = current_;
     current_ = station;
     if (playing_) PlayCurrent();
     Tell(Change::Station);
@@ -229,6 +234,15 @@ void StationPlayer::StreamFailed() {
     if (played_) {
         brokeOff_ = reason;
         SetStream(StreamStatus{StreamState::Stalled, 0, 0, reason});
+        // A restart that broke off before it played finds the server down, for now: it is
+        // tried again at the second tick, so the station is back within seconds of its server
+        // (the watchdog's rhythm alone took up to twelve); after a minute of that the rhythm
+        // takes over again.
+        if (!attemptPlayed_ && !attemptFailed_ && quickRetries_ < QuickRetries) {
+            attemptFailed_ = true;
+            ++quickRetries_;
+            stallCounter_ = std::max(stallCounter_, timeTicks_);
+        }
     } else {
         AttemptFailed(reason);
     }
@@ -259,6 +273,7 @@ void StationPlayer::GiveUp(const std::string& reason) {
     retryAtMs_.reset();
     playing_ = false;
     if (output_ != nullptr) output_->PauseOrStop();
+    TellAhead();
     SetStream(StreamStatus{StreamState::Failed, 0, 0, reason});
     Tell(Change::Playing);
 }
@@ -300,11 +315,16 @@ void StationPlayer::TimeReported() {
     ++timeTicks_;
     if (!playing_) return;
     played_ = true;
+    attemptPlayed_ = true;
+    quickRetries_ = 0;
     lastProgressMs_ = Now();
     retryAtMs_.reset();
     brokeOff_.clear();
     if (stream_.State != StreamState::Playing) {
         tries_ = 0;
+        // What the log said while the stream opened (a first address of the host refused, say)
+        // is no reason for anything it does from here on: an end that follows is the end.
+        logReason_.clear();
         SetStream(StreamStatus{StreamState::Playing, 0, 0, {}});
     }
 }
@@ -368,6 +388,43 @@ std::vector<std::string> StationPlayer::Groups() const {
             groups.push_back(details->Group);
     }
     return groups;
+}
+
+}  // namespace app
+
+// --- the stations opened ahead -------------------------------------------------------------------
+
+namespace app {
+
+std::vector<std::int32_t> StationPlayer::Neighbours(int count) const {
+    std::vector<std::int32_t> stations;
+    auto add = [&](std::int32_t station) {
+        if (static_cast<int>(stations.size()) >= count) return;
+        if (station < 1 || station > ListedCount() || station == current_) return;
+        if (StationOf(station) == nullptr) return;
+        if (std::find(stations.begin(), stations.end(), station) != stations.end()) return;
+        stations.push_back(station);
+    };
+    add(current_ + 1);
+    add(current_ - 1);
+    if (count >= 3) add(lastWatched_);
+    return stations;
+}
+
+void StationPlayer::TellAhead() {
+    if (output_ == nullptr || aheadCount_ == 0) return;
+    std::vector<StationOutput::AheadStation> ahead;
+    if (playing_) {
+        for (std::int32_t station : Neighbours(aheadCount_)) {
+            const TPrg& record = *StationOf(station);
+            StationOutput::AheadStation next{record.Address, {}};
+            if (const StationDetails* details = details_.Find(record);
+                details != nullptr && details->HasHeaders())
+                next.Headers = StreamHeaders{details->UserAgent, details->Referrer};
+            ahead.push_back(std::move(next));
+        }
+    }
+    output_->KeepAhead(ahead);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,9 @@ public:
     // How long a picture may stand still while the input goes on before the stream counts as
     // frozen and is restarted.
     static constexpr std::int64_t FrozenPictureMs = 5000;
+    // How many restarts of a stream that played, each broken off before it played again (its
+    // server down), are tried again at the watchdog's second tick rather than in its rhythm.
+    static constexpr int QuickRetries = 30;
 
     // Stream: the stream's state (StreamStatus()) changed.
     enum class Change { Stations, Station, Playing, Volume, Mute, Preset, Stream };
@@ -138,13 +142,27 @@ public:
     // The stream's playing time advanced (a batch of reports counts as one): it plays.
     void TimeReported();
     // The watchdog's one-second tick while playing. A stream that played and reported nothing
-    // for the whole grace is opened again, at the watchdog's rhythm, for as long as it takes. A
-    // stream that never played since the press of play or the station change is retried after
-    // growing waits (2, 4, 8, 16, 30 s) and given up after the settings' tries or time: then
-    // it stops, the state is Failed and the play button shows ">" again.
+    // for the whole grace is opened again, at the watchdog's rhythm, for as long as it takes
+    // (a restart that libvlc ends before it plays is tried again at the second tick, up to
+    // QuickRetries times in a row). A stream that never played since the press of play or the
+    // station change is retried after growing waits (2, 4, 8, 16, 30 s) and given up after the
+    // settings' tries or time: then it stops, the state is Failed and the play button shows
+    // ">" again.
     void WatchdogTick();
     // The wait before retry n (1, 2, ...) of a stream that never played.
     static std::int64_t RetryWaitMs(int retry);
+
+    // --- the stations opened ahead (StationOutput::KeepAhead) -----------------------------------
+    // How many: 0 none, 1 the next, 2 the next and the previous, 3 also the station watched
+    // before the current one. Told to the output at every change while playing.
+    void SetAheadCount(int count) { aheadCount_ = std::clamp(count, 0, 3); }
+    int AheadCount() const { return aheadCount_; }
+    // The stations a change is likely to go to next, most likely first: the next and the
+    // previous of the list, then the one watched before; none twice, never the current one,
+    // only listed ones. At most `count`.
+    std::vector<std::int32_t> Neighbours(int count) const;
+    // The station watched before the current one; 0 when none was.
+    std::int32_t LastWatched() const { return lastWatched_; }
 
     // --- what the playlist said of the stations (StationDetails.h) ---------------------------
     // Puts an imported playlist's details in place; the stations find theirs by address and
@@ -164,6 +182,8 @@ private:
 
     void PlayCurrent();
     void SetCurrent(std::int32_t station);
+    // Tells the output which stations to open ahead: the neighbours while playing, else none.
+    void TellAhead();
     void Tell(Change change, int preset = 0);
     // Opens the current station's address again (a restart or a retry), with a new grace.
     void Reopen();
@@ -197,6 +217,9 @@ private:
     int tries_ = 0;
     // The attempt now running failed already (libvlc reports both an error and the end).
     bool attemptFailed_ = false;
+    // The attempt now running played; the restarts in a row that broke off before they did.
+    bool attemptPlayed_ = false;
+    int quickRetries_ = 0;
     // The reason the log of the attempt now running gave; the first one counts.
     std::string logReason_;
     // Why a stream that played broke off (libvlc's error or end), for the watchdog's restart.
@@ -210,6 +233,8 @@ private:
     std::int64_t pictureMovedMs_ = 0;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;
+    int aheadCount_ = 0;
+    std::int32_t lastWatched_ = 0;
 };
 
 }  // namespace app

@@ -60,8 +60,12 @@ protected:
     }
 
     // Makes and shows the main window, as the program does.
+    // Stations kept warm beside the one that plays: none unless a test asks, so that what a
+    // test counts of libvlc is the station it plays.
+    int warmStations = 0;
     void StartProgram() {
         form = app->CreateForm<app::TFormTV>(services);
+        form->Model.SetAheadCount(warmStations);
         form->Show();
         Pump();
     }
