@@ -17,15 +17,13 @@
 #include <string>
 
 #include "app/form/Main.h"
+#include "app/form/MainWindowClasses.h"
 #include "app/stations/StationImport.h"
 #include "framework/ClassRegistry.h"
-#include "framework/StandardClasses.h"
 #include "platform/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "playback/VlcPlayerPanel.h"
-#include "services/ServiceClasses.h"
 #include "skin/SkinManager.h"
-#include "skinctl/SkinControlClasses.h"
 
 namespace benchsupport {
 
@@ -60,12 +58,7 @@ public:
     // reports at its start). A guide address makes the window fetch the guide for the stations.
     explicit LargeListWindow(int count, const std::string& guideAddress = {}) {
         static const bool registered = [] {
-            framework::ClassRegistry& classes = framework::ClassRegistry::Default();
-            framework::RegisterStandardClasses(classes);
-            skinctl::RegisterSkinControlClasses(classes);
-            playback::RegisterPlayerClasses(classes);
-            services::RegisterServiceClasses(classes);
-            classes.Register<skin::TsSkinManager>("TsSkinManager");
+            app::RegisterMainWindowClasses(framework::ClassRegistry::Default());
             return true;
         }();
         (void)registered;

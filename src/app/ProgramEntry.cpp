@@ -17,10 +17,10 @@
 #include "app/environment/UserDataDir.h"
 #include "app/form/DesktopControls.h"
 #include "app/form/Main.h"
+#include "app/form/MainWindowClasses.h"
 #include "app/stations/StationImport.h"
 #include "framework/ClassRegistry.h"
 #include "framework/Dialogs.h"
-#include "framework/StandardClasses.h"
 #include "os/AtomicFile.h"
 #include "os/SessionSignals.h"
 #include "os/Translation.h"
@@ -33,10 +33,8 @@
 #include "services/InstCtrl.h"
 #include "services/InstanceChannel.h"
 #include "services/ProgramFile.h"
-#include "services/ServiceClasses.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinManager.h"
-#include "skinctl/SkinControlClasses.h"
 
 namespace {
 
@@ -139,12 +137,7 @@ int main(int argc, char** argv) {
             std::vector<std::string>(argv + 1, argv + argc), [](const std::string& text) {
                 framework::MessageDlgPos(text, framework::TMsgDlgType::mtInformation, -1, -1);
             });
-        framework::ClassRegistry& classes = framework::ClassRegistry::Default();
-        framework::RegisterStandardClasses(classes);
-        skinctl::RegisterSkinControlClasses(classes);
-        playback::RegisterPlayerClasses(classes);
-        services::RegisterServiceClasses(classes);
-        classes.Register<skin::TsSkinManager>("TsSkinManager");
+        app::RegisterMainWindowClasses(framework::ClassRegistry::Default());
         // Logout, shutdown or a terminal's Ctrl+C close the window as its close box does: the
         // position and the presets are written and the program ends with 0.
         os::SessionSignals sessionSignals(

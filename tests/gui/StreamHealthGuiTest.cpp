@@ -17,17 +17,15 @@
 
 #include "app/form/DesktopControls.h"
 #include "app/form/Main.h"
+#include "app/form/MainWindowClasses.h"
 #include "app/stations/StreamTexts.h"
 #include "framework/ClassRegistry.h"
-#include "framework/StandardClasses.h"
 #include "gui/support/GuiApp.h"
 #include "platform/Bitmap32.h"
 #include "playback/LibvlcRuntime.h"
 #include "playback/VlcPlayerPanel.h"
 #include "playback/support/LiveTsServer.h"
-#include "services/ServiceClasses.h"
 #include "skin/SkinManager.h"
-#include "skinctl/SkinControlClasses.h"
 #include "skinctl/TsStreamMessage.h"
 
 namespace {
@@ -59,12 +57,7 @@ protected:
         GuiApp::SetUp();
         if (HasFatalFailure()) return;
         static const bool registered = [] {
-            framework::ClassRegistry& classes = framework::ClassRegistry::Default();
-            framework::RegisterStandardClasses(classes);
-            skinctl::RegisterSkinControlClasses(classes);
-            playback::RegisterPlayerClasses(classes);
-            services::RegisterServiceClasses(classes);
-            classes.Register<skin::TsSkinManager>("TsSkinManager");
+            app::RegisterMainWindowClasses(framework::ClassRegistry::Default());
             return true;
         }();
         (void)registered;

@@ -10,12 +10,10 @@
 
 #include "../../framework/support/HeadlessApp.h"
 #include "app/form/Main.h"
+#include "app/form/MainWindowClasses.h"
 #include "framework/ClassRegistry.h"
-#include "framework/StandardClasses.h"
 #include "playback/VlcPlayerPanel.h"
-#include "services/ServiceClasses.h"
 #include "skin/SkinManager.h"
-#include "skinctl/SkinControlClasses.h"
 
 namespace apptest {
 
@@ -30,12 +28,7 @@ protected:
     void SetUp() override {
         HeadlessApp::SetUp();
         static bool registered = [] {
-            framework::ClassRegistry& classes = framework::ClassRegistry::Default();
-            framework::RegisterStandardClasses(classes);
-            skinctl::RegisterSkinControlClasses(classes);
-            playback::RegisterPlayerClasses(classes);
-            services::RegisterServiceClasses(classes);
-            classes.Register<skin::TsSkinManager>("TsSkinManager");
+            app::RegisterMainWindowClasses(framework::ClassRegistry::Default());
             return true;
         }();
         (void)registered;
