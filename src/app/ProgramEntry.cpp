@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/environment/CommandLine.h"
+#include "app/environment/DisplayScale.h"
 #include "app/environment/ProgramDir.h"
 #include "app/environment/UserDataDir.h"
 #include "app/form/DesktopControls.h"
@@ -76,7 +77,7 @@ void ShowStartFailure(const std::string& reason) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') return;
     try {
-        platform::WindowSystem windowSystem(platform::CreateX11Backend());
+        platform::WindowSystem windowSystem(app::WithDeviceScale(platform::CreateX11Backend()));
         framework::TApplication application;
         application.SetTitle("Telvaro");
         framework::MessageDlgPos(std::string(os::Tr("Telvaro cannot start.")) + "\n\n" + reason,
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
         // Like a desktop shortcut does, start in the program's own directory: the station list
         // may name the shipped test clip by its plain file name.
         if (chdir(shippedDir.c_str()) != 0) std::perror("telvaro: chdir");
-        platform::WindowSystem windowSystem(platform::CreateX11Backend());
+        platform::WindowSystem windowSystem(app::WithDeviceScale(platform::CreateX11Backend()));
         // libvlc and the fonts get ready on helper threads while this one reads the form and
         // the skin, on a second core where there is one: the window is painted that much
         // sooner. They start after the X connection, which they would only slow down.

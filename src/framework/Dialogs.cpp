@@ -9,6 +9,7 @@
 #include "framework/CurrentWindowSystem.h"
 #include "framework/Label.h"
 #include "framework/MessageIcon.h"
+#include "platform/TextMeasure.h"
 
 namespace framework {
 
@@ -20,8 +21,8 @@ namespace {
 // so the widest line is measured first and the text is wrapped only when that is too wide.
 platform::Size WrappedTextSize(const platform::FontSpec& font, const std::string& text,
                                int maxWidth, unsigned flags) {
-    platform::Bitmap32 scratch(1, 1);
-    platform::Canvas canvas(scratch);
+    platform::TextMeasure measuring;
+    platform::Canvas& canvas = measuring.Canvas();
     canvas.SetFont(font);
     int widest = 0;
     for (std::size_t start = 0; start <= text.size();) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "framework/CurrentWindowSystem.h"
+#include "platform/TextMeasure.h"
 
 namespace framework {
 
@@ -34,8 +35,8 @@ unsigned THintWindow::TextFlags() const {
 }
 
 Rect THintWindow::CalcHintRect(int maxWidth, const std::string& hint) {
-    platform::Bitmap32 scratch(1, 1);
-    platform::Canvas canvas(scratch);
+    platform::TextMeasure measuring;
+    platform::Canvas& canvas = measuring.Canvas();
     canvas.SetFont(Font().PlatformFont());
     int border = WindowSystem::HasCurrent() ? Ws().Metrics().Border : 1;
     int chrome = 2 * border;

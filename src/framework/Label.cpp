@@ -5,6 +5,7 @@
 #include "framework/ClassRegistry.h"
 #include "framework/Panel.h"
 #include "framework/PropertyTable.h"
+#include "platform/TextMeasure.h"
 
 namespace framework {
 
@@ -130,8 +131,8 @@ void TCustomLabel::AdjustBounds() {
 
 void TCustomLabel::SizeToText() {
     if (!autoSize_) return;
-    platform::Bitmap32 scratch(1, 1);
-    platform::Canvas canvas(scratch);
+    platform::TextMeasure measuring;
+    platform::Canvas& canvas = measuring.Canvas();
     Rect r = ClientRect();
     DoDrawText(canvas, r, TextFlags() | platform::DT_CALCRECT);
     int left = Left();

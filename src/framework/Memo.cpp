@@ -1,11 +1,14 @@
 #include "framework/Memo.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "framework/ClassRegistry.h"
 #include "framework/ColorIdents.h"
 #include "framework/CurrentWindowSystem.h"
 #include "framework/PropertyTable.h"
+#include "platform/TextMeasure.h"
+#include "platform/WindowSystem.h"
 #include "platform/text/Utf8.h"
 
 namespace framework {
@@ -36,11 +39,14 @@ void PopCodePoint(std::string& s) {
     }
 }
 
-// Text is measured on a scratch canvas: layout needs a font, not pixels.
+// Text is measured on a scratch canvas at the windows' scale: layout needs a font, not pixels.
 platform::Canvas& MeasureCanvas() {
-    static platform::Bitmap32 scratch(1, 1);
-    static platform::Canvas canvas(scratch);
-    return canvas;
+    thread_local std::unique_ptr<platform::TextMeasure> measuring;
+    const double scale =
+        platform::WindowSystem::HasCurrent() ? platform::WindowSystem::Current().PixelScale() : 1.0;
+    if (!measuring || measuring->Canvas().Scale() != scale)
+        measuring = std::make_unique<platform::TextMeasure>();
+    return measuring->Canvas();
 }
 }  // namespace
 

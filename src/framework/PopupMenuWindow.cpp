@@ -6,6 +6,7 @@
 #include "framework/Message.h"
 #include "platform/NonClientInsets.h"
 #include "platform/PopupPlacement.h"
+#include "platform/TextMeasure.h"
 
 namespace framework {
 
@@ -187,8 +188,8 @@ platform::Size TPopupMenuWindow::MeasurePlainItem(platform::Canvas& canvas, cons
 bool TPopupMenuWindow::BuildEntries() {
     entries_.clear();
     hot_ = -1;
-    platform::Bitmap32 scratch(1, 1);
-    platform::Canvas canvas(scratch);
+    platform::TextMeasure measuring;
+    platform::Canvas& canvas = measuring.Canvas();
     int width = 0;
     int y = 0;
     for (TMenuItem* item : root_->Items()) {

@@ -104,6 +104,12 @@ public:
 
     // Shows `pixels` (the whole surface content, surface-sized) where `dirty` says they changed.
     virtual void Present(SurfaceId id, const Bitmap32& pixels, const Region& dirty) = 0;
+    // How many pixels of what Present shows make one unit of the coordinates this backend
+    // takes and reports (see ScaledBackend); 1 for a backend that works in the display's pixels.
+    virtual double PixelScale() const { return 1.0; }
+    // The resolution the desktop asks fonts to be drawn at (the X resource Xft.dpi); 0 when it
+    // names none.
+    virtual int DesktopDpi() const { return 0; }
 
     // The native id that a video library renders into (the X window id); 0 when none.
     virtual std::uint64_t NativeHandle(SurfaceId id) const = 0;

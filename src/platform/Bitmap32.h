@@ -11,17 +11,34 @@ namespace platform {
 
 // A top-down 32-bit pixel buffer (0xAARRGGBB). Everything that paints works on scan lines of
 // one of these: window surfaces, control caches, skin images.
+//
+// Width, Height and the scan lines are in pixels. A bitmap also knows how many of its pixels
+// make one logical pixel (its scale): 1 for pictures as skins ship them, 2 for a window's
+// pixels on a 2x screen or a picture made for one. A canvas over a bitmap draws in logical
+// coordinates at the bitmap's scale, and a transfer between bitmaps of different scales
+// resamples, so a control paints the same way at every scale.
 class Bitmap32 {
 public:
     Bitmap32() = default;
     Bitmap32(int width, int height, Pixel fill = 0);
+    // A bitmap that covers `logicalWidth` × `logicalHeight` logical pixels at `scale`.
+    static Bitmap32 ForLogicalSize(int logicalWidth, int logicalHeight, double scale,
+                                   Pixel fill = 0);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Empty() const { return width_ <= 0 || height_ <= 0; }
     Rect Bounds() const { return Rect{0, 0, width_, height_}; }
 
-    // Reallocates; the content is filled with `fill`.
+    double Scale() const { return scale_; }
+    // Only the meaning of the pixels changes: a picture drawn for 2x is marked 2.
+    void SetScale(double scale);
+    // The logical pixels the bitmap covers (its pixels divided by its scale, rounded down).
+    int LogicalWidth() const;
+    int LogicalHeight() const;
+    Rect LogicalBounds() const { return Rect{0, 0, LogicalWidth(), LogicalHeight()}; }
+
+    // Reallocates; the content is filled with `fill`. The scale stays.
     void Resize(int width, int height, Pixel fill = 0);
 
     Pixel* ScanLine(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
@@ -42,6 +59,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
+    double scale_ = 1.0;
     std::vector<Pixel> pixels_;
 };
 

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/DeviceScale.h"
+
 namespace platform {
 
 namespace {
@@ -35,42 +37,61 @@ std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
     return q;
 }
 
+// A logical coordinate (origin added) in pixels of a bitmap at `scale`, for values far beyond
+// any int: ToDevice's rounding without its int result.
+std::int64_t DeviceCoordinate(std::int64_t logical, double scale) {
+    if (scale == 1.0) return logical;
+    return std::int64_t(std::floor(double(logical) * scale + 0.5));
+}
+
+int ClampToHalfInt(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, INT_MIN / 2, INT_MAX / 2));
+}
+
 // The view of a canvas that the drawing code needs: where pixels go and which of them may be
 // touched. Everything that writes goes through ForEachPart, so the clip is honoured in one place.
+// Logical coordinates land on the bitmap at its scale; the clip is in the bitmap's pixels.
 class Surface {
 public:
     Surface(Bitmap32& bitmap, const Region& clip, Point origin)
-        : bitmap_(bitmap), clip_(clip), origin_(origin) {}
+        : bitmap_(bitmap), clip_(clip), origin_(origin), scale_(bitmap.Scale()) {}
 
     Bitmap32& Bitmap() { return bitmap_; }
     Point Origin() const { return origin_; }
+    double Scale() const { return scale_; }
+
+    // The same pixels and clip addressed in pixels: shapes, gradients and text are worked out
+    // at the bitmap's own resolution there, so they are sharp at every scale.
+    Surface InPixels() const { return Surface(bitmap_, clip_, Point{}, 1.0); }
+    // A logical rectangle or point in bitmap pixels, not clamped (kept within half the int
+    // range, far beyond any bitmap).
+    Rect PixelRect(const Rect& r) const {
+        return Rect{PixelX(r.Left), PixelY(r.Top), PixelX(r.Right), PixelY(r.Bottom)};
+    }
+    Point PixelPoint(Point p) const { return Point{PixelX(p.X), PixelY(p.Y)}; }
 
     // A logical rectangle in bitmap coordinates, clamped to the bitmap so nothing overflows.
     Rect ToBitmap(std::int64_t left, std::int64_t top, std::int64_t right,
                   std::int64_t bottom) const {
         auto cx = [&](std::int64_t v) {
-            return int(std::clamp<std::int64_t>(v + origin_.X, 0, bitmap_.Width()));
+            return int(std::clamp<std::int64_t>(DeviceCoordinate(v + origin_.X, scale_), 0,
+                                                bitmap_.Width()));
         };
         auto cy = [&](std::int64_t v) {
-            return int(std::clamp<std::int64_t>(v + origin_.Y, 0, bitmap_.Height()));
+            return int(std::clamp<std::int64_t>(DeviceCoordinate(v + origin_.Y, scale_), 0,
+                                                bitmap_.Height()));
         };
         return Rect{cx(left), cy(top), cx(right), cy(bottom)};
     }
     Rect ToBitmap(const Rect& r) const { return ToBitmap(r.Left, r.Top, r.Right, r.Bottom); }
 
-    // The clip bounds in logical coordinates, kept a little away from the int limits so that
-    // callers may inflate it.
+    // The clip bounds in logical coordinates (every logical pixel that has a pixel in the
+    // clip), kept a little away from the int limits so that callers may inflate it.
     Rect VisibleLogical() const {
-        Rect b = clip_.Bounds();
+        Rect b = ToLogicalCovering(clip_.Bounds(), scale_);
         if (b.IsEmpty()) return Rect{};
-        auto lx = [&](int v) {
-            return int(
-                std::clamp<std::int64_t>(std::int64_t(v) - origin_.X, INT_MIN / 2, INT_MAX / 2));
-        };
-        auto ly = [&](int v) {
-            return int(
-                std::clamp<std::int64_t>(std::int64_t(v) - origin_.Y, INT_MIN / 2, INT_MAX / 2));
-        };
+        auto lx = [&](int v) { return ClampToHalfInt(std::int64_t(v) - origin_.X); };
+        auto ly = [&](int v) { return ClampToHalfInt(std::int64_t(v) - origin_.Y); };
         return Rect{lx(b.Left), ly(b.Top), lx(b.Right), ly(b.Bottom)};
     }
 
@@ -108,6 +129,10 @@ public:
     void Fill(const Rect& r, Pixel value) { Fill(r.Left, r.Top, r.Right, r.Bottom, value); }
 
     void Plot(std::int64_t x, std::int64_t y, Pixel value) {
+        if (scale_ != 1.0) {
+            Fill(x, y, x + 1, y + 1, value);
+            return;
+        }
         std::int64_t bx = x + origin_.X;
         std::int64_t by = y + origin_.Y;
         if (bx < 0 || by < 0 || bx >= bitmap_.Width() || by >= bitmap_.Height()) return;
@@ -152,17 +177,28 @@ public:
     }
 
 private:
+    Surface(Bitmap32& bitmap, const Region& clip, Point origin, double scale)
+        : bitmap_(bitmap), clip_(clip), origin_(origin), scale_(scale) {}
+
+    int PixelX(int v) const {
+        return ClampToHalfInt(DeviceCoordinate(std::int64_t(v) + origin_.X, scale_));
+    }
+    int PixelY(int v) const {
+        return ClampToHalfInt(DeviceCoordinate(std::int64_t(v) + origin_.Y, scale_));
+    }
+
     Bitmap32& bitmap_;
     const Region& clip_;
     Point origin_;
+    double scale_;
 };
 
 // A shape rasterised over the part of its bounds that can reach the clip (plus one pixel, so
 // that the outline test sees the true neighbours of every visible pixel).
 class ShapeMask {
 public:
-    ShapeMask(const Rect& shapeBounds, const Rect& visible)
-        : area_(shapeBounds.Intersect(visible.Inflate(1, 1))),
+    ShapeMask(const Rect& shapeBounds, const Rect& visible, int penWidth = 1)
+        : area_(shapeBounds.Intersect(visible.Inflate(penWidth, penWidth))),
           bits_(std::size_t(std::max(area_.Width(), 0)) * std::size_t(std::max(area_.Height(), 0)),
                 0) {}
 
@@ -180,13 +216,17 @@ public:
                 if (inside(x, y)) Set(x, y);
     }
 
-    bool OnOutline(int x, int y) const {
-        return !At(x - 1, y) || !At(x + 1, y) || !At(x, y - 1) || !At(x, y + 1);
+    // Within `penWidth` pixels of the outside, straight across or down.
+    bool OnOutline(int x, int y, int penWidth) const {
+        for (int d = 1; d <= penWidth; ++d)
+            if (!At(x - d, y) || !At(x + d, y) || !At(x, y - d) || !At(x, y + d)) return true;
+        return false;
     }
 
-    // Outline pixels (those with a neighbour outside the shape) in the pen, the rest in the
+    // Outline pixels (those within the pen's width of the outside) in the pen, the rest in the
     // brush. Without a pen the brush covers the whole shape.
-    void Paint(Surface& surface, std::optional<Pixel> pen, std::optional<Pixel> brush) const {
+    void Paint(Surface& surface, std::optional<Pixel> pen, std::optional<Pixel> brush,
+               int penWidth = 1) const {
         if (!pen && !brush) return;
         Point o = surface.Origin();
         surface.ForEachPart(surface.ToBitmap(area_), [&](const Rect& part) {
@@ -196,7 +236,7 @@ public:
                 for (int bx = part.Left; bx < part.Right; ++bx) {
                     int x = bx - o.X;
                     if (!At(x, y)) continue;
-                    if (pen && OnOutline(x, y))
+                    if (pen && OnOutline(x, y, penWidth))
                         row[bx] = *pen;
                     else if (brush)
                         row[bx] = *brush;
@@ -307,11 +347,12 @@ std::vector<int> NearestMap(int from, int to, int origin, std::int64_t destStart
     return map;
 }
 
-// Copies or combines source pixels one to one: dest pixel (bx, by) of the bitmap takes source
-// pixel (bx + offX, by + offY). Only pixels with a source inside the source bitmap change.
-template <typename Op>
+// Combines source pixels one to one: dest pixel (bx, by) of the bitmap takes
+// combine(dest, source pixel (bx + offX, by + offY)). Only pixels with a source inside the source
+// bitmap change. `dest` is in the surface's coordinates.
+template <typename Combine>
 void Transfer(Surface& surface, const Rect& dest, const Bitmap32& source, Point sourcePoint,
-              Op&& op) {
+              Combine&& combine) {
     if (dest.IsEmpty()) return;
     Point o = surface.Origin();
     std::int64_t offX = std::int64_t(sourcePoint.X) - dest.Left - o.X;
@@ -324,9 +365,45 @@ void Transfer(Surface& surface, const Rect& dest, const Bitmap32& source, Point 
         for (int y = part.Top; y < part.Bottom; ++y) {
             Pixel* dst = surface.Bitmap().ScanLine(y);
             const Pixel* src = source.ScanLine(int(y + offY));
-            for (int x = part.Left; x < part.Right; ++x) op(dst[x], src[x + offX]);
+            for (int x = part.Left; x < part.Right; ++x) dst[x] = combine(dst[x], src[x + offX]);
         }
     });
+}
+
+// Nearest-neighbour resampling of the source pixels `from` onto the surface pixels `to` (both
+// in pixels; negative sizes mirror), through the clip. At a whole ratio every source pixel
+// becomes the same block of pixels, so 1-pixel lines and colour keys stay exact.
+template <typename Combine>
+void Resample(Surface& surface, const Rect& to, const Bitmap32& source, const Rect& from,
+              Combine&& combine) {
+    std::int64_t dw = std::int64_t(to.Right) - to.Left;
+    std::int64_t dh = std::int64_t(to.Bottom) - to.Top;
+    std::int64_t sw = std::int64_t(from.Right) - from.Left;
+    std::int64_t sh = std::int64_t(from.Bottom) - from.Top;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+    Rect d = surface.ToBitmap(Normalised(to));
+    std::vector<int> cols =
+        NearestMap(d.Left, d.Right, 0, to.Left, dw, from.Left, sw, source.Width());
+    std::vector<int> rows =
+        NearestMap(d.Top, d.Bottom, 0, to.Top, dh, from.Top, sh, source.Height());
+    surface.ForEachPart(d, [&](const Rect& part) {
+        for (int by = part.Top; by < part.Bottom; ++by) {
+            int sy = rows[std::size_t(by - d.Top)];
+            if (sy < 0) continue;
+            Pixel* row = surface.Bitmap().ScanLine(by);
+            const Pixel* srow = source.ScanLine(sy);
+            for (int bx = part.Left; bx < part.Right; ++bx) {
+                int sx = cols[std::size_t(bx - d.Left)];
+                if (sx >= 0) row[bx] = combine(row[bx], srow[sx]);
+            }
+        }
+    });
+}
+
+// A logical rectangle of a source bitmap in its pixels.
+Rect SourcePixels(const Rect& r, double scale) {
+    auto px = [&](int v) { return ClampToHalfInt(DeviceCoordinate(v, scale)); };
+    return Rect{px(r.Left), px(r.Top), px(r.Right), px(r.Bottom)};
 }
 
 std::uint8_t Channel(Pixel p, int shift) { return std::uint8_t((p >> shift) & 0xFF); }
@@ -559,8 +636,16 @@ void Canvas::InvertRect(const Rect& r) {
 void Canvas::Line(int x1, int y1, int x2, int y2, ColorRef color, int width) {
     if (color == ColorNone) return;
     for (int v : {x1, y1, x2, y2}) CheckShapeCoordinate(v);
-    Surface(*target_, state_.Clip, state_.Origin)
-        .Line(x1, y1, x2, y2, OpaquePixel(color), std::max(width, 1));
+    Surface s(*target_, state_.Clip, state_.Origin);
+    // Walked in pixels, with the pen as wide as the logical pen is there: a slanted line stays
+    // a line, not a staircase of logical pixels.
+    const Point a = s.PixelPoint(Point{x1, y1});
+    const Point b = s.PixelPoint(Point{x2, y2});
+    s.InPixels().Line(a.X, a.Y, b.X, b.Y, OpaquePixel(color), PenInPixels(std::max(width, 1)));
+}
+
+int Canvas::PenInPixels(int logicalWidth) const {
+    return std::max(1, ToDevice(logicalWidth, target_->Scale()));
 }
 
 void Canvas::Draw3DFrame(const Rect& r, ColorRef topLeft, ColorRef bottomRight) {
@@ -579,23 +664,29 @@ void Canvas::Draw3DFrame(const Rect& r, ColorRef topLeft, ColorRef bottomRight) 
     }
 }
 
+// Shapes are rasterised in the bitmap's pixels (their corners scaled), so their curves and
+// edges are as fine as the bitmap, with the pen one logical pixel wide.
 void Canvas::Ellipse(const Rect& r, ColorRef pen, ColorRef brush, bool fill) {
-    Rect e = Normalised(r);
-    if (e.IsEmpty()) return;
-    Surface s(*target_, state_.Clip, state_.Origin);
-    ShapeMask mask(e, s.VisibleLogical());
+    if (Normalised(r).IsEmpty()) return;
+    Surface logical(*target_, state_.Clip, state_.Origin);
+    const Rect e = logical.PixelRect(Normalised(r));
+    Surface s = logical.InPixels();
+    const int penWidth = PenInPixels(1);
+    ShapeMask mask(e, s.VisibleLogical(), penWidth);
     mask.FillFrom([&](int x, int y) { return InEllipse(e, x, y); });
-    mask.Paint(s, PenOrBrush(pen), fill ? PenOrBrush(brush) : std::nullopt);
+    mask.Paint(s, PenOrBrush(pen), fill ? PenOrBrush(brush) : std::nullopt, penWidth);
 }
 
 void Canvas::Pie(const Rect& r, Point start, Point end, ColorRef pen, ColorRef brush) {
-    Rect e = Normalised(r);
-    if (e.IsEmpty()) return;
-    Surface s(*target_, state_.Clip, state_.Origin);
-    PieSweep sweep(e, start, end);
-    ShapeMask mask(e, s.VisibleLogical());
+    if (Normalised(r).IsEmpty()) return;
+    Surface logical(*target_, state_.Clip, state_.Origin);
+    const Rect e = logical.PixelRect(Normalised(r));
+    Surface s = logical.InPixels();
+    PieSweep sweep(e, logical.PixelPoint(start), logical.PixelPoint(end));
+    const int penWidth = PenInPixels(1);
+    ShapeMask mask(e, s.VisibleLogical(), penWidth);
     mask.FillFrom([&](int x, int y) { return InEllipse(e, x, y) && sweep.Contains(x, y); });
-    mask.Paint(s, PenOrBrush(pen), PenOrBrush(brush));
+    mask.Paint(s, PenOrBrush(pen), PenOrBrush(brush), penWidth);
 }
 
 void Canvas::Polygon(const std::vector<Point>& points, ColorRef pen, ColorRef brush) {
@@ -604,18 +695,22 @@ void Canvas::Polygon(const std::vector<Point>& points, ColorRef pen, ColorRef br
         CheckShapeCoordinate(p.X);
         CheckShapeCoordinate(p.Y);
     }
-    Surface s(*target_, state_.Clip, state_.Origin);
-    if (brush != ColorNone && points.size() >= 3) {
-        ShapeMask mask(BoundsOf(points), s.VisibleLogical());
-        FillEvenOdd(mask, points);
+    Surface logical(*target_, state_.Clip, state_.Origin);
+    std::vector<Point> corners;
+    corners.reserve(points.size());
+    for (const Point& p : points) corners.push_back(logical.PixelPoint(p));
+    Surface s = logical.InPixels();
+    if (brush != ColorNone && corners.size() >= 3) {
+        ShapeMask mask(BoundsOf(corners), s.VisibleLogical());
+        FillEvenOdd(mask, corners);
         mask.Paint(s, std::nullopt, OpaquePixel(brush));
     }
     if (pen != ColorNone) {
         Pixel p = OpaquePixel(pen);
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const Point& a = points[i];
-            const Point& b = points[(i + 1) % points.size()];
-            s.Line(a.X, a.Y, b.X, b.Y, p, 1);
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const Point& a = corners[i];
+            const Point& b = corners[(i + 1) % corners.size()];
+            s.Line(a.X, a.Y, b.X, b.Y, p, PenInPixels(1));
         }
     }
 }
@@ -624,10 +719,17 @@ void Canvas::GradientFillTriangles(const std::vector<GradientVertex>& vertices,
                                    const std::vector<std::array<int, 3>>& triangles) {
     // Check every triangle first so a bad call paints nothing at all.
     CheckTriangles(vertices, triangles);
-    Surface s(*target_, state_.Clip, state_.Origin);
-    const Point o = state_.Origin;
+    Surface logical(*target_, state_.Clip, state_.Origin);
+    std::vector<GradientVertex> inPixels = vertices;
+    for (GradientVertex& v : inPixels) {
+        const Point p = logical.PixelPoint(Point{v.X, v.Y});
+        v.X = p.X;
+        v.Y = p.Y;
+    }
+    Surface s = logical.InPixels();
+    const Point o{};
     for (const auto& t : triangles) {
-        const std::optional<GradientTriangle> triangle = GradientTriangle::Make(vertices, t);
+        const std::optional<GradientTriangle> triangle = GradientTriangle::Make(inPixels, t);
         if (!triangle) continue;
         s.ForEachPart(s.ToBitmap(triangle->PixelBounds()), [&](const Rect& part) {
             for (int by = part.Top; by < part.Bottom; ++by) {
@@ -642,9 +744,12 @@ void Canvas::GradientFillTriangles(const std::vector<GradientVertex>& vertices,
     }
 }
 
-void Canvas::GradientFillRect(const Rect& r, ColorRef from, ColorRef to, bool vertical) {
+void Canvas::GradientFillRect(const Rect& logicalRect, ColorRef from, ColorRef to, bool vertical) {
+    if (logicalRect.IsEmpty()) return;
+    Surface logical(*target_, state_.Clip, state_.Origin);
+    const Rect r = logical.PixelRect(logicalRect);
     if (r.IsEmpty()) return;
-    Surface s(*target_, state_.Clip, state_.Origin);
+    Surface s = logical.InPixels();
     ColorRef a = ResolveColor(from);
     ColorRef b = ResolveColor(to);
     std::int64_t n = vertical ? std::int64_t(r.Bottom) - r.Top : std::int64_t(r.Right) - r.Left;
@@ -655,7 +760,7 @@ void Canvas::GradientFillRect(const Rect& r, ColorRef from, ColorRef to, bool ve
         };
         return ColorToPixel(RGB(ch(GetRValue), ch(GetGValue), ch(GetBValue)));
     };
-    Point o = state_.Origin;
+    const Point o{};
     s.ForEachPart(s.ToBitmap(r), [&](const Rect& part) {
         for (int by = part.Top; by < part.Bottom; ++by) {
             Pixel* row = target_->ScanLine(by);
@@ -682,15 +787,40 @@ void Canvas::BitBlt(const Rect& dest, const Canvas& source, Point sourcePoint, R
 // flips the RGB of the destination (alpha kept), PatCopy fills with the text colour (we keep no
 // brush). The others combine whole 32-bit pixel values, alpha included.
 void Canvas::BitBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint, RasterOp op) {
-    Surface s(*target_, state_.Clip, state_.Origin);
     if (op == RasterOp::DstInvert) {
         InvertRect(dest);
         return;
     }
     if (op == RasterOp::PatCopy) {
-        s.Fill(dest, OpaquePixel(state_.TextColor));
+        Surface(*target_, state_.Clip, state_.Origin).Fill(dest, OpaquePixel(state_.TextColor));
         return;
     }
+    if (dest.IsEmpty()) return;
+    const Rect from{sourcePoint.X, sourcePoint.Y,
+                    ClampToInt(std::int64_t(sourcePoint.X) + dest.Width()),
+                    ClampToInt(std::int64_t(sourcePoint.Y) + dest.Height())};
+    switch (op) {
+        case RasterOp::SrcCopy: Blit(dest, source, from, [](Pixel, Pixel v) { return v; }); break;
+        case RasterOp::SrcAnd:
+            Blit(dest, source, from, [](Pixel d, Pixel v) { return d & v; });
+            break;
+        case RasterOp::SrcPaint:
+            Blit(dest, source, from, [](Pixel d, Pixel v) { return d | v; });
+            break;
+        case RasterOp::SrcInvert:
+            Blit(dest, source, from, [](Pixel d, Pixel v) { return d ^ v; });
+            break;
+        default: break;
+    }
+}
+
+// Every transfer from a bitmap comes here: `sourceRect` (the source's logical coordinates) onto
+// `dest` (this canvas' logical coordinates), each taken to its own bitmap's pixels. Equal pixel
+// sizes copy one to one; anything else (a stretch, a picture of another scale) resamples just
+// this piece, so pieces of one picture drawn side by side never read each other's pixels.
+template <typename Combine>
+void Canvas::Blit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
+                  Combine combine) {
     // Copying within one bitmap (scrolling): take a snapshot so no part reads pixels that an
     // earlier part has already overwritten, whatever the order of the clip rectangles.
     Bitmap32 snapshot;
@@ -699,83 +829,37 @@ void Canvas::BitBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,
         snapshot = source;
         src = &snapshot;
     }
-    switch (op) {
-        case RasterOp::SrcCopy:
-            Transfer(s, dest, *src, sourcePoint, [](Pixel& d, Pixel v) { d = v; });
-            break;
-        case RasterOp::SrcAnd:
-            Transfer(s, dest, *src, sourcePoint, [](Pixel& d, Pixel v) { d &= v; });
-            break;
-        case RasterOp::SrcPaint:
-            Transfer(s, dest, *src, sourcePoint, [](Pixel& d, Pixel v) { d |= v; });
-            break;
-        case RasterOp::SrcInvert:
-            Transfer(s, dest, *src, sourcePoint, [](Pixel& d, Pixel v) { d ^= v; });
-            break;
-        default: break;
-    }
-}
-
-// Nearest-neighbour copy of sourceRect into dest through the clip, combining each pair of
-// pixels with `combine(targetPixel, sourcePixel)`; negative sizes mirror.
-template <typename Combine>
-void Canvas::ScaledBlit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
-                        Combine combine) {
-    std::int64_t dw = std::int64_t(dest.Right) - dest.Left;
-    std::int64_t dh = std::int64_t(dest.Bottom) - dest.Top;
-    std::int64_t sw = std::int64_t(sourceRect.Right) - sourceRect.Left;
-    std::int64_t sh = std::int64_t(sourceRect.Bottom) - sourceRect.Top;
-    if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
-    Bitmap32 snapshot;
-    const Bitmap32* src = &source;
-    if (src == target_) {
-        snapshot = source;
-        src = &snapshot;
-    }
-    Surface s(*target_, state_.Clip, state_.Origin);
-    Rect d = s.ToBitmap(Normalised(dest));
-    std::vector<int> cols = NearestMap(d.Left, d.Right, state_.Origin.X, dest.Left, dw,
-                                       sourceRect.Left, sw, src->Width());
-    std::vector<int> rows = NearestMap(d.Top, d.Bottom, state_.Origin.Y, dest.Top, dh,
-                                       sourceRect.Top, sh, src->Height());
-    s.ForEachPart(d, [&](const Rect& part) {
-        for (int by = part.Top; by < part.Bottom; ++by) {
-            int sy = rows[std::size_t(by - d.Top)];
-            if (sy < 0) continue;
-            Pixel* row = target_->ScanLine(by);
-            const Pixel* srow = src->ScanLine(sy);
-            for (int bx = part.Left; bx < part.Right; ++bx) {
-                int sx = cols[std::size_t(bx - d.Left)];
-                if (sx >= 0) row[bx] = combine(row[bx], srow[sx]);
-            }
-        }
-    });
+    Surface logical(*target_, state_.Clip, state_.Origin);
+    const Rect to = logical.PixelRect(dest);
+    const Rect from = SourcePixels(sourceRect, src->Scale());
+    Surface s = logical.InPixels();
+    if (to.Width() > 0 && to.Height() > 0 && to.Width() == from.Width() &&
+        to.Height() == from.Height())
+        Transfer(s, to, *src, from.TopLeft(), combine);
+    else
+        Resample(s, to, *src, from, combine);
 }
 
 void Canvas::StretchBlt(const Rect& dest, const Bitmap32& source, const Rect& sourceRect) {
-    ScaledBlit(dest, source, sourceRect, [](Pixel, Pixel from) { return from; });
+    Blit(dest, source, sourceRect, [](Pixel, Pixel from) { return from; });
 }
 
 void Canvas::AlphaBlend(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
                         std::uint8_t constantAlpha) {
     if (constantAlpha == 0) return;
-    ScaledBlit(dest, source, sourceRect,
-               [constantAlpha](Pixel to, Pixel from) { return Blend(to, from, constantAlpha); });
+    Blit(dest, source, sourceRect,
+         [constantAlpha](Pixel to, Pixel from) { return Blend(to, from, constantAlpha); });
 }
 
 void Canvas::TransparentBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,
                             Pixel key) {
-    Bitmap32 snapshot;
-    const Bitmap32* src = &source;
-    if (src == target_) {
-        snapshot = source;
-        src = &snapshot;
-    }
-    Surface s(*target_, state_.Clip, state_.Origin);
-    Pixel keyRgb = key & kRgbMask;
-    Transfer(s, dest, *src, sourcePoint, [keyRgb](Pixel& d, Pixel v) {
-        if ((v & kRgbMask) != keyRgb) d = v;
-    });
+    if (dest.IsEmpty()) return;
+    const Rect from{sourcePoint.X, sourcePoint.Y,
+                    ClampToInt(std::int64_t(sourcePoint.X) + dest.Width()),
+                    ClampToInt(std::int64_t(sourcePoint.Y) + dest.Height())};
+    const Pixel keyRgb = key & kRgbMask;
+    Blit(dest, source, from,
+         [keyRgb](Pixel d, Pixel v) { return (v & kRgbMask) != keyRgb ? v : d; });
 }
 
 }  // namespace platform

@@ -42,8 +42,9 @@ struct GradientVertex {
 };
 
 // A device context: draws into a 32-bit bitmap through an origin and a clip region.
-// Logical point (x, y) lands on bitmap pixel (x + Origin.X, y + Origin.Y); nothing is ever
-// written outside the clip region or the bitmap. Colours are ColorRef (system colours are
+// Logical point (x, y) lands on bitmap pixel (x + Origin.X, y + Origin.Y) times the bitmap's
+// scale; the clip is in the bitmap's pixels. Nothing is ever written outside the clip region or
+// the bitmap. Text, lines and shapes are drawn at the bitmap's resolution. Colours are ColorRef (system colours are
 // resolved); pixels written by the GDI-style calls get alpha 0xFF except where noted.
 class Canvas {
 public:
@@ -52,6 +53,9 @@ public:
 
     Bitmap32& Target() { return *target_; }
     const Bitmap32& Target() const { return *target_; }
+    // Pixels per logical pixel (the target's scale): what a cache painted for this canvas
+    // is made at, so that it copies one to one.
+    double Scale() const { return target_->Scale(); }
 
     // --- state ------------------------------------------------------------------------
     Point Origin() const { return state_.Origin; }
@@ -122,8 +126,10 @@ public:
 
 private:
     template <typename Combine>
-    void ScaledBlit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
-                    Combine combine);
+    void Blit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect, Combine combine);
+    // A pen of `logicalWidth` logical pixels, in pixels (at least one).
+    int PenInPixels(int logicalWidth) const;
+    FontSpec FontInPixels() const;
 
     struct State {
         Point Origin;

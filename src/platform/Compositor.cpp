@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DeviceScale.h"
 #include "platform/MessagePayload.h"
 
 namespace platform {
@@ -87,11 +88,12 @@ void Compositor::MarkPresent(const Window& w, const Region& rootArea) {
     table_.Get(table_.SurfaceRootOf(w.Handle)).PendingPresent.Union(rootArea);
 }
 
-// A canvas over the root's pixels, clipped to `clip`; what it draws is presented at the next
-// idle moment.
+// A canvas over the root's pixels, clipped to `clip` (root coordinates); what it draws is
+// presented at the next idle moment.
 Canvas Compositor::CanvasOver(const Window& w, Point originInRoot, const Region& clip) {
     MarkPresent(w, clip);
-    return Canvas(table_.Get(table_.SurfaceRootOf(w.Handle)).Pixels, originInRoot, clip);
+    Bitmap32& pixels = table_.Get(table_.SurfaceRootOf(w.Handle)).Pixels;
+    return Canvas(pixels, originInRoot, ToDevice(clip, pixels.Scale()));
 }
 
 Canvas Compositor::BeginPaint(WindowHandle h, PaintStruct& ps) {
@@ -177,10 +179,10 @@ Bitmap32 WithOpacity(const Bitmap32& pixels, std::uint8_t opacity) {
 void Compositor::PresentRoot(Window& root) {
     if (root.PendingPresent.IsEmpty()) return;
     if (table_.IsShownWithAncestors(root.Handle)) {
-        root.PendingPresent.Intersect(root.Pixels.Bounds());
+        root.PendingPresent.Intersect(root.Pixels.LogicalBounds());
         if (IsFaded(root))
             backend_.Present(root.Surface, WithOpacity(root.Pixels, root.LayeredAlpha),
-                             Region(root.Pixels.Bounds()));
+                             Region(root.Pixels.LogicalBounds()));
         else
             backend_.Present(root.Surface, root.Pixels, root.PendingPresent);
     }
@@ -189,7 +191,7 @@ void Compositor::PresentRoot(Window& root) {
 
 void Compositor::PresentAgain(WindowHandle root) {
     if (Window* w = table_.Find(root)) {
-        w->PendingPresent.Union(w->Pixels.Bounds());
+        w->PendingPresent.Union(w->Pixels.LogicalBounds());
         PresentRoot(*w);
     }
 }

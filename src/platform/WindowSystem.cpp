@@ -128,7 +128,14 @@ void WindowSystem::CreateSurfaceFor(Window& w) {
     }
     w.Surface = backend_->CreateSurface(sp);
     if (w.InputTransparent()) backend_->SetInputTransparent(w.Surface, true);
-    w.Pixels.Resize(std::max(0, w.Width()), std::max(0, w.Height()), 0xFF000000u);
+    SizeSurfacePixels(w, w.Width(), w.Height());
+}
+
+// A surface root's pixels cover its logical size at the backend's scale (opaque black until
+// painted).
+void WindowSystem::SizeSurfacePixels(Window& w, int width, int height) {
+    w.Pixels = Bitmap32::ForLogicalSize(std::max(0, width), std::max(0, height),
+                                        backend_->PixelScale(), 0xFF000000u);
 }
 
 void WindowSystem::DestroyWindow(WindowHandle h) {
@@ -323,8 +330,7 @@ void WindowSystem::MoveWindow(WindowHandle h, const Rect& bounds, bool repaint) 
 
 // A surface root's new bounds reach its pixels and its surface.
 void WindowSystem::ApplyBounds(Window& w, const Rect& bounds, bool resized) {
-    if (resized)
-        w.Pixels.Resize(std::max(0, bounds.Width()), std::max(0, bounds.Height()), 0xFF000000u);
+    if (resized) SizeSurfacePixels(w, bounds.Width(), bounds.Height());
     Rect surfaceBounds = bounds;
     if (w.Native) {
         Rect pc = windows_->ClientRectInRoot(Get(w.Parent));
@@ -754,6 +760,8 @@ Canvas WindowSystem::GetDC(WindowHandle h) { return compositor_->GetDC(h); }
 Canvas WindowSystem::GetWindowDC(WindowHandle h) { return compositor_->GetWindowDC(h); }
 Canvas WindowSystem::GetNonClientDC(WindowHandle h) { return compositor_->GetNonClientDC(h); }
 bool WindowSystem::IsRedrawEnabled(WindowHandle h) const { return compositor_->IsRedrawEnabled(h); }
+double WindowSystem::PixelScale() const { return backend_->PixelScale(); }
+
 const Bitmap32* WindowSystem::SurfacePixels(WindowHandle h) const {
     return compositor_->SurfacePixels(h);
 }

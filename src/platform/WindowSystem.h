@@ -211,6 +211,8 @@ public:
     bool IsRedrawEnabled(WindowHandle h) const;
 
     // Pixels that the window's surface shows now (its own surface root), for tests and dumps.
+    // Pixels per logical pixel of the windows' pixels (the display's device scale).
+    double PixelScale() const;
     const Bitmap32* SurfacePixels(WindowHandle h) const;
     // Top-level or native window that holds the window's pixels.
     WindowHandle SurfaceRoot(WindowHandle h) const;
@@ -229,6 +231,7 @@ private:
     void DestroyTree(WindowHandle h);
     void CreateSurfaceFor(Window& w);
     void RecalcClientArea(Window& w);
+    void SizeSurfacePixels(Window& w, int width, int height);
     void ApplyBounds(Window& w, const Rect& bounds, bool resized);
     void ExposeInParentRoot(const Window& w);
     void HandleSurfaceMoved(const NativeEvent& e);

@@ -1,6 +1,7 @@
 #include "services/WindowPlacement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/WindowSystem.h"
@@ -80,6 +81,11 @@ void SetNormalPosition(platform::WindowHandle window, std::optional<platform::Re
     ws.SetProp(window, HasNormalProp, 1);
 }
 
-int ScreenPixelsPerInch() { return 96; }
+// Positions are kept in logical pixels; a scale of 2 makes the same screen half as many of them,
+// so a position stored at another scale is not put back.
+int ScreenPixelsPerInch() {
+    if (!platform::WindowSystem::HasCurrent()) return 96;
+    return int(std::lround(96 * platform::WindowSystem::Current().PixelScale()));
+}
 
 }  // namespace services

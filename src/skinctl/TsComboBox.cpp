@@ -5,6 +5,7 @@
 #include "framework/IdentMap.h"
 #include "framework/Panel.h"
 #include "framework/PropertyTable.h"
+#include "platform/TextMeasure.h"
 #include "skin/CommonData.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintSection.h"
@@ -67,8 +68,8 @@ void TsComboBox::Loaded() {
 void TsComboBox::FitItemHeight() {
     if (IsOwnerDraw()) return;
     // An entry is as tall as a capital letter of the control's font, and a pixel above and below.
-    platform::Bitmap32 scratch(1, 1);
-    platform::Canvas canvas(scratch);
+    platform::TextMeasure measuring;
+    platform::Canvas& canvas = measuring.Canvas();
     canvas.SetFont(Font().PlatformFont());
     SetItemHeight(canvas.TextExtent("A").Height + 2);
 }

@@ -4,6 +4,7 @@
 #include "framework/Forms.h"
 #include "framework/PropertyTable.h"
 #include "platform/Canvas.h"
+#include "platform/TextMeasure.h"
 #include "skin/CommonData.h"
 #include "skin/SkinBroadcast.h"
 #include "skinctl/TitleBarPainter.h"
@@ -135,8 +136,8 @@ void TsTitleBar::Loaded() {
 
 void TsTitleBar::MeasureItems() {
     const platform::FontSpec font = TitleBarItemFont();
-    platform::Bitmap32 scratch(1, 1);
-    platform::Canvas canvas(scratch);
+    platform::TextMeasure measuring;
+    platform::Canvas& canvas = measuring.Canvas();
     for (int i = 0; i < items_->Count(); ++i) MeasureItem(Item(i), canvas, font);
     NotifyForm();
 }
@@ -157,8 +158,8 @@ void TsTitleBar::ItemChanged(TvlTitleBarItem& item, bool sizing) {
     if (measuring_) return;
     item.Fade().Close();
     if (sizing && item.AutoSize()) {
-        platform::Bitmap32 scratch(1, 1);
-        platform::Canvas canvas(scratch);
+        platform::TextMeasure measuring;
+        platform::Canvas& canvas = measuring.Canvas();
         MeasureItem(item, canvas, TitleBarItemFont());
     }
     NotifyForm();

@@ -7,6 +7,7 @@
 #include "app/stations/StationPlayer.h"
 #include "framework/CurrentWindowSystem.h"
 #include "os/Translation.h"
+#include "platform/TextMeasure.h"
 #include "platform/text/Utf8.h"
 #include "playback/VlcPlayerPanel.h"
 #include "skin/PaintPixels.h"
@@ -270,8 +271,8 @@ Rect TStationBrowserView::ThumbRect() const {
 }
 
 std::string TStationBrowserView::Fitted(const std::string& text, int width) {
-    platform::Bitmap32 scratch(1, 1);
-    platform::Canvas canvas(scratch);
+    platform::TextMeasure measuring;
+    platform::Canvas& canvas = measuring.Canvas();
     canvas.SetFont(RowFont);
     if (canvas.TextExtent(text).Width <= width) return text;
     // The longest start of the text that fits with the ellipsis after it.
@@ -300,8 +301,8 @@ std::string TStationBrowserView::NumberColumn(std::int32_t station) const {
 int TStationBrowserView::LogoColumn() const { return LogoOf ? LogoSide + Gap : 0; }
 
 int TStationBrowserView::NameWidth(const Rect& row, const std::string& numberColumn) const {
-    platform::Bitmap32 scratch(1, 1);
-    platform::Canvas measure(scratch);
+    platform::TextMeasure measuring;
+    platform::Canvas& measure = measuring.Canvas();
     measure.SetFont(RowFont);
     // The item painter insets its text by two pixels on each side.
     return row.Width() - 6 - LogoColumn() - measure.TextExtent(numberColumn).Width;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "os/ErrorText.h"
+#include "platform/ScaleChoice.h"
 #include "platform/x11/X11BackendImpl.h"
 #include "platform/x11/X11Input.h"
 
@@ -594,5 +595,11 @@ Point X11Backend::CursorPosition() const {
 }
 
 Bitmap32 X11Backend::GrabScreen(const Rect& area) const { return ReadScreen(dpy_, area); }
+
+// What the desktop's settings daemon (or xrdb) put on the root window when we connected.
+int X11Backend::DesktopDpi() const {
+    const char* resources = XResourceManagerString(dpy_);
+    return resources == nullptr ? 0 : DesktopDpiOfResources(resources);
+}
 
 }  // namespace platform::x11

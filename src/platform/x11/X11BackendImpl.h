@@ -85,6 +85,7 @@ public:
     Size ScreenSize() const override;
     Point CursorPosition() const override;
     Bitmap32 GrabScreen(const Rect& area) const override;
+    int DesktopDpi() const override;
 
 private:
     Surface& Get(SurfaceId id);
