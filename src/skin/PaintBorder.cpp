@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "skin/LogicalPixels.h"
 #include "skin/PaintTexture.h"
 
 namespace skin {
@@ -86,6 +87,11 @@ struct BorderPainter {
 
 void PaintBorderMask(Bitmap32& bitmap, const Rect& rect, int state, const SkinTables& tables,
                      int maskIndex, const BackgroundInfo& background) {
+    if (PaintedInLogicalPixels(bitmap, rect, background,
+                               [&](Bitmap32& b, const BackgroundInfo& behind) {
+                                   PaintBorderMask(b, rect, state, tables, maskIndex, behind);
+                               }))
+        return;
     if (!tables.ValidMask(maskIndex) || rect.Width() < 2 || rect.Height() < 2) return;
     const TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];
     if (state == 0 && (mask.DrawMode & DrawModeSkipNormal) != 0) return;
@@ -145,6 +151,11 @@ void ForEachImagePixel(Bitmap32& bitmap, const Bitmap32& image, const Rect& dest
 
 void DrawStateImage(Bitmap32& bitmap, Point point, int state, const BackgroundInfo& background,
                     const SkinTables& tables, int maskIndex, int mode) {
+    if (PaintedInLogicalPixels(bitmap, bitmap.LogicalBounds(), background,
+                               [&](Bitmap32& b, const BackgroundInfo& behind) {
+                                   DrawStateImage(b, point, state, behind, tables, maskIndex, mode);
+                               }))
+        return;
     if (!tables.ValidMask(maskIndex)) return;
     const TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];
     state = std::clamp(state, 0, std::max(0, mask.ImageCount - 1));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "skin/LogicalPixels.h"
 #include "skin/PaintPixels.h"
 
 namespace skin {
@@ -104,6 +105,10 @@ GradientRamp GradientRampOf(const Bitmap32& bitmap, const Rect& rect, const TsGr
 
 void PaintGradient(Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradient, int offset,
                    const TriangleFill& triangleFill) {
+    if (PaintedInLogicalPixels(bitmap, rect, [&](Bitmap32& b) {
+            PaintGradient(b, rect, gradient, offset, triangleFill);
+        }))
+        return;
     Rect r = rect.Intersect(bitmap.Bounds());
     if (r.IsEmpty() || gradient.empty()) return;
     int mode = gradient.front().Mode;
@@ -196,6 +201,10 @@ void BlendRowByRuns(Pixel* out, int columns, const TextureRow& texture, ColourAt
 void PaintGradientTexture(Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradient,
                           int textureWeight, const Rect& textureRect,
                           const Bitmap32& textureImage) {
+    if (PaintedInLogicalPixels(bitmap, rect, [&](Bitmap32& b) {
+            PaintGradientTexture(b, rect, gradient, textureWeight, textureRect, textureImage);
+        }))
+        return;
     Rect r = rect.Intersect(bitmap.Bounds());
     Rect tex = textureRect.Intersect(textureImage.Bounds());
     if (r.IsEmpty() || gradient.empty() || tex.IsEmpty() || gradient.front().Mode > 1) return;

@@ -6,6 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/DeviceScale.h"
+#include "skin/LogicalPixels.h"
+
 namespace skin {
 
 using platform::Bitmap32;
@@ -59,6 +62,54 @@ inline Pixel MaskPixel(Pixel s, Pixel t, Pixel m, bool opaque) {
     return a | (Pixel(r) << 16) | (Pixel(g) << 8) | Pixel(b);
 }
 
+// BlendBitmap in the bitmaps' own pixels.
+void BlendPixels(Bitmap32& target, const Bitmap32& source, int alpha, Point targetPoint,
+                 Rect sourceRect) {
+    CopyArea area = ClipCopy(targetPoint.X, targetPoint.Y, sourceRect.Left, sourceRect.Top,
+                             sourceRect.Width(), sourceRect.Height(), target, source);
+    if (area.Empty()) return;
+    for (int j = 0; j < area.H; ++j) {
+        Pixel* t = target.ScanLine(area.Ty + j) + area.Tx;
+        const Pixel* s = source.ScanLine(area.Sy + j) + area.Sx;
+        for (int i = 0; i < area.W; ++i) {
+            Pixel out = t[i] & 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                int tc = Channel(t[i], shift);
+                int sc = Channel(s[i], shift);
+                out |= Pixel((alpha * (tc - sc) + sc * 256) >> 8) << shift;
+            }
+            t[i] = out;
+        }
+    }
+}
+
+// CopyPixels in the bitmaps' own pixels.
+void CopyDevicePixels(Bitmap32& target, int x, int y, const Bitmap32& source, Rect sourceRect) {
+    CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
+                             sourceRect.Height(), target, source);
+    if (area.Empty()) return;
+    if (&target == &source) {
+        // Overlapping rows of one bitmap: copy in the direction that reads before it writes.
+        bool down = area.Ty > area.Sy;
+        for (int k = 0; k < area.H; ++k) {
+            int j = down ? area.H - 1 - k : k;
+            std::memmove(target.ScanLine(area.Ty + j) + area.Tx,
+                         source.ScanLine(area.Sy + j) + area.Sx, std::size_t(area.W) * 4);
+        }
+        return;
+    }
+    for (int j = 0; j < area.H; ++j)
+        std::memcpy(target.ScanLine(area.Ty + j) + area.Tx, source.ScanLine(area.Sy + j) + area.Sx,
+                    std::size_t(area.W) * 4);
+}
+
+// A source picture at one pixel per logical pixel: itself, or a copy kept in `holder`.
+const Bitmap32& OnePixelPerLogical(const Bitmap32& source, Bitmap32& holder) {
+    if (source.Scale() == 1.0) return source;
+    holder = AtOnePixelPerLogical(source);
+    return holder;
+}
+
 }  // namespace
 
 int RoundHalfEven(double value) {
@@ -81,7 +132,8 @@ BackgroundInfo BackgroundOf(Bitmap32& bitmap) {
 }
 
 void FillRect32(Bitmap32& bitmap, const Rect& rect, ColorRef colour, std::uint8_t alpha) {
-    Rect r = rect.Intersect(bitmap.Bounds());
+    // A plain fill covers the rectangle's device pixels directly.
+    Rect r = platform::ToDevice(rect, bitmap.Scale()).Intersect(bitmap.Bounds());
     if (r.IsEmpty()) return;
     Pixel value = (Pixel(alpha) << 24) | (ColorAsPixel(platform::ResolveColor(colour)) & 0xFFFFFF);
     for (int y = r.Top; y < r.Bottom; ++y)
@@ -101,26 +153,29 @@ ColorRef MixColors(ColorRef a, ColorRef b, double t) {
 
 void BlendBitmap(Bitmap32& target, const Bitmap32& source, int alpha, Point targetPoint,
                  Rect sourceRect) {
-    CopyArea area = ClipCopy(targetPoint.X, targetPoint.Y, sourceRect.Left, sourceRect.Top,
-                             sourceRect.Width(), sourceRect.Height(), target, source);
-    if (area.Empty()) return;
-    for (int j = 0; j < area.H; ++j) {
-        Pixel* t = target.ScanLine(area.Ty + j) + area.Tx;
-        const Pixel* s = source.ScanLine(area.Sy + j) + area.Sx;
-        for (int i = 0; i < area.W; ++i) {
-            Pixel out = t[i] & 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                int tc = Channel(t[i], shift);
-                int sc = Channel(s[i], shift);
-                out |= Pixel((alpha * (tc - sc) + sc * 256) >> 8) << shift;
-            }
-            t[i] = out;
-        }
+    if (target.Scale() == source.Scale()) {
+        // Pictures of one scale (a cross-fade of two faces) blend pixel by pixel.
+        const double scale = target.Scale();
+        BlendPixels(target, source, alpha, platform::ToDevice(targetPoint, scale),
+                    platform::ToDevice(sourceRect, scale));
+        return;
     }
+    Bitmap32 holder;
+    const Bitmap32& from = OnePixelPerLogical(source, holder);
+    const Rect area =
+        Rect::FromSize(targetPoint.X, targetPoint.Y, sourceRect.Width(), sourceRect.Height());
+    if (PaintedInLogicalPixels(target, area, [&](Bitmap32& t) {
+            BlendPixels(t, from, alpha, targetPoint, sourceRect);
+        }))
+        return;
+    BlendPixels(target, from, alpha, targetPoint, sourceRect);
 }
 
 void MixColorIntoRect(Bitmap32& bitmap, const Rect& rect, int percent, ColorRef colour) {
-    Rect r = Rect{rect.Left, rect.Top, rect.Right + 1, rect.Bottom + 1}.Intersect(bitmap.Bounds());
+    // Each pixel on its own: the rectangle's device pixels directly.
+    Rect r = platform::ToDevice(Rect{rect.Left, rect.Top, rect.Right + 1, rect.Bottom + 1},
+                                bitmap.Scale())
+                 .Intersect(bitmap.Bounds());
     if (r.IsEmpty()) return;
     double f = percent / 100.0;
     Pixel c = ColorAsPixel(platform::ResolveColor(colour));
@@ -187,6 +242,17 @@ std::optional<Pixel> BehindKey(const BackgroundInfo& background, const Pixel* ba
 void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& target,
                   const TsMaskData& mask, bool useBackground, const BackgroundInfo& background,
                   const Bitmap32& sourceImage) {
+    Bitmap32 holder;
+    const Bitmap32& image = OnePixelPerLogical(sourceImage, holder);
+    if (PaintedInLogicalPixels(
+            target, targetRect, background, [&](Bitmap32& t, const BackgroundInfo& b) {
+                CopyWithMask(targetRect, sourceRect, t, mask, useBackground, b, image);
+            }))
+        return;
+    if (&image != &sourceImage) {
+        CopyWithMask(targetRect, sourceRect, target, mask, useBackground, background, image);
+        return;
+    }
     int w = std::min(targetRect.Width(), sourceRect.Width());
     int h = std::min(targetRect.Height(), sourceRect.Height());
     CopyArea area = ClipCopy(targetRect.Left, targetRect.Top, sourceRect.Left, sourceRect.Top, w, h,
@@ -220,6 +286,17 @@ void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
 void TileWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& target,
                   const TsMaskData& mask, const BackgroundInfo& background,
                   const Bitmap32& sourceImage) {
+    Bitmap32 holder;
+    const Bitmap32& picture = OnePixelPerLogical(sourceImage, holder);
+    if (PaintedInLogicalPixels(target, targetRect, background,
+                               [&](Bitmap32& t, const BackgroundInfo& b) {
+                                   TileWithMask(targetRect, sourceRect, t, mask, b, picture);
+                               }))
+        return;
+    if (&picture != &sourceImage) {
+        TileWithMask(targetRect, sourceRect, target, mask, background, picture);
+        return;
+    }
     const Rect d = targetRect.Intersect(target.Bounds());
     const int tw = sourceRect.Width(), th = sourceRect.Height();
     if (d.IsEmpty() || tw <= 0 || th <= 0) return;
@@ -255,6 +332,18 @@ void TileWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
 
 void CopyWithKey(Bitmap32& target, const Bitmap32& sourceImage, int x, bool useBackground,
                  const BackgroundInfo& background, ColorRef key, const Rect& sourceRect, int y) {
+    Bitmap32 holder;
+    const Bitmap32& image = OnePixelPerLogical(sourceImage, holder);
+    if (PaintedInLogicalPixels(target,
+                               Rect::FromSize(x, y, sourceRect.Width(), sourceRect.Height()),
+                               background, [&](Bitmap32& t, const BackgroundInfo& b) {
+                                   CopyWithKey(t, image, x, useBackground, b, key, sourceRect, y);
+                               }))
+        return;
+    if (&image != &sourceImage) {
+        CopyWithKey(target, image, x, useBackground, background, key, sourceRect, y);
+        return;
+    }
     CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
                              sourceRect.Height(), target, sourceImage);
     if (area.Empty()) return;
@@ -286,26 +375,36 @@ void CopyWithKey(Bitmap32& target, const Bitmap32& sourceImage, int x, bool useB
 }
 
 void CopyPixels(Bitmap32& target, int x, int y, const Bitmap32& source, Rect sourceRect) {
-    CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
-                             sourceRect.Height(), target, source);
-    if (area.Empty()) return;
-    if (&target == &source) {
-        // Overlapping rows of one bitmap: copy in the direction that reads before it writes.
-        bool down = area.Ty > area.Sy;
-        for (int k = 0; k < area.H; ++k) {
-            int j = down ? area.H - 1 - k : k;
-            std::memmove(target.ScanLine(area.Ty + j) + area.Tx,
-                         source.ScanLine(area.Sy + j) + area.Sx, std::size_t(area.W) * 4);
-        }
+    if (target.Scale() != 1.0 && source.Scale() == target.Scale()) {
+        // Between faces of one scale: their own pixels, every one of them.
+        const double scale = target.Scale();
+        const platform::Point at = platform::ToDevice(platform::Point{x, y}, scale);
+        CopyDevicePixels(target, at.X, at.Y, source, platform::ToDevice(sourceRect, scale));
         return;
     }
-    for (int j = 0; j < area.H; ++j)
-        std::memcpy(target.ScanLine(area.Ty + j) + area.Tx, source.ScanLine(area.Sy + j) + area.Sx,
-                    std::size_t(area.W) * 4);
+    if (NeedsLogicalPixels(target) || source.Scale() != 1.0) {
+        // Read before anything is written: the source may be the target.
+        const Bitmap32 from = AtOnePixelPerLogical(source);
+        LogicalPixels logical(target,
+                              Rect::FromSize(x, y, sourceRect.Width(), sourceRect.Height()));
+        CopyPixels(logical.View(), x, y, from, sourceRect);
+        return;
+    }
+    CopyDevicePixels(target, x, y, source, sourceRect);
 }
 
 void StretchPixels(Bitmap32& target, const Rect& dest, const Bitmap32& source,
                    const Rect& sourceRect, const Rect* clip) {
+    Bitmap32 holder;
+    const Bitmap32& image = OnePixelPerLogical(source, holder);
+    if (PaintedInLogicalPixels(target, clip ? dest.Intersect(*clip) : dest, [&](Bitmap32& t) {
+            StretchPixels(t, dest, image, sourceRect, clip);
+        }))
+        return;
+    if (&image != &source) {
+        StretchPixels(target, dest, image, sourceRect, clip);
+        return;
+    }
     Rect src = sourceRect.Intersect(source.Bounds());
     if (dest.IsEmpty() || src.IsEmpty() || src != sourceRect) return;
     Rect clipped = dest.Intersect(target.Bounds());
@@ -322,6 +421,10 @@ void StretchPixels(Bitmap32& target, const Rect& dest, const Bitmap32& source,
 }
 
 void PutBackground(Bitmap32& target, const Rect& rect, const BackgroundInfo& background) {
+    if (PaintedInLogicalPixels(target, rect, background, [&](Bitmap32& t, const BackgroundInfo& b) {
+            PutBackground(t, rect, b);
+        }))
+        return;
     if (background.Ready && background.Bitmap) {
         if (background.Bitmap != &target)
             CopyPixels(target, rect.Left, rect.Top, *background.Bitmap,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "skin/LogicalPixels.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintTexture.h"
 
@@ -161,6 +162,12 @@ void PaintSectionBackground(const SkinTables& tables, int sectionIndex,
                             const BackgroundInfo& background, ColorRef customColour, int hotTexture,
                             int texture, Bitmap32& bitmap, Point point, const Rect& rect, int state,
                             const TriangleFill& triangleFill) {
+    if (PaintedInLogicalPixels(
+            bitmap, rect, background, [&](Bitmap32& b, const BackgroundInfo& behind) {
+                PaintSectionBackground(tables, sectionIndex, behind, customColour, hotTexture,
+                                       texture, b, point, rect, state, triangleFill);
+            }))
+        return;
     if (!tables.ValidSection(sectionIndex) || rect.IsEmpty() || bitmap.Empty()) return;
     state = ClampState(tables.Sections[std::size_t(sectionIndex)], state);
     SectionFill fill =
@@ -198,6 +205,12 @@ void PaintSectionBackground(const SkinTables& tables, int sectionIndex,
 void PaintSection(const SkinTables& tables, int sectionIndex, const BackgroundInfo& background,
                   int hotTexture, int texture, Bitmap32& bitmap, Point point, const Rect& rect,
                   int state) {
+    if (PaintedInLogicalPixels(bitmap, rect, background,
+                               [&](Bitmap32& b, const BackgroundInfo& behind) {
+                                   PaintSection(tables, sectionIndex, behind, hotTexture, texture,
+                                                b, point, rect, state);
+                               }))
+        return;
     if (bitmap.Empty() || rect.IsEmpty() || !tables.ValidSection(sectionIndex) || rect.Left < 0 ||
         rect.Top < 0 || rect.Right > bitmap.Width() || rect.Bottom > bitmap.Height())
         return;
@@ -231,6 +244,11 @@ void PaintControlBackground(const ControlSkin& control, const BackgroundInfo& ba
 
 void RestoreCorners(const ControlSkin& control, int state, int corners,
                     const BackgroundInfo& parentBackground, Bitmap32& cache) {
+    if (PaintedInLogicalPixels(cache, cache.LogicalBounds(), parentBackground,
+                               [&](Bitmap32& c, const BackgroundInfo& behind) {
+                                   RestoreCorners(control, state, corners, behind, c);
+                               }))
+        return;
     if (!control.Tables || cache.Empty() || !control.Tables->ValidMask(control.BorderMask)) return;
     const SkinTables& tables = *control.Tables;
     const TsMaskData& mask = tables.Masks[std::size_t(control.BorderMask)];

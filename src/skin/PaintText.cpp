@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "skin/LogicalPixels.h"
 #include "skin/PaintPixels.h"
 #include "skin/Recolor.h"
 
@@ -63,6 +64,10 @@ void BlurGrey(std::vector<std::uint8_t>& grey, int width, int height,
 
 void LayGlow(Bitmap32& cache, const Rect& rect, int glowSize, const std::vector<std::uint8_t>& grey,
              ColorRef glowColour) {
+    const int reach = glowSize + 4;
+    if (PaintedInLogicalPixels(cache, rect.Inflate(reach, reach).Offset(1, 1),
+                               [&](Bitmap32& c) { LayGlow(c, rect, glowSize, grey, glowColour); }))
+        return;
     int grow = glowSize + 4;
     Rect area = rect.Inflate(grow, grow).Offset(1, 1);
     if (area.IsEmpty() || grey.size() != std::size_t(area.Width()) * std::size_t(area.Height()))

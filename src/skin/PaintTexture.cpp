@@ -1,4 +1,5 @@
 #include "skin/PaintTexture.h"
+#include "skin/LogicalPixels.h"
 
 #include <algorithm>
 
@@ -37,6 +38,9 @@ Rect LeftOver(const Rect& r) { return r.IsEmpty() ? CoveredRect : r; }
 
 void PaintTexture(Bitmap32& target, Rect& rect, const Bitmap32& image, const Rect& sourceRect,
                   int fillType) {
+    if (PaintedInLogicalPixels(
+            target, rect, [&](Bitmap32& t) { PaintTexture(t, rect, image, sourceRect, fillType); }))
+        return;
     Rect src = sourceRect.Intersect(image.Bounds());
     if (rect.IsEmpty() || src.IsEmpty() || src != sourceRect) return;
     const Rect r = rect;
@@ -85,6 +89,8 @@ void PaintTexture(Bitmap32& target, Rect& rect, const Bitmap32& image, const Rec
 }
 
 void PaintPattern(Bitmap32& target, Rect& rect, const Bitmap32& picture) {
+    if (PaintedInLogicalPixels(target, rect, [&](Bitmap32& t) { PaintPattern(t, rect, picture); }))
+        return;
     if (rect.IsEmpty() || picture.Empty()) return;
     Tile(target, rect, rect, picture, picture.Bounds(), false);
     rect = CoveredRect;
@@ -96,6 +102,11 @@ const Bitmap32& MaskImage(const SkinTables& tables, const TsMaskData& mask) {
 
 void PaintMaskedTexture(Bitmap32& target, const Rect& rect, const BackgroundInfo& background,
                         int fillType, const SkinTables& tables, int maskIndex) {
+    if (PaintedInLogicalPixels(target, rect, background,
+                               [&](Bitmap32& t, const BackgroundInfo& behind) {
+                                   PaintMaskedTexture(t, rect, behind, fillType, tables, maskIndex);
+                               }))
+        return;
     if (!tables.ValidMask(maskIndex) || rect.IsEmpty() || (fillType != 0 && fillType != 10)) return;
     const TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];
     const Bitmap32& image = MaskImage(tables, mask);

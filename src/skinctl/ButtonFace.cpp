@@ -1,6 +1,7 @@
 #include "skinctl/ButtonFace.h"
 
 #include "platform/Canvas.h"
+#include "skin/LogicalPixels.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintSection.h"
 #include "skin/PaintText.h"
@@ -75,9 +76,9 @@ Bitmap32 ButtonFace::Compose(TsBitBtn& button, int visualState,
                              const skin::BackgroundInfo& background) {
     skin::TsCtrlSkinData& data = button.SkinData();
     const int skinState = SectionStateIndex(data, visualState);
-    Bitmap32 face = skin::NewBitmap32(button.Width(), button.Height());
+    Bitmap32 face = skin::NewFace(button.Width(), button.Height());
     skin::PaintControlBackground(ControlSkinOf(data), background, skinState, face, Point{0, 0},
-                                 face.Bounds());
+                                 face.LogicalBounds());
     if (button.DrawOverBorder()) PaintBorder(button, face, skinState, background);
     RecolorFace(data, face);
     PaintContent(button, face, visualState, skinState);
@@ -97,7 +98,8 @@ void ButtonFace::PaintBorder(TsBitBtn& button, Bitmap32& face, int skinState,
     if (!tables.ValidMask(data.BorderMask)) return;
     const skin::TsMaskData& mask = tables.Masks[std::size_t(data.BorderMask)];
     if (skinState == 0 && (mask.DrawMode & skin::DrawModeSkipNormal)) return;
-    skin::PaintBorderMask(face, face.Bounds(), skinState, tables, data.BorderMask, background);
+    skin::PaintBorderMask(face, face.LogicalBounds(), skinState, tables, data.BorderMask,
+                          background);
 }
 
 void ButtonFace::PaintContent(TsBitBtn& button, Bitmap32& face, int visualState, int skinState) {

@@ -16,7 +16,7 @@ constexpr unsigned ItemTextFlags =
 void PaintComboItem(platform::Bitmap32& item, const ComboItem& entry,
                     const skin::SkinTables& tables) {
     const int selection = tables.FindSection("SELECTION");
-    const platform::Rect all = item.Bounds();
+    const platform::Rect all = item.LogicalBounds();
     if (entry.Selected) {
         if (selection >= 0)
             skin::PaintSection(tables, selection, skin::BackgroundOf(item), -1, -1, item,

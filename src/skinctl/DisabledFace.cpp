@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "skin/LogicalPixels.h"
 #include "skinctl/GlyphPainter.h"
 
 namespace skinctl {
@@ -24,6 +25,10 @@ Pixel MixFortySixty(Pixel face, Pixel parent) {
 }
 
 void MixWithParentImage(platform::Bitmap32& face, const skin::BackgroundInfo& back) {
+    if (skin::PaintedInLogicalPixels(
+            face, face.LogicalBounds(), back,
+            [](platform::Bitmap32& f, const skin::BackgroundInfo& b) { MixWithParentImage(f, b); }))
+        return;
     const platform::Bitmap32& parent = *back.Bitmap;
     for (int y = 0; y < face.Height(); ++y) {
         const int py = y + back.Y;
@@ -72,7 +77,8 @@ void CrossFade(const platform::Bitmap32& from, const platform::Bitmap32& to, int
                platform::Bitmap32& out) {
     out = to;
     if (from.Width() != to.Width() || from.Height() != to.Height()) return;
-    skin::BlendBitmap(out, from, std::clamp(level, 0, 255), platform::Point{0, 0}, from.Bounds());
+    skin::BlendBitmap(out, from, std::clamp(level, 0, 255), platform::Point{0, 0},
+                      from.LogicalBounds());
 }
 
 }  // namespace skinctl

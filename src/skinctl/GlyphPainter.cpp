@@ -1,4 +1,5 @@
 #include "skinctl/GlyphPainter.h"
+#include "skin/LogicalPixels.h"
 
 #include <algorithm>
 
@@ -57,6 +58,10 @@ Pixel Over(Pixel dst, Pixel src, unsigned a) {
 
 void DrawGlyph(platform::Bitmap32& target, platform::Point at, const platform::Bitmap32& strip,
                const platform::Rect& frame, const GlyphLook& look, Pixel key) {
+    if (skin::PaintedInLogicalPixels(
+            target, platform::Rect::FromSize(at.X, at.Y, frame.Width(), frame.Height()),
+            [&](platform::Bitmap32& t) { DrawGlyph(t, at, strip, frame, look, key); }))
+        return;
     const platform::Rect source = frame.Intersect(strip.Bounds());
     const unsigned opacity = unsigned(255 * (100 - std::clamp(look.Transparency, 0, 100)) / 100);
     const Pixel keyRgb = key & 0xFFFFFFu;

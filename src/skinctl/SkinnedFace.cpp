@@ -70,7 +70,7 @@ int SectionStateIndex(const skin::TsCommonData& data, int visualState) {
 }
 
 void ShowFace(platform::Canvas& canvas, const platform::Bitmap32& face) {
-    canvas.BitBlt(face.Bounds(), face, platform::Point{0, 0});
+    canvas.BitBlt(face.LogicalBounds(), face, platform::Point{0, 0});
 }
 
 platform::ColorRef ParentColorOf(const framework::TControl& control) {

@@ -177,7 +177,7 @@ void TsBitBtn::ShowNewFace(int animEvent) {
         Invalidate();
         return;
     }
-    if (fades && shown.Width() == Width() && shown.Height() == Height()) {
+    if (fades && shown.LogicalWidth() == Width() && shown.LogicalHeight() == Height()) {
         int steps = skinData_->Section()->FadingIterations;
         if (animEvent == aeMouseDown || animEvent == aeMouseUp) steps /= 2;
         const bool started = fade_.Start(

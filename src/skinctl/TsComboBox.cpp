@@ -7,6 +7,7 @@
 #include "framework/PropertyTable.h"
 #include "platform/TextMeasure.h"
 #include "skin/CommonData.h"
+#include "skin/LogicalPixels.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintSection.h"
 #include "skin/SkinGlobals.h"
@@ -119,15 +120,15 @@ void TsComboBox::Paint(platform::Canvas& canvas) {
 Bitmap32 TsComboBox::ComposeFace(const skin::BackgroundInfo& background) {
     const skin::SkinTables& tables = skinData_->SkinManager()->Tables();
     const int state = Hot() ? 1 : 0;
-    Bitmap32 face = skin::NewBitmap32(Width(), Height());
+    Bitmap32 face = skin::NewFace(Width(), Height());
     skin::PaintControlBackground(ControlSkinOf(*skinData_), background, state, face,
-                                 platform::Point{0, 0}, face.Bounds());
+                                 platform::Point{0, 0}, face.LogicalBounds());
     if (tables.ValidMask(skinData_->BorderMask))
-        skin::PaintBorderMask(face, face.Bounds(), state, tables, skinData_->BorderMask,
+        skin::PaintBorderMask(face, face.LogicalBounds(), state, tables, skinData_->BorderMask,
                               background);
     const Rect edit = EditRect();
     if (ItemIndex() >= 0 && !edit.IsEmpty()) {
-        Bitmap32 item = skin::NewBitmap32(edit.Width(), edit.Height());
+        Bitmap32 item = skin::NewFace(edit.Width(), edit.Height());
         skin::CopyPixels(item, 0, 0, face, edit);
         ComboItem entry;
         entry.Text = Items()[ItemIndex()];
@@ -136,7 +137,7 @@ Bitmap32 TsComboBox::ComposeFace(const skin::BackgroundInfo& background) {
         entry.Font = Font().PlatformFont();
         entry.EditTextColor = Font().Color();
         PaintComboItem(item, entry, tables);
-        skin::CopyPixels(face, edit.Left, edit.Top, item, item.Bounds());
+        skin::CopyPixels(face, edit.Left, edit.Top, item, item.LogicalBounds());
     }
     PaintDropButton(face);
     if (!Enabled()) DimDisabledFace(face, disabledKind_, background, ParentColorOf(*this));
@@ -150,11 +151,12 @@ void TsComboBox::PaintDropButton(Bitmap32& face) {
     const skin::ResolvedIndexes& ix = tables.Indexes;
     if (ix.ComboBtn >= 0) {
         // Painted on its own, over the face behind it, then put in place.
-        Bitmap32 own = skin::NewBitmap32(button.Width(), button.Height());
+        Bitmap32 own = skin::NewFace(button.Width(), button.Height());
         skin::CopyPixels(own, 0, 0, face, button);
         skin::PaintSection(tables, ix.ComboBtn, skin::BackgroundOf(own), ix.ComboBtnHotTexture,
-                           ix.ComboBtnTexture, own, platform::Point{0, 0}, own.Bounds(), state);
-        skin::CopyPixels(face, button.Left, button.Top, own, own.Bounds());
+                           ix.ComboBtnTexture, own, platform::Point{0, 0}, own.LogicalBounds(),
+                           state);
+        skin::CopyPixels(face, button.Left, button.Top, own, own.LogicalBounds());
     }
     if (!tables.ValidMask(ix.ComboGlyph)) return;
     const int w = tables.MaskStateWidth(ix.ComboGlyph), h = tables.MaskStateHeight(ix.ComboGlyph);
@@ -163,7 +165,7 @@ void TsComboBox::PaintDropButton(Bitmap32& face) {
 }
 
 void TsComboBox::PaintListItem(platform::Canvas& canvas, int index, const Rect& rect, bool hot) {
-    Bitmap32 item = skin::NewBitmap32(rect.Width(), rect.Height());
+    Bitmap32 item = skin::NewFace(rect.Width(), rect.Height());
     ComboItem entry;
     entry.Text = index >= 0 && index < Items().Count() ? Items()[index] : std::string();
     entry.Selected = entry.Focused = hot;

@@ -8,6 +8,7 @@
 #include "framework/PropertyTable.h"
 #include "skin/CommonData.h"
 #include "skin/EmbeddedResources.h"
+#include "skin/LogicalPixels.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintSection.h"
 #include "skin/PaintText.h"
@@ -230,19 +231,19 @@ bool TsGauge::ComposeSkinned() {
     if (!background) return false;
     const skin::SkinTables& tables = skinData_->SkinManager()->Tables();
     const skin::TsGeneralData& section = *skinData_->Section();
-    platform::Bitmap32 face = skin::NewBitmap32(Width(), Height());
+    platform::Bitmap32 face = skin::NewFace(Width(), Height());
     const bool bar = kind_ == TsGaugeKind::gkHorizontalBar || Vertical();
     if (section.ReservedBoolean && bar) {
         skin::PaintSectionBackground(tables, skinData_->SectionIndex, *background, skin::KeyColor,
                                      -1, skinData_->NormalTexture, face, platform::Point{0, 0},
-                                     face.Bounds(), 0);
+                                     face.LogicalBounds(), 0);
         PaintSkinnedBar(face);
         if (tables.ValidMask(skinData_->BorderMask))
-            skin::PaintBorderMask(face, face.Bounds(), 0, tables, skinData_->BorderMask,
+            skin::PaintBorderMask(face, face.LogicalBounds(), 0, tables, skinData_->BorderMask,
                                   *background);
     } else {
         skin::PaintControlBackground(ControlSkinOf(*skinData_), *background, 0, face,
-                                     platform::Point{0, 0}, face.Bounds());
+                                     platform::Point{0, 0}, face.LogicalBounds());
         if (bar) PaintSkinnedBar(face);
     }
     if (showText_) PaintSkinnedText(face);
@@ -304,7 +305,7 @@ void TsGauge::PaintSkinnedText(platform::Bitmap32& face) {
     canvas.SetFont(Font().PlatformFont());
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
     canvas.SetTextColor(skinData_->Section()->Props[0].FontColor[0]);
-    platform::Rect r = face.Bounds();
+    platform::Rect r = face.LogicalBounds();
     canvas.DrawText(Text(), r,
                     platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE |
                         platform::DT_NOPREFIX);

@@ -2,6 +2,7 @@
 
 #include "framework/PropertyTable.h"
 #include "skin/CommonData.h"
+#include "skin/LogicalPixels.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintSection.h"
 #include "skin/SkinBroadcast.h"
@@ -52,18 +53,19 @@ bool TsPanel::ComposeFace() {
     if (!background) return false;
     const skin::TsSkinManager& manager = *skinData_->SkinManager();
     const skin::SkinTables& tables = manager.Tables();
-    platform::Bitmap32 face = skin::NewBitmap32(Width(), Height());
+    platform::Bitmap32 face = skin::NewFace(Width(), Height());
     if (NeedsCachedFace()) {
         skin::PaintSection(tables, skinData_->SectionIndex, *background, skinData_->HotTextureMask,
-                           skinData_->NormalTexture, face, platform::Point{0, 0}, face.Bounds(), 0);
+                           skinData_->NormalTexture, face, platform::Point{0, 0},
+                           face.LogicalBounds(), 0);
     } else {
         // One colour: the section's, the parent's (fully transparent) or a mix of the two.
         if (skinData_->Section()->Props[0].Transparency >= 100)
-            skin::PutBackground(face, face.Bounds(), *background);
+            skin::PutBackground(face, face.LogicalBounds(), *background);
         else
-            skin::FillRect32(face, face.Bounds(), skinData_->ControlColor(0));
+            skin::FillRect32(face, face.LogicalBounds(), skinData_->ControlColor(0));
         if (tables.ValidMask(skinData_->BorderMask))
-            skin::PaintBorderMask(face, face.Bounds(), 0, tables, skinData_->BorderMask,
+            skin::PaintBorderMask(face, face.LogicalBounds(), 0, tables, skinData_->BorderMask,
                                   *background);
     }
     skinData_->PaintCache = std::move(face);

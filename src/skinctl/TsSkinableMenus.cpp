@@ -5,6 +5,7 @@
 #include "framework/CurrentWindowSystem.h"
 #include "framework/PopupMenuWindow.h"
 #include "platform/WindowSystem.h"
+#include "skin/LogicalPixels.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintPixels.h"
 #include "skin/PaintSection.h"
@@ -32,7 +33,7 @@ struct EntryPaint {
     platform::Bitmap32& Entry;
     const skin::SkinTables& Tables;
     const MenuLayout& Layout;
-    Rect Whole() const { return Rect{0, 0, Entry.Width(), Entry.Height()}; }
+    Rect Whole() const { return Rect{0, 0, Entry.LogicalWidth(), Entry.LogicalHeight()}; }
 };
 
 void PaintSectionOver(const EntryPaint& p, int section, const Rect& rect, int state) {
@@ -61,15 +62,15 @@ void WriteText(const EntryPaint& p, int section, bool hot, std::string_view text
 void PaintSeparator(const EntryPaint& p) {
     const MenuLayout& l = p.Layout;
     const int left = std::max(l.Margin + l.Spacing, l.IconColumnWidth() + 2);
-    const int right = p.Entry.Width() - (2 * l.Margin + l.Spacing);
+    const int right = p.Entry.LogicalWidth() - (2 * l.Margin + l.Spacing);
     if (right <= left) return;
     const int divider = p.Tables.FindSection("DIVIDERV");
     const int mask = p.Tables.ValidSection(divider)
                          ? p.Tables.Sections[std::size_t(divider)].BorderMasks[0]
                          : -1;
     if (p.Tables.ValidMask(mask)) {
-        skin::PaintBorderMask(p.Entry, Rect{left, 0, right, p.Entry.Height()}, 0, p.Tables, mask,
-                              skin::BackgroundOf(p.Entry));
+        skin::PaintBorderMask(p.Entry, Rect{left, 0, right, p.Entry.LogicalHeight()}, 0, p.Tables,
+                              mask, skin::BackgroundOf(p.Entry));
         return;
     }
     skin::FillRect32(p.Entry, Rect{left, 0, right, 1},
@@ -90,9 +91,9 @@ void PaintCheckMark(const EntryPaint& p, int state) {
     if (!p.Tables.ValidMask(mask)) mask = p.Tables.FindMask(global, "GLOBALINFO", "BOXCHECKED");
     if (!p.Tables.ValidMask(mask)) return;
     const int height = p.Tables.MaskStateHeight(mask);
-    skin::DrawStateImage(p.Entry,
-                         platform::Point{2 + p.Layout.Margin, (p.Entry.Height() - height) / 2},
-                         state, skin::BackgroundOf(p.Entry), p.Tables, mask, 1);
+    skin::DrawStateImage(
+        p.Entry, platform::Point{2 + p.Layout.Margin, (p.Entry.LogicalHeight() - height) / 2},
+        state, skin::BackgroundOf(p.Entry), p.Tables, mask, 1);
 }
 
 void PaintSymbol(const EntryPaint& p, char symbol, platform::ColorRef colour) {
@@ -103,7 +104,7 @@ void PaintSymbol(const EntryPaint& p, char symbol, platform::ColorRef colour) {
     canvas.SetFont(font);
     canvas.SetTextColor(colour);
     canvas.SetBkMode(platform::BackgroundMode::Transparent);
-    Rect cell{4, 0, 4 + p.Layout.Glyph.Width, p.Entry.Height()};
+    Rect cell{4, 0, 4 + p.Layout.Glyph.Width, p.Entry.LogicalHeight()};
     canvas.DrawText(std::string(1, symbol), cell,
                     platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_NOPREFIX);
 }
@@ -111,7 +112,7 @@ void PaintSymbol(const EntryPaint& p, char symbol, platform::ColorRef colour) {
 // The pointer to an entry's sub-menu, at its right end.
 void PaintSubMenuArrow(const EntryPaint& p, platform::ColorRef colour) {
     platform::Canvas canvas(p.Entry);
-    const int x = p.Entry.Width() - 10, y = p.Entry.Height() / 2;
+    const int x = p.Entry.LogicalWidth() - 10, y = p.Entry.LogicalHeight() / 2;
     canvas.Polygon(
         {platform::Point{x, y - 3}, platform::Point{x + 3, y}, platform::Point{x, y + 3}}, colour,
         colour);
@@ -142,13 +143,13 @@ void PaintNormal(const EntryPaint& p, const TMenuItem& item, bool selected, char
     }
     format |=
         caption.find('\r') != std::string::npos ? platform::DT_WORDBREAK : platform::DT_SINGLELINE;
-    const int h = p.Entry.Height();
-    const Rect text{p.Layout.TextLeft(), 0, p.Entry.Width(), h};
+    const int h = p.Entry.LogicalHeight();
+    const Rect text{p.Layout.TextLeft(), 0, p.Entry.LogicalWidth(), h};
     WriteText(p, section, hot, caption, format, text);
     if (!shortcut.empty())
         WriteText(p, section, hot, shortcut,
                   EntryTextFormat | platform::DT_SINGLELINE | platform::DT_RIGHT,
-                  Rect{text.Left, 0, p.Entry.Width() - ShortcutRightGap, h});
+                  Rect{text.Left, 0, p.Entry.LogicalWidth() - ShortcutRightGap, h});
     if (item.Count() > 0) PaintSubMenuArrow(p, textColour);
 }
 
@@ -267,7 +268,7 @@ void TsSkinableMenus::DrawItem(TMenuItem& item, platform::Canvas& canvas, Rect r
         own = BuildPopupBackground(manager->Tables(), IconLineSection(*manager), Layout(),
                                    {rect.Right + 2 * frame.X, rect.Bottom + 2 * frame.Y});
     }
-    platform::Bitmap32 entry = skin::NewBitmap32(rect.Width(), rect.Height());
+    platform::Bitmap32 entry = skin::NewFace(rect.Width(), rect.Height());
     skin::CopyPixels(entry, 0, 0, *background, rect.Offset(frame.X, frame.Y));
     PaintEntry(entry, item, selected, symbol);
     if (!item.Enabled()) {

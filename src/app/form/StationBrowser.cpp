@@ -10,6 +10,7 @@
 #include "platform/TextMeasure.h"
 #include "platform/text/Utf8.h"
 #include "playback/VlcPlayerPanel.h"
+#include "skin/LogicalPixels.h"
 #include "skin/PaintPixels.h"
 #include "skin/PaintSection.h"
 #include "skin/SkinManager.h"
@@ -430,7 +431,7 @@ platform::Bitmap32 TStationBrowserView::PaintRow(const skin::SkinTables* tables,
     const TPrg* record = model_.StationOf(station);
     const std::string name = record == nullptr ? std::string() : record->Name;
     const std::string text = number + Fitted(name, NameWidth(rect, number));
-    platform::Bitmap32 item = skin::NewBitmap32(rect.Width(), rect.Height());
+    platform::Bitmap32 item = skin::NewFace(rect.Width(), rect.Height());
     if (tables != nullptr) {
         // The rows are entries of the combo box's list, as the skin paints those.
         skinctl::ComboItem entry;
@@ -441,13 +442,14 @@ platform::Bitmap32 TStationBrowserView::PaintRow(const skin::SkinTables* tables,
         skinctl::PaintComboItem(item, entry, *tables);
     } else {
         platform::Canvas canvas(item);
-        canvas.FillRect(item.Bounds(), platform::SystemColor(selected ? platform::COLOR_HIGHLIGHT
-                                                                      : platform::COLOR_WINDOW));
+        canvas.FillRect(
+            item.LogicalBounds(),
+            platform::SystemColor(selected ? platform::COLOR_HIGHLIGHT : platform::COLOR_WINDOW));
         canvas.SetFont(RowFont);
         canvas.SetBkMode(platform::BackgroundMode::Transparent);
         canvas.SetTextColor(platform::SystemColor(selected ? platform::COLOR_HIGHLIGHTTEXT
                                                            : platform::COLOR_WINDOWTEXT));
-        Rect line = item.Bounds().Inflate(-2, 0);
+        Rect line = item.LogicalBounds().Inflate(-2, 0);
         line.Left += LogoColumn();
         canvas.DrawText(text, line, LineFlags);
     }
@@ -522,7 +524,7 @@ bool TStationBrowserView::HandleGuideKey(std::uint16_t key) {
 void TStationBrowserView::PaintLine(platform::Canvas& canvas, const skin::SkinTables* tables,
                                     const Rect& rect, const std::string& text, bool selected) {
     if (tables != nullptr) {
-        platform::Bitmap32 item = skin::NewBitmap32(rect.Width(), rect.Height());
+        platform::Bitmap32 item = skin::NewFace(rect.Width(), rect.Height());
         skinctl::ComboItem entry;
         entry.Text = text;
         entry.Selected = entry.Focused = selected;

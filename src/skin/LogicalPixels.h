@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Bitmap32.h"
+#include "platform/Geometry.h"
+#include "skin/PaintPixels.h"
+
+namespace skin {
+
+// The skin's pixel routines work on logical pixels: one pixel of a picture, a mask or a face per
+// pixel of the layout. A face composed for a high-density screen has more pixels than that (its
+// scale), so a routine runs there on a copy at one pixel per logical pixel of the area it
+// touches, and what it changed is written back, each logical pixel as its block of device
+// pixels. What it left alone keeps the face's finer pixels: text drawn at the device size stays
+// sharp under a border painted later.
+class LogicalPixels {
+public:
+    // `area`: the logical rectangle of the target the routine may change.
+    LogicalPixels(platform::Bitmap32& target, const platform::Rect& area);
+    LogicalPixels(const LogicalPixels&) = delete;
+    LogicalPixels& operator=(const LogicalPixels&) = delete;
+    ~LogicalPixels();
+
+    // The copy: the target's logical size, its area filled from the target.
+    platform::Bitmap32& View() { return view_; }
+    // The background as the routine must see it: the copy when it is the target itself, a copy
+    // at one pixel per logical pixel when it is a bitmap of another scale.
+    BackgroundInfo Behind(const BackgroundInfo& background);
+
+private:
+    platform::Bitmap32& target_;
+    platform::Rect area_;
+    platform::Bitmap32 view_;
+    platform::Bitmap32 before_;
+    platform::Bitmap32 background_;
+};
+
+// Does a routine that paints into `target` over `background` need a logical copy?
+inline bool NeedsLogicalPixels(const platform::Bitmap32& target) { return target.Scale() != 1.0; }
+inline bool NeedsLogicalPixels(const platform::Bitmap32& target, const BackgroundInfo& background) {
+    return target.Scale() != 1.0 ||
+           (background.Bitmap != nullptr && background.Bitmap->Scale() != 1.0);
+}
+
+// A fresh face for a control of `width` × `height` logical pixels, at the scale the windows are
+// drawn at (all pixels 0): text and lines drawn on it are as fine as the screen, and it is shown
+// pixel for pixel. Negative sizes give an empty one.
+platform::Bitmap32 NewFace(int width, int height);
+
+// One pixel per logical pixel of a bitmap of any scale (each taken from its block's first pixel).
+platform::Bitmap32 AtOnePixelPerLogical(const platform::Bitmap32& bitmap);
+
+// Runs `paint(target, background)` for a routine written for one pixel per logical pixel on a
+// copy at that scale when the target or the background has another (see LogicalPixels). False,
+// and nothing done, when both are at one pixel per logical one: the routine then runs as it is.
+template <typename Paint>
+bool PaintedInLogicalPixels(platform::Bitmap32& target, const platform::Rect& area,
+                            const BackgroundInfo& background, Paint&& paint) {
+    if (!NeedsLogicalPixels(target, background)) return false;
+    LogicalPixels logical(target, area);
+    paint(logical.View(), logical.Behind(background));
+    return true;
+}
+
+template <typename Paint>
+bool PaintedInLogicalPixels(platform::Bitmap32& target, const platform::Rect& area, Paint&& paint) {
+    return PaintedInLogicalPixels(target, area, BackgroundInfo{},
+                                  [&](platform::Bitmap32& t, const BackgroundInfo&) { paint(t); });
+}
+
+}  // namespace skin
