@@ -30,11 +30,14 @@ void CopyLogicalArea(const Bitmap32& from, Bitmap32& to, const Rect& area) {
 
 }  // namespace
 
+double FaceScale() {
+    return platform::WindowSystem::HasCurrent() ? platform::WindowSystem::Current().PixelScale()
+                                                : 1.0;
+}
+
 Bitmap32 NewFace(int width, int height) {
     if (width <= 0 || height <= 0) return Bitmap32{};
-    const double scale =
-        platform::WindowSystem::HasCurrent() ? platform::WindowSystem::Current().PixelScale() : 1.0;
-    return Bitmap32::ForLogicalSize(width, height, scale);
+    return Bitmap32::ForLogicalSize(width, height, FaceScale());
 }
 
 Bitmap32 AtOnePixelPerLogical(const Bitmap32& bitmap) {
@@ -75,8 +78,19 @@ BackgroundInfo LogicalPixels::Behind(const BackgroundInfo& background) {
     if (background.Bitmap == &target_) {
         behind.Bitmap = &view_;
     } else if (background.Bitmap != nullptr && background.Bitmap->Scale() != 1.0) {
-        background_ = AtOnePixelPerLogical(*background.Bitmap);
+        // Only the part under the area is ever read: a copy of just that (a control's
+        // background is often the whole window's face), placed so the area still finds it.
+        const Bitmap32& from = *background.Bitmap;
+        const Rect under = area_.Offset(background.X, background.Y).Intersect(from.LogicalBounds());
+        background_ = Bitmap32(std::max(0, under.Width()), std::max(0, under.Height()));
+        for (int y = 0; y < background_.Height(); ++y) {
+            Pixel* row = background_.ScanLine(y);
+            for (int x = 0; x < background_.Width(); ++x)
+                row[x] = DevicePixelOf(from, under.Left + x, under.Top + y);
+        }
         behind.Bitmap = &background_;
+        behind.X = background.X - under.Left;
+        behind.Y = background.Y - under.Top;
     }
     return behind;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Canvas.h"
+#include "skin/LogicalPixels.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintPixels.h"
 #include "skin/PaintText.h"
@@ -25,7 +26,7 @@ namespace {
 const skin::SkinTables& TablesOf(const FrameScene& s) { return *s.Form.Tables; }
 
 void PaintFormSection(const FrameScene& s, Bitmap32& cache) {
-    const Rect whole{0, 0, cache.Width(), cache.Height()};
+    const Rect whole{0, 0, cache.LogicalWidth(), cache.LogicalHeight()};
     skin::BackgroundInfo behind;
     behind.FillColor = s.Form.OwnColor;
     const int state = FrameStateIndex(TablesOf(s), s.Form.SectionIndex, s.Active);
@@ -40,7 +41,7 @@ void PaintTitleStrip(const FrameScene& s, Bitmap32& cache) {
     const std::string& name = tables.Sections[std::size_t(s.TitleSection)].Name;
     const int texture = tables.FindTexture(s.TitleSection, name, "TEXTURE");
     const int hotTexture = tables.FindTexture(s.TitleSection, name, "HOTTEXTURE");
-    const Rect strip{0, 0, cache.Width(), std::min(cache.Height(), s.Layout.Bottom)};
+    const Rect strip{0, 0, cache.LogicalWidth(), std::min(cache.LogicalHeight(), s.Layout.Bottom)};
     skin::PaintSection(tables, s.TitleSection, skin::BackgroundOf(cache), hotTexture, texture,
                        cache, Point{}, strip, FrameStateIndex(tables, s.TitleSection, s.Active));
 }
@@ -66,8 +67,8 @@ void PaintTitleBarImage(const FrameScene& s, Bitmap32& cache) {
     const skin::SkinTables& tables = TablesOf(s);
     if (!tables.ValidMask(s.TitleBarMask) || !AnyButtonVisible(*s.Buttons)) return;
     const int frameWidth = tables.MaskStateWidth(s.TitleBarMask);
-    const Rect strip{cache.Width() - (ButtonBlockWidth(s) + 2 * frameWidth), 0, cache.Width(),
-                     s.Facts.CaptionHeight};
+    const Rect strip{cache.LogicalWidth() - (ButtonBlockWidth(s) + 2 * frameWidth), 0,
+                     cache.LogicalWidth(), s.Facts.CaptionHeight};
     skin::PaintBorderMask(cache, strip, FrameStateIndex(tables, s.Form.SectionIndex, s.Active),
                           tables, s.TitleBarMask, skin::BackgroundOf(cache));
 }
@@ -126,16 +127,18 @@ void PaintButton(const FrameScene& s, const CaptionButton& b, Bitmap32& cache) {
 
 void ComposeFrame(const FrameScene& s, Bitmap32& cache, Bitmap32& cleanCaption) {
     const platform::Size size = s.Facts.Window;
-    if (cache.Width() != size.Width || cache.Height() != size.Height)
-        cache = Bitmap32(size.Width, size.Height);
+    if (cache.LogicalWidth() != size.Width || cache.LogicalHeight() != size.Height ||
+        cache.Scale() != skin::FaceScale())
+        cache = skin::NewFace(size.Width, size.Height);
     PaintFormSection(s, cache);
     PaintTitleStrip(s, cache);
     PaintIcon(s, cache);
     PaintTitleBarImage(s, cache);
     PaintCaptionText(s, cache);
-    const int stripHeight = std::min(cache.Height(), s.Layout.Bottom);
-    cleanCaption = Bitmap32(cache.Width(), std::max(0, stripHeight));
-    skin::CopyPixels(cleanCaption, 0, 0, cache, Rect{0, 0, cache.Width(), stripHeight});
+    const int stripHeight = std::min(cache.LogicalHeight(), s.Layout.Bottom);
+    cleanCaption =
+        Bitmap32::ForLogicalSize(cache.LogicalWidth(), std::max(0, stripHeight), cache.Scale());
+    skin::CopyPixels(cleanCaption, 0, 0, cache, Rect{0, 0, cache.LogicalWidth(), stripHeight});
     for (const CaptionButton& b : *s.Buttons) PaintButton(s, b, cache);
     if (s.PaintItems) s.PaintItems(cache);
 }

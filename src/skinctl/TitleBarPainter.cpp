@@ -6,6 +6,7 @@
 #include "framework/BmpDecoder.h"
 #include "platform/WindowSystem.h"
 #include "skin/EmbeddedResources.h"
+#include "skin/LogicalPixels.h"
 #include "skin/PaintPixels.h"
 #include "skin/PaintSection.h"
 #include "skin/PaintText.h"
@@ -230,11 +231,11 @@ void PaintTitleBarItems(const TsTitleBar& bar, const TitleBarScene& scene, Bitma
 
 Bitmap32 TitleBarItemPicture(const TsTitleBar& bar, const TitleBarScene& scene,
                              const TvlTitleBarItem& item, int state, const Bitmap32& cleanCaption) {
-    const Rect bounds = item.Bounds.Intersect(cleanCaption.Bounds());
+    const Rect bounds = item.Bounds.Intersect(cleanCaption.LogicalBounds());
     if (bounds.IsEmpty()) return {};
     Bitmap32 strip = cleanCaption;
     PaintTitleBarItem(bar, scene, item, state, strip);
-    Bitmap32 picture(bounds.Width(), bounds.Height());
+    Bitmap32 picture = Bitmap32::ForLogicalSize(bounds.Width(), bounds.Height(), strip.Scale());
     skin::CopyPixels(picture, 0, 0, strip, bounds);
     return picture;
 }

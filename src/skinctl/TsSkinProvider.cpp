@@ -13,6 +13,7 @@
 #include "platform/WindowSystem.h"
 #include "skin/BackgroundRequest.h"
 #include "skin/CtrlSkinData.h"
+#include "skin/LogicalPixels.h"
 #include "skin/SkinCommandPayload.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
@@ -529,7 +530,7 @@ void TsSkinProvider::PaintNonClient() {
     ComposeIfStale();
     platform::Canvas canvas = Ws().GetNonClientDC(form_->Handle());
     const platform::Bitmap32& cache = *skinData_->PaintCache;
-    canvas.BitBlt(Rect{0, 0, cache.Width(), cache.Height()}, cache, Point{});
+    canvas.BitBlt(cache.LogicalBounds(), cache, Point{});
 }
 
 void TsSkinProvider::UpdateRegion() {
