@@ -14,18 +14,33 @@ ScaledBackend::ScaledBackend(std::unique_ptr<Backend> display, double scale)
         throw std::invalid_argument("ScaledBackend: scale out of range");
 }
 
-SurfaceId ScaledBackend::CreateSurface(const SurfaceParams& params) {
-    SurfaceParams inPixels = params;
-    inPixels.Bounds = ToDevice(params.Bounds, scale_);
-    return display_->CreateSurface(inPixels);
+// A top-level surface is as many pixels as its logical size makes wherever it stands, so its
+// pixels (made at that size) always fill it. A child's bounds are relative to its surface root,
+// whose pixels start at the root's corner: its edges land on exactly the pixels the window
+// system leaves for it there.
+Rect ScaledBackend::InPixels(SurfaceId id, const Rect& bounds) const {
+    if (children_.contains(id)) return ToDevice(bounds, scale_);
+    const Point at = ToDevice(bounds.TopLeft(), scale_);
+    return Rect::FromSize(at.X, at.Y, ToDevice(bounds.Width(), scale_),
+                          ToDevice(bounds.Height(), scale_));
 }
 
-void ScaledBackend::DestroySurface(SurfaceId id) { display_->DestroySurface(id); }
+SurfaceId ScaledBackend::CreateSurface(const SurfaceParams& params) {
+    SurfaceParams inPixels = params;
+    inPixels.Bounds = params.Kind == SurfaceKind::Child ? ToDevice(params.Bounds, scale_)
+                                                        : InPixels(SurfaceId::None, params.Bounds);
+    const SurfaceId id = display_->CreateSurface(inPixels);
+    if (params.Kind == SurfaceKind::Child) children_.insert(id);
+    return id;
+}
 
-// A child's bounds are relative to its surface root, whose pixels start at its own corner, so
-// they land on exactly the pixels the window system leaves for it.
+void ScaledBackend::DestroySurface(SurfaceId id) {
+    children_.erase(id);
+    display_->DestroySurface(id);
+}
+
 void ScaledBackend::SetBounds(SurfaceId id, const Rect& bounds) {
-    display_->SetBounds(id, ToDevice(bounds, scale_));
+    display_->SetBounds(id, InPixels(id, bounds));
 }
 
 void ScaledBackend::Show(SurfaceId id, bool visible) { display_->Show(id, visible); }

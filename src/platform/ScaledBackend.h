@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 
 #include "platform/Backend.h"
 
@@ -43,8 +44,11 @@ public:
     Backend& Display() { return *display_; }
 
 private:
+    Rect InPixels(SurfaceId id, const Rect& bounds) const;
+
     std::unique_ptr<Backend> display_;
     double scale_;
+    std::unordered_set<SurfaceId> children_;
 };
 
 }  // namespace platform

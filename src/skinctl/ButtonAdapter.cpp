@@ -7,6 +7,7 @@
 #include "platform/WindowSystem.h"
 #include "skin/BackgroundRequest.h"
 #include "skin/CtrlSkinData.h"
+#include "skin/LogicalPixels.h"
 #include "skin/PaintText.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"
@@ -151,9 +152,9 @@ bool TvlBtnWnd::ComposeFace() {
 
     const int state = VisualState();
     const skin::ControlSkin control = ControlSkinOf(*skinData_);
-    face_ = platform::Bitmap32(width, height);
+    face_ = skin::NewFace(width, height);
     skin::PaintSection(*control.Tables, control.SectionIndex, background, control.HotTextureMask,
-                       control.NormalTexture, face_, platform::Point{}, face_.Bounds(),
+                       control.NormalTexture, face_, platform::Point{}, face_.LogicalBounds(),
                        SectionStateIndex(*skinData_, state));
 
     platform::Canvas canvas(face_);

@@ -386,7 +386,8 @@ void TsGauge::PaintPlain(platform::Canvas& canvas) {
     }
     if (!showText_) return;
     // White text on a black layer, combined by inverting: it reads over both parts of the bar.
-    platform::Bitmap32 layer(Width(), Height(), 0);
+    platform::Bitmap32 layer =
+        platform::Bitmap32::ForLogicalSize(Width(), Height(), canvas.Scale());
     platform::Canvas text(layer);
     text.SetFont(canvas.Font());
     text.SetBkMode(platform::BackgroundMode::Transparent);

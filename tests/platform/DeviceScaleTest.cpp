@@ -256,4 +256,26 @@ TEST_F(ScaledWindowSystem, WindowsAreShownAtTheDeviceSizeAndClicksArriveInLogica
     EXPECT_EQ(ws->GetBackend().ScreenSize(), (Size{400, 300}));
 }
 
+// Wherever a window stands, its surface is as large as the pixels the window system makes for
+// it, at every scale: nothing of the surface is left without a picture.
+TEST_F(ScaledWindowSystem, ASurfaceIsAsLargeAsItsPixelsWhereverItStands) {
+    for (double scale : kScales) {
+        SCOPED_TRACE(scale);
+        Start(scale);
+        for (int x : {0, 1, 2, 3}) {
+            WindowHandle top = Window(Rect::FromSize(x, x, 3 + x, 5), RGB(0, 0, 255));
+            ws->ProcessPending();
+            const Bitmap32* pixels = ws->SurfacePixels(top);
+            ASSERT_NE(pixels, nullptr);
+            const HeadlessBackend::SurfaceInfo* shown =
+                display->Info(display->StackingOrder().back());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->Params.Bounds.Width(), pixels->Width()) << x;
+            EXPECT_EQ(shown->Params.Bounds.Height(), pixels->Height()) << x;
+            ws->DestroyWindow(top);
+        }
+        ws.reset();
+    }
+}
+
 }  // namespace
