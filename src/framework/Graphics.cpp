@@ -230,9 +230,9 @@ void TPicture::LoadFromFile(const std::string& path) {
 void DrawBitmap(platform::Canvas& canvas, int x, int y, const TBitmap& bitmap, bool transparent) {
     if (bitmap.Empty()) return;
     const platform::Bitmap32& px = bitmap.Pixels();
-    platform::Rect dest = platform::Rect::FromSize(x, y, px.Width(), px.Height());
+    platform::Rect dest = platform::Rect::FromSize(x, y, px.LogicalWidth(), px.LogicalHeight());
     if (bitmap.HasAlpha())
-        canvas.AlphaBlend(dest, px, px.Bounds());
+        canvas.AlphaBlend(dest, px, px.LogicalBounds());
     else if (transparent)
         canvas.TransparentBlt(dest, px, platform::Point{0, 0}, bitmap.TransparentPixel());
     else

@@ -98,8 +98,9 @@ public:
     static const PropertyTable& ClassProperties();
 
     bool Empty() const { return pixels_.Empty(); }
-    int Width() const { return pixels_.Width(); }
-    int Height() const { return pixels_.Height(); }
+    // In logical pixels: a picture made for a high-density screen has more of its own.
+    int Width() const { return pixels_.LogicalWidth(); }
+    int Height() const { return pixels_.LogicalHeight(); }
     void SetSize(int width, int height);
     TPixelFormat PixelFormat() const { return format_; }
     void SetPixelFormat(TPixelFormat format) { format_ = format; }

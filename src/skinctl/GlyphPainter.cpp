@@ -1,7 +1,9 @@
 #include "skinctl/GlyphPainter.h"
-#include "skin/LogicalPixels.h"
 
 #include <algorithm>
+
+#include "platform/DeviceScale.h"
+#include "skin/LogicalPixels.h"
 
 namespace skinctl {
 
@@ -54,14 +56,10 @@ Pixel Over(Pixel dst, Pixel src, unsigned a) {
     return (dst & 0xFF000000u) | channel(16) | channel(8) | channel(0);
 }
 
-}  // namespace
-
-void DrawGlyph(platform::Bitmap32& target, platform::Point at, const platform::Bitmap32& strip,
-               const platform::Rect& frame, const GlyphLook& look, Pixel key) {
-    if (skin::PaintedInLogicalPixels(
-            target, platform::Rect::FromSize(at.X, at.Y, frame.Width(), frame.Height()),
-            [&](platform::Bitmap32& t) { DrawGlyph(t, at, strip, frame, look, key); }))
-        return;
+// DrawGlyph in the bitmaps' own pixels.
+void DrawGlyphPixels(platform::Bitmap32& target, platform::Point at,
+                     const platform::Bitmap32& strip, const platform::Rect& frame,
+                     const GlyphLook& look, Pixel key) {
     const platform::Rect source = frame.Intersect(strip.Bounds());
     const unsigned opacity = unsigned(255 * (100 - std::clamp(look.Transparency, 0, 100)) / 100);
     const Pixel keyRgb = key & 0xFFFFFFu;
@@ -83,6 +81,28 @@ void DrawGlyph(platform::Bitmap32& target, platform::Point at, const platform::B
             target.SetPixel(tx, ty, Over(target.GetPixel(tx, ty), p, a));
         }
     }
+}
+
+}  // namespace
+
+void DrawGlyph(platform::Bitmap32& target, platform::Point at, const platform::Bitmap32& strip,
+               const platform::Rect& frame, const GlyphLook& look, Pixel key) {
+    const double scale = strip.Scale();
+    if (scale != 1.0 && scale == target.Scale()) {
+        // A picture made for the screen's density (a logo fetched for it) lands pixel for pixel.
+        DrawGlyphPixels(target, platform::ToDevice(at, scale), strip,
+                        platform::ToDevice(frame, scale), look, key);
+        return;
+    }
+    if (scale != 1.0) {
+        DrawGlyph(target, at, skin::AtOnePixelPerLogical(strip), frame, look, key);
+        return;
+    }
+    if (skin::PaintedInLogicalPixels(
+            target, platform::Rect::FromSize(at.X, at.Y, frame.Width(), frame.Height()),
+            [&](platform::Bitmap32& t) { DrawGlyphPixels(t, at, strip, frame, look, key); }))
+        return;
+    DrawGlyphPixels(target, at, strip, frame, look, key);
 }
 
 }  // namespace skinctl

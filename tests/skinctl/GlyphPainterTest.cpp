@@ -118,4 +118,26 @@ TEST(GlyphPainter, AlphaGlyphBlendsByItsAlphaAndClipsAtTheEdges) {
     EXPECT_EQ(target.GetPixel(1, 0), 0xFF000000u);
 }
 
+// A picture made for a 2x screen (a logo fetched at the window's density) lands on a 2x face
+// pixel for pixel, its detail kept, at the logical place; on a 1x face it is taken down.
+TEST(GlyphPainter, APictureOfTheFacesScaleLandsPixelForPixel) {
+    Bitmap32 logo(4, 4, 0xFF0000FFu);
+    logo.SetPixel(1, 2, 0xFFFF0000u);
+    logo.SetScale(2.0);
+    Bitmap32 face = Bitmap32::ForLogicalSize(4, 4, 2.0, Back);
+    skinctl::DrawGlyph(face, Point{1, 1}, logo, logo.LogicalBounds(), GlyphLook{true, 0, false}, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+            ASSERT_EQ(face.GetPixel(x, y), inside ? logo.GetPixel(x - 2, y - 2) : Back)
+                << x << "," << y;
+        }
+    Bitmap32 plain(4, 4, Back);
+    skinctl::DrawGlyph(plain, Point{1, 1}, logo, logo.LogicalBounds(), GlyphLook{true, 0, false},
+                       0);
+    EXPECT_EQ(plain.GetPixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(plain.GetPixel(2, 2), 0xFF0000FFu);
+    EXPECT_EQ(plain.GetPixel(3, 3), Back);
+}
+
 }  // namespace

@@ -457,8 +457,8 @@ platform::Bitmap32 TStationBrowserView::PaintRow(const skin::SkinTables* tables,
     if (const platform::Bitmap32* logo = LogoOf ? LogoOf(station) : nullptr) {
         skinctl::GlyphLook look;
         look.PerPixelAlpha = true;
-        skinctl::DrawGlyph(item, Point{2, (rect.Height() - logo->Height()) / 2}, *logo,
-                           logo->Bounds(), look, 0);
+        skinctl::DrawGlyph(item, Point{2, (rect.Height() - logo->LogicalHeight()) / 2}, *logo,
+                           logo->LogicalBounds(), look, 0);
     }
     return item;
 }

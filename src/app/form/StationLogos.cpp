@@ -9,6 +9,8 @@
 #include "app/stations/LogoScaler.h"
 #include "app/stations/StationPlayer.h"
 #include "framework/Graphics.h"
+#include "platform/DeviceScale.h"
+#include "platform/WindowSystem.h"
 
 namespace app {
 
@@ -32,11 +34,16 @@ constexpr int MaxStationsInTurn = 200;
 StationLogos::StationLogos(const StationPlayer& model, std::string programDir,
                            platform::PostToWindowThread post, const std::string& cacheFolder,
                            const os::HttpTimeouts& timeouts)
-    : model_(model), programDir_(std::move(programDir)) {
+    : model_(model),
+      programDir_(std::move(programDir)),
+      pictureScale_(platform::WindowSystem::HasCurrent()
+                        ? platform::WindowSystem::Current().PixelScale()
+                        : 1.0) {
     if (cacheFolder.empty()) return;
     PlaylistLogoSettings settings;
     settings.CacheFolder = cacheFolder;
-    settings.Sides = {PresetSide, RowSide};
+    settings.Sides = {InPixels(PresetSide), InPixels(RowSide)};
+    settings.PictureScale = pictureScale_;
     settings.Fetch.Timeouts = {timeouts.ConnectMs, std::min(timeouts.TotalMs, MaxLogoTransferMs)};
     playlist_ = std::make_unique<PlaylistLogos>(std::move(post), std::move(settings));
     playlist_->OnLogo = [this](const std::string& address) {
@@ -60,10 +67,15 @@ std::string StationLogos::AddressOf(std::int32_t station) const {
     return details ? details->LogoAddress : std::string();
 }
 
+// Logos are made at the window's density: a 2x window gets 42-pixel pictures for its 21-pixel
+// squares.
+int StationLogos::InPixels(int side) const { return platform::ToDevice(side, pictureScale_); }
+
 const platform::Bitmap32* StationLogos::PlaylistPicture(std::int32_t station, int side) {
     const std::string address = AddressOf(station);
     if (!playlist_ || address.empty()) return nullptr;
-    if (const platform::Bitmap32* picture = playlist_->Picture(address, side)) return picture;
+    if (const platform::Bitmap32* picture = playlist_->Picture(address, InPixels(side)))
+        return picture;
     playlist_->Want(address);
     return nullptr;
 }
@@ -82,7 +94,8 @@ const platform::Bitmap32* StationLogos::RowPicture(std::int32_t station) {
                 bitmap.LoadFromFile(file);
                 // Bitmap logos are colour-keyed as the buttons draw them.
                 row = FitLogo(bitmap.HasAlpha() ? bitmap.Pixels() : KeyedToAlpha(bitmap.Pixels()),
-                              RowSide);
+                              InPixels(RowSide));
+                row->SetScale(pictureScale_);
             } catch (const std::exception&) {
                 // A bitmap that cannot be read shows no logo in the row; the presets say why.
             }
@@ -97,13 +110,13 @@ std::string StationLogos::ArtFileOf(std::int32_t station) const {
     if (const std::string file = BitmapFileOf(station); IsFile(file)) return file;
     const std::string address = AddressOf(station);
     if (!playlist_ || address.empty()) return {};
-    return playlist_->PictureFile(address, PresetSide);
+    return playlist_->PictureFile(address, InPixels(PresetSide));
 }
 
 void StationLogos::WantCurrent() {
     if (!playlist_ || HasBitmap(model_.Current())) return;
     const std::string address = AddressOf(model_.Current());
-    if (!address.empty() && playlist_->Picture(address, PresetSide) == nullptr)
+    if (!address.empty() && playlist_->Picture(address, InPixels(PresetSide)) == nullptr)
         playlist_->Want(address);
 }
 

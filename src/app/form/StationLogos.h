@@ -59,8 +59,11 @@ public:
     PlaylistLogos* Playlist() const { return playlist_.get(); }
 
 private:
+    int InPixels(int side) const;
+
     const StationPlayer& model_;
     std::string programDir_;
+    double pictureScale_ = 1.0;
     std::unique_ptr<PlaylistLogos> playlist_;
     // Row pictures made of TvIcons bitmaps, by logo name; nothing when it has none.
     std::unordered_map<std::string, std::optional<platform::Bitmap32>> rowBitmaps_;

@@ -34,7 +34,10 @@ const platform::Bitmap32* PlaylistLogos::Picture(const std::string& address, int
     if (found == entry.Sides.end()) {
         if (held_ >= settings_.MaxHeldPictures) DropHeldPictures();
         std::optional<platform::Bitmap32> loaded = cache_.Load(address, side);
-        if (loaded) ++held_;
+        if (loaded) {
+            loaded->SetScale(settings_.PictureScale);
+            ++held_;
+        }
         found = entries_[address].Sides.emplace(side, std::move(loaded)).first;
     }
     return found->second ? &*found->second : nullptr;
@@ -129,6 +132,7 @@ void PlaylistLogos::Finished(const std::string& address, Outcome outcome) {
         if (picture) --held_;
     entry.Sides.clear();
     for (std::size_t i = 0; i < outcome.Pictures.size() && i < settings_.Sides.size(); ++i) {
+        outcome.Pictures[i].SetScale(settings_.PictureScale);
         entry.Sides.emplace(settings_.Sides[i], std::move(outcome.Pictures[i]));
         ++held_;
     }

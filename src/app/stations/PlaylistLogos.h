@@ -26,8 +26,11 @@ namespace app {
 struct PlaylistLogoSettings {
     // The logo cache's folder, ending with "/".
     std::string CacheFolder;
-    // The squares the window shows logos in; a fetched logo is scaled and kept at each.
+    // The squares the window shows logos in, in pixels; a fetched logo is scaled and kept at each.
     std::vector<int> Sides;
+    // How many of those pixels make one of the window's logical pixels: the pictures are marked
+    // with it, so a high-density window draws them pixel for pixel.
+    double PictureScale = 1.0;
     LogoFetchLimits Fetch;
     LogoPictureLimits Picture;
     // Transfers at once: enough that one slow server does not hold up the rest, few enough
