@@ -1,5 +1,6 @@
 // Composing and presenting a whole 461 × 389 form with 40 controls, as the main window has
-// them: panels, twenty small buttons, labels, a combo box, a memo, pictures and a shape.
+// them: panels, twenty small buttons, labels, a combo box, a memo, pictures and a shape; at the
+// device scales 1, 1.5 and 2 (the argument, in per cent).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "framework/Memo.h"
 #include "framework/Panel.h"
 #include "framework/Shape.h"
+#include "platform/ScaledBackend.h"
 #include "platform/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -27,8 +29,11 @@ struct Stack {
     TForm* form = nullptr;
     int controls = 0;
 
-    Stack() {
-        ws = std::make_unique<platform::WindowSystem>(std::make_unique<platform::HeadlessBackend>(),
+    explicit Stack(double scale) {
+        std::unique_ptr<platform::Backend> display = std::make_unique<platform::HeadlessBackend>();
+        if (scale != 1.0)
+            display = std::make_unique<platform::ScaledBackend>(std::move(display), scale);
+        ws = std::make_unique<platform::WindowSystem>(std::move(display),
                                                       std::make_unique<platform::ManualClock>());
         app = std::make_unique<TApplication>();
         form = new TForm(app.get());
@@ -87,18 +92,22 @@ struct Stack {
     }
 };
 
+void Scales(benchmark::internal::Benchmark* b) {
+    b->ArgName("scale%")->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+}
+
 void BM_ComposeWholeForm(benchmark::State& state) {
-    Stack stack;
+    Stack stack(double(state.range(0)) / 100.0);
     for (auto _ : state) {
         stack.ws->RedrawAll(stack.form->Handle());
         stack.ws->PaintAll();
     }
     state.counters["controls"] = stack.controls;
 }
-BENCHMARK(BM_ComposeWholeForm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeWholeForm)->Apply(Scales);
 
 void BM_RepaintOneButton(benchmark::State& state) {
-    Stack stack;
+    Stack stack(double(state.range(0)) / 100.0);
     TBitBtn* play = nullptr;
     for (TComponent* c : stack.form->Components())
         if (auto* b = dynamic_cast<TBitBtn*>(c); b && b->Caption() == ">") play = b;
@@ -107,6 +116,6 @@ void BM_RepaintOneButton(benchmark::State& state) {
         stack.ws->PaintAll();
     }
 }
-BENCHMARK(BM_RepaintOneButton)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintOneButton)->Apply(Scales);
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "app/form/MainWindowClasses.h"
 #include "app/stations/StationImport.h"
 #include "framework/ClassRegistry.h"
+#include "platform/DeviceScale.h"
+#include "platform/ScaledBackend.h"
 #include "platform/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "playback/VlcPlayerPanel.h"
@@ -56,7 +58,8 @@ public:
 
     // count 0: the few stations the program ships with (an empty list is an error the window
     // reports at its start). A guide address makes the window fetch the guide for the stations.
-    explicit LargeListWindow(int count, const std::string& guideAddress = {}) {
+    // scale: the display's device scale (the window draws scale × its logical size).
+    explicit LargeListWindow(int count, const std::string& guideAddress = {}, double scale = 1.0) {
         static const bool registered = [] {
             app::RegisterMainWindowClasses(framework::ClassRegistry::Default());
             return true;
@@ -71,9 +74,13 @@ public:
                                   std::filesystem::copy_options::copy_symlinks);
         ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
         if (count > 0) Import(LargePlaylist(count, guideAddress));
-        auto b = std::make_unique<platform::HeadlessBackend>(platform::Size{1024, 768});
+        auto b = std::make_unique<platform::HeadlessBackend>(
+            platform::ToDevice(platform::Size{1024, 768}, scale));
         backend = b.get();
-        ws = std::make_unique<platform::WindowSystem>(std::move(b),
+        std::unique_ptr<platform::Backend> display = std::move(b);
+        if (scale != 1.0)
+            display = std::make_unique<platform::ScaledBackend>(std::move(display), scale);
+        ws = std::make_unique<platform::WindowSystem>(std::move(display),
                                                       std::make_unique<platform::ManualClock>());
         app = std::make_unique<framework::TApplication>();
         app->SetTitle("Telvaro");

@@ -2,7 +2,8 @@
 // skinned buttons (20 presets, mute, previous, play, next, full screen, the ratio button), in
 // a 461 × 389 form. Measured: a full repaint of the whole form while the faces are cached (what
 // every expose costs), and one with every face composed again from the skin (what a skin
-// change or a refresh costs). The form wears the skinned frame, as the main window does.
+// change or a refresh costs). The form wears the skinned frame, as the main window does. The
+// window benchmarks run at the device scales 1, 1.5 and 2 (the argument, in per cent).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "framework/Forms.h"
+#include "platform/ScaledBackend.h"
 #include "platform/WindowSystem.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "skin/SkinGlobals.h"
@@ -30,8 +32,11 @@ struct SkinnedStack {
     skinctl::TsPanel* panel = nullptr;
     int buttons = 0;
 
-    SkinnedStack() {
-        ws = std::make_unique<platform::WindowSystem>(std::make_unique<platform::HeadlessBackend>(),
+    explicit SkinnedStack(double scale = 1.0) {
+        std::unique_ptr<platform::Backend> display = std::make_unique<platform::HeadlessBackend>();
+        if (scale != 1.0)
+            display = std::make_unique<platform::ScaledBackend>(std::move(display), scale);
+        ws = std::make_unique<platform::WindowSystem>(std::move(display),
                                                       std::make_unique<platform::ManualClock>());
         app = std::make_unique<framework::TApplication>();
         skinctl::InstallFormSkinning();
@@ -80,18 +85,22 @@ struct SkinnedStack {
     }
 };
 
+void Scales(benchmark::internal::Benchmark* b) {
+    b->ArgName("scale%")->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMicrosecond);
+}
+
 void BM_RepaintSkinnedWindowCached(benchmark::State& state) {
-    SkinnedStack stack;
+    SkinnedStack stack(double(state.range(0)) / 100.0);
     for (auto _ : state) {
         stack.ws->RedrawAll(stack.form->Handle());
         stack.ws->PaintAll();
     }
     state.counters["buttons"] = stack.buttons;
 }
-BENCHMARK(BM_RepaintSkinnedWindowCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintSkinnedWindowCached)->Apply(Scales);
 
 void BM_RepaintSkinnedWindowComposed(benchmark::State& state) {
-    SkinnedStack stack;
+    SkinnedStack stack(double(state.range(0)) / 100.0);
     for (auto _ : state) {
         stack.manager->RefreshSkin(false);  // every face is stale now
         stack.ws->RedrawAll(stack.form->Handle());
@@ -99,19 +108,19 @@ void BM_RepaintSkinnedWindowComposed(benchmark::State& state) {
     }
     state.counters["buttons"] = stack.buttons;
 }
-BENCHMARK(BM_RepaintSkinnedWindowComposed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintSkinnedWindowComposed)->Apply(Scales);
 
 // The frame alone composed again (border, caption strip, icon, caption text with its glow,
 // buttons) and shown: what a caption change or an activation costs.
 void BM_SkinnedFrameComposed(benchmark::State& state) {
-    SkinnedStack stack;
+    SkinnedStack stack(double(state.range(0)) / 100.0);
     skinctl::TsSkinProvider& provider = *skinctl::TsSkinProvider::Of(*stack.form);
     for (auto _ : state) {
         provider.RefreshFrame();
         stack.ws->PaintAll();
     }
 }
-BENCHMARK(BM_SkinnedFrameComposed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkinnedFrameComposed)->Apply(Scales);
 
 }  // namespace
 

@@ -15,6 +15,7 @@ packages=(
   desktop-file-utils dbus-daemon dbus-bin
   pulseaudio
   ffmpeg  # tools/make_test_stream.sh makes the live-stream tests' clip with it
+  imagemagick  # tools/make_scale_screenshots.sh reads the screen and joins its pictures with it
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include "skin/LogicalPixels.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/DeviceScale.h"
 #include "platform/WindowSystem.h"
@@ -21,11 +23,51 @@ Pixel DevicePixelOf(const Bitmap32& bitmap, int x, int y) {
     return bitmap.GetPixel(dx, dy);
 }
 
+// Where each logical column (or row) from..to-1 starts in device pixels, and where the last ends.
+std::vector<int> DeviceEdges(int from, int to, double scale, int limit) {
+    std::vector<int> edges(std::size_t(std::max(0, to - from) + 1));
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        edges[i] = std::min(platform::ToDevice(from + int(i), scale), limit);
+    return edges;
+}
+
 void CopyLogicalArea(const Bitmap32& from, Bitmap32& to, const Rect& area) {
+    if (area.IsEmpty()) return;
+    const std::vector<int> columns =
+        DeviceEdges(area.Left, area.Right, from.Scale(), from.Width() - 1);
     for (int y = area.Top; y < area.Bottom; ++y) {
+        const Pixel* source =
+            from.ScanLine(std::min(platform::ToDevice(y, from.Scale()), from.Height() - 1));
         Pixel* row = to.ScanLine(y);
-        for (int x = area.Left; x < area.Right; ++x) row[x] = DevicePixelOf(from, x, y);
+        for (int x = area.Left; x < area.Right; ++x)
+            row[x] = source[columns[std::size_t(x - area.Left)]];
     }
+}
+
+// Views of one size are made again and again (a face's every border and glyph): they are kept
+// for the next routine instead of being allocated and cleared each time. What lies outside a
+// routine's area in a kept view is stale, and never written back.
+std::vector<Bitmap32>& SpareViews() {
+    thread_local std::vector<Bitmap32> spares;
+    return spares;
+}
+
+Bitmap32 TakeView(int width, int height) {
+    std::vector<Bitmap32>& spares = SpareViews();
+    for (auto it = spares.begin(); it != spares.end(); ++it)
+        if (it->Width() == width && it->Height() == height) {
+            Bitmap32 view = std::move(*it);
+            spares.erase(it);
+            return view;
+        }
+    return Bitmap32(width, height);
+}
+
+void GiveBack(Bitmap32 view) {
+    constexpr std::size_t kKept = 8;
+    std::vector<Bitmap32>& spares = SpareViews();
+    if (spares.size() >= kKept) spares.erase(spares.begin());
+    spares.push_back(std::move(view));
 }
 
 }  // namespace
@@ -50,27 +92,34 @@ Bitmap32 AtOnePixelPerLogical(const Bitmap32& bitmap) {
 LogicalPixels::LogicalPixels(Bitmap32& target, const Rect& area)
     : target_(target),
       area_(area.Intersect(target.LogicalBounds())),
-      view_(target.LogicalWidth(), target.LogicalHeight()) {
+      view_(TakeView(target.LogicalWidth(), target.LogicalHeight())) {
     CopyLogicalArea(target_, view_, area_);
-    before_ = view_;
+    // What the area held before, to find what the routine changed.
+    before_ = Bitmap32(std::max(0, area_.Width()), std::max(0, area_.Height()));
+    for (int y = 0; y < before_.Height(); ++y)
+        std::copy_n(view_.ScanLine(area_.Top + y) + area_.Left, before_.Width(),
+                    before_.ScanLine(y));
 }
 
 // Every logical pixel of the area the routine changed becomes its whole block of device pixels.
 LogicalPixels::~LogicalPixels() {
-    const double scale = target_.Scale();
-    for (int y = area_.Top; y < area_.Bottom; ++y) {
-        const Pixel* now = view_.ScanLine(y);
-        const Pixel* was = before_.ScanLine(y);
-        const int top = platform::ToDevice(y, scale);
-        const int bottom = std::min(platform::ToDevice(y + 1, scale), target_.Height());
-        for (int x = area_.Left; x < area_.Right; ++x) {
-            if (now[x] == was[x]) continue;
-            const int left = platform::ToDevice(x, scale);
-            const int right = std::min(platform::ToDevice(x + 1, scale), target_.Width());
-            for (int dy = top; dy < bottom; ++dy)
-                std::fill(target_.ScanLine(dy) + left, target_.ScanLine(dy) + right, now[x]);
+    if (!area_.IsEmpty()) {
+        const double scale = target_.Scale();
+        const std::vector<int> columns =
+            DeviceEdges(area_.Left, area_.Right, scale, target_.Width());
+        const std::vector<int> rows = DeviceEdges(area_.Top, area_.Bottom, scale, target_.Height());
+        for (int y = 0; y < area_.Height(); ++y) {
+            const Pixel* now = view_.ScanLine(area_.Top + y) + area_.Left;
+            const Pixel* was = before_.ScanLine(y);
+            for (int x = 0; x < area_.Width(); ++x) {
+                if (now[x] == was[x]) continue;
+                const int left = columns[std::size_t(x)], right = columns[std::size_t(x) + 1];
+                for (int dy = rows[std::size_t(y)]; dy < rows[std::size_t(y) + 1]; ++dy)
+                    std::fill(target_.ScanLine(dy) + left, target_.ScanLine(dy) + right, now[x]);
+            }
         }
     }
+    GiveBack(std::move(view_));
 }
 
 BackgroundInfo LogicalPixels::Behind(const BackgroundInfo& background) {

@@ -151,12 +151,15 @@ void ForEachImagePixel(Bitmap32& bitmap, const Bitmap32& image, const Rect& dest
 
 void DrawStateImage(Bitmap32& bitmap, Point point, int state, const BackgroundInfo& background,
                     const SkinTables& tables, int maskIndex, int mode) {
-    if (PaintedInLogicalPixels(bitmap, bitmap.LogicalBounds(), background,
+    if (!tables.ValidMask(maskIndex)) return;
+    // Only the state image's own square changes.
+    const Rect square = Rect::FromSize(point.X, point.Y, tables.MaskStateWidth(maskIndex),
+                                       tables.MaskStateHeight(maskIndex));
+    if (PaintedInLogicalPixels(bitmap, square, background,
                                [&](Bitmap32& b, const BackgroundInfo& behind) {
                                    DrawStateImage(b, point, state, behind, tables, maskIndex, mode);
                                }))
         return;
-    if (!tables.ValidMask(maskIndex)) return;
     const TsMaskData& mask = tables.Masks[std::size_t(maskIndex)];
     state = std::clamp(state, 0, std::max(0, mask.ImageCount - 1));
     int sw = tables.MaskStateWidth(maskIndex);

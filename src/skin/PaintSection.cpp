@@ -244,15 +244,15 @@ void PaintControlBackground(const ControlSkin& control, const BackgroundInfo& ba
 
 void RestoreCorners(const ControlSkin& control, int state, int corners,
                     const BackgroundInfo& parentBackground, Bitmap32& cache) {
+    if (!control.Tables || cache.Empty() || !control.Tables->ValidMask(control.BorderMask)) return;
+    const SkinTables& tables = *control.Tables;
+    const TsMaskData& mask = tables.Masks[std::size_t(control.BorderMask)];
+    if (mask.CornerType <= 0) return;
     if (PaintedInLogicalPixels(cache, cache.LogicalBounds(), parentBackground,
                                [&](Bitmap32& c, const BackgroundInfo& behind) {
                                    RestoreCorners(control, state, corners, behind, c);
                                }))
         return;
-    if (!control.Tables || cache.Empty() || !control.Tables->ValidMask(control.BorderMask)) return;
-    const SkinTables& tables = *control.Tables;
-    const TsMaskData& mask = tables.Masks[std::size_t(control.BorderMask)];
-    if (mask.CornerType <= 0) return;
     state = std::clamp(state, 0, std::max(0, mask.ImageCount - 1));
     int wl = mask.WL, wt = mask.WT, wr = mask.WR, wb = mask.WB;
     FitBorderWidths(wl, wr, cache.Width());

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -55,7 +56,7 @@ bool Reap(pid_t pid, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(XvfbOptions options) : options_(std::move(options)) {
     // Xlib must know about threads before its first call; the backend under test relies on it.
     XInitThreads();
     if (FindProgram("Xvfb").empty()) {
@@ -85,8 +86,12 @@ bool Xvfb::TryDisplay(int number) {
     std::string id = std::to_string(number);
     if (Exists("/tmp/.X" + id + "-lock") || Exists("/tmp/.X11-unix/X" + id)) return false;
     std::string display = ":" + id;
-    std::vector<std::string> args = {"Xvfb",         display,     "-screen", "0",
-                                     "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb",          display,     "-screen", "0",
+                                     options_.Screen, "-nolisten", "tcp"};
+    if (options_.Dpi > 0) {
+        args.emplace_back("-dpi");
+        args.push_back(std::to_string(options_.Dpi));
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -138,8 +143,10 @@ void Xvfb::Stop() {
 
 std::unique_ptr<Xvfb> XvfbTest::server_;
 
-void XvfbTest::SetUpTestSuite() {
-    if (!server_) server_ = std::make_unique<Xvfb>();
+void XvfbTest::SetUpTestSuite() { StartServer({}); }
+
+void XvfbTest::StartServer(const XvfbOptions& options) {
+    if (!server_) server_ = std::make_unique<Xvfb>(options);
 }
 
 void XvfbTest::TearDownTestSuite() { server_.reset(); }
