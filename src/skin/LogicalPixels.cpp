@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/DeviceScale.h"
-#include "platform/WindowSystem.h"
 
 namespace skin {
 
@@ -71,16 +70,6 @@ void GiveBack(Bitmap32 view) {
 }
 
 }  // namespace
-
-double FaceScale() {
-    return platform::WindowSystem::HasCurrent() ? platform::WindowSystem::Current().PixelScale()
-                                                : 1.0;
-}
-
-Bitmap32 NewFace(int width, int height) {
-    if (width <= 0 || height <= 0) return Bitmap32{};
-    return Bitmap32::ForLogicalSize(width, height, FaceScale());
-}
 
 Bitmap32 AtOnePixelPerLogical(const Bitmap32& bitmap) {
     if (bitmap.Scale() == 1.0) return bitmap;

@@ -41,13 +41,6 @@ inline bool NeedsLogicalPixels(const platform::Bitmap32& target, const Backgroun
            (background.Bitmap != nullptr && background.Bitmap->Scale() != 1.0);
 }
 
-// A fresh face for a control of `width` × `height` logical pixels, at the scale the windows are
-// drawn at (all pixels 0): text and lines drawn on it are as fine as the screen, and it is shown
-// pixel for pixel. Negative sizes give an empty one.
-platform::Bitmap32 NewFace(int width, int height);
-// The scale NewFace makes faces at.
-double FaceScale();
-
 // One pixel per logical pixel of a bitmap of any scale (each taken from its block's first pixel).
 platform::Bitmap32 AtOnePixelPerLogical(const platform::Bitmap32& bitmap);
 

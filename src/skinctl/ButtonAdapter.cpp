@@ -7,7 +7,7 @@
 #include "platform/WindowSystem.h"
 #include "skin/BackgroundRequest.h"
 #include "skin/CtrlSkinData.h"
-#include "skin/LogicalPixels.h"
+#include "skin/FaceBitmap.h"
 #include "skin/PaintText.h"
 #include "skin/SkinGlobals.h"
 #include "skin/SkinManager.h"

@@ -1,7 +1,7 @@
 #include "skinctl/ButtonFace.h"
 
 #include "platform/Canvas.h"
-#include "skin/LogicalPixels.h"
+#include "skin/FaceBitmap.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintSection.h"
 #include "skin/PaintText.h"

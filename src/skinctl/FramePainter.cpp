@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Canvas.h"
-#include "skin/LogicalPixels.h"
+#include "skin/FaceBitmap.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintPixels.h"
 #include "skin/PaintText.h"

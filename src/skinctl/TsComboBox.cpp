@@ -7,7 +7,7 @@
 #include "framework/PropertyTable.h"
 #include "platform/TextMeasure.h"
 #include "skin/CommonData.h"
-#include "skin/LogicalPixels.h"
+#include "skin/FaceBitmap.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintSection.h"
 #include "skin/SkinGlobals.h"

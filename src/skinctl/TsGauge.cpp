@@ -8,7 +8,7 @@
 #include "framework/PropertyTable.h"
 #include "skin/CommonData.h"
 #include "skin/EmbeddedResources.h"
-#include "skin/LogicalPixels.h"
+#include "skin/FaceBitmap.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintSection.h"
 #include "skin/PaintText.h"

@@ -5,7 +5,7 @@
 #include "framework/CurrentWindowSystem.h"
 #include "framework/PopupMenuWindow.h"
 #include "platform/WindowSystem.h"
-#include "skin/LogicalPixels.h"
+#include "skin/FaceBitmap.h"
 #include "skin/PaintBorder.h"
 #include "skin/PaintPixels.h"
 #include "skin/PaintSection.h"

@@ -10,7 +10,7 @@
 #include "platform/TextMeasure.h"
 #include "platform/text/Utf8.h"
 #include "playback/VlcPlayerPanel.h"
-#include "skin/LogicalPixels.h"
+#include "skin/FaceBitmap.h"
 #include "skin/PaintPixels.h"
 #include "skin/PaintSection.h"
 #include "skin/SkinManager.h"
