@@ -400,6 +400,62 @@ void Resample(Surface& surface, const Rect& to, const Bitmap32& source, const Re
     });
 }
 
+// A picture resampled at a ratio that is no whole number (a 1x picture on a 1.5x screen):
+// bilinear, in premultiplied alpha, each sample kept inside `from` so that a piece never takes
+// colour from its neighbours in the picture. Positive sizes only.
+template <typename Combine>
+void SmoothResample(Surface& surface, const Rect& to, const Bitmap32& source, const Rect& from,
+                    Combine&& combine) {
+    const Rect inside = from.Intersect(source.Bounds());
+    if (to.IsEmpty() || inside.IsEmpty()) return;
+    const double sx = double(from.Width()) / to.Width();
+    const double sy = double(from.Height()) / to.Height();
+    auto axis = [](double at, int lo, int hi, int& a, int& b, double& t) {
+        at = std::clamp(at, double(lo), double(hi - 1));
+        a = int(std::floor(at));
+        b = std::min(a + 1, hi - 1);
+        t = at - a;
+    };
+    surface.ForEachPart(surface.ToBitmap(to), [&](const Rect& part) {
+        for (int by = part.Top; by < part.Bottom; ++by) {
+            int y0 = 0, y1 = 0;
+            double ty = 0;
+            axis(from.Top + (by - to.Top + 0.5) * sy - 0.5, inside.Top, inside.Bottom, y0, y1, ty);
+            const Pixel* r0 = source.ScanLine(y0);
+            const Pixel* r1 = source.ScanLine(y1);
+            Pixel* row = surface.Bitmap().ScanLine(by);
+            for (int bx = part.Left; bx < part.Right; ++bx) {
+                int x0 = 0, x1 = 0;
+                double tx = 0;
+                axis(from.Left + (bx - to.Left + 0.5) * sx - 0.5, inside.Left, inside.Right, x0, x1,
+                     tx);
+                const double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+                const Pixel p[4] = {r0[x0], r0[x1], r1[x0], r1[x1]};
+                double a = 0, c[3] = {0, 0, 0};
+                for (int k = 0; k < 4; ++k) {
+                    const double alpha = double(p[k] >> 24) * w[k];
+                    a += alpha;
+                    for (int ch = 0; ch < 3; ++ch)
+                        c[ch] += alpha * double((p[k] >> (16 - 8 * ch)) & 0xFF);
+                }
+                Pixel out = Pixel(std::lround(a)) << 24;
+                if (a > 0)
+                    for (int ch = 0; ch < 3; ++ch)
+                        out |= Pixel(std::clamp(std::lround(c[ch] / a), 0L, 255L)) << (16 - 8 * ch);
+                row[bx] = combine(row[bx], out);
+            }
+        }
+    });
+}
+
+// Whether a picture drawn from `from` onto `to` is taken to a ratio that is no whole number.
+bool FractionalRatio(const Rect& to, const Rect& from) {
+    if (to.Width() <= 0 || to.Height() <= 0 || from.Width() <= 0 || from.Height() <= 0)
+        return false;
+    auto whole = [](int a, int b) { return a % b == 0 || b % a == 0; };
+    return !whole(to.Width(), from.Width()) || !whole(to.Height(), from.Height());
+}
+
 // A logical rectangle of a source bitmap in its pixels.
 Rect SourcePixels(const Rect& r, double scale) {
     auto px = [&](int v) { return ClampToHalfInt(DeviceCoordinate(v, scale)); };
@@ -800,7 +856,10 @@ void Canvas::BitBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,
                     ClampToInt(std::int64_t(sourcePoint.X) + dest.Width()),
                     ClampToInt(std::int64_t(sourcePoint.Y) + dest.Height())};
     switch (op) {
-        case RasterOp::SrcCopy: Blit(dest, source, from, [](Pixel, Pixel v) { return v; }); break;
+        case RasterOp::SrcCopy:
+            Blit(
+                dest, source, from, [](Pixel, Pixel v) { return v; }, Filter::SmoothAcrossScales);
+            break;
         case RasterOp::SrcAnd:
             Blit(dest, source, from, [](Pixel d, Pixel v) { return d & v; });
             break;
@@ -819,8 +878,8 @@ void Canvas::BitBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,
 // sizes copy one to one; anything else (a stretch, a picture of another scale) resamples just
 // this piece, so pieces of one picture drawn side by side never read each other's pixels.
 template <typename Combine>
-void Canvas::Blit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
-                  Combine combine) {
+void Canvas::Blit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect, Combine combine,
+                  Filter filter) {
     // Copying within one bitmap (scrolling): take a snapshot so no part reads pixels that an
     // earlier part has already overwritten, whatever the order of the clip rectangles.
     Bitmap32 snapshot;
@@ -836,19 +895,26 @@ void Canvas::Blit(const Rect& dest, const Bitmap32& source, const Rect& sourceRe
     if (to.Width() > 0 && to.Height() > 0 && to.Width() == from.Width() &&
         to.Height() == from.Height())
         Transfer(s, to, *src, from.TopLeft(), combine);
+    else if (filter == Filter::SmoothAcrossScales && src->Scale() != target_->Scale() &&
+             FractionalRatio(to, from))
+        SmoothResample(s, to, *src, from, combine);
     else
         Resample(s, to, *src, from, combine);
 }
 
 void Canvas::StretchBlt(const Rect& dest, const Bitmap32& source, const Rect& sourceRect) {
-    Blit(dest, source, sourceRect, [](Pixel, Pixel from) { return from; });
+    Blit(
+        dest, source, sourceRect, [](Pixel, Pixel from) { return from; },
+        Filter::SmoothAcrossScales);
 }
 
 void Canvas::AlphaBlend(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
                         std::uint8_t constantAlpha) {
     if (constantAlpha == 0) return;
-    Blit(dest, source, sourceRect,
-         [constantAlpha](Pixel to, Pixel from) { return Blend(to, from, constantAlpha); });
+    Blit(
+        dest, source, sourceRect,
+        [constantAlpha](Pixel to, Pixel from) { return Blend(to, from, constantAlpha); },
+        Filter::SmoothAcrossScales);
 }
 
 void Canvas::TransparentBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,

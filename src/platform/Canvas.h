@@ -125,8 +125,13 @@ public:
     FontMetrics GetTextMetrics();
 
 private:
+    // How a picture of another scale is taken to this canvas' pixels where the ratio is no
+    // whole number: always nearest for colour keys and raster operations (their pixels must
+    // keep their exact values), smoothly for pictures copied or blended as they are.
+    enum class Filter { Nearest, SmoothAcrossScales };
     template <typename Combine>
-    void Blit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect, Combine combine);
+    void Blit(const Rect& dest, const Bitmap32& source, const Rect& sourceRect, Combine combine,
+              Filter filter = Filter::Nearest);
     // A pen of `logicalWidth` logical pixels, in pixels (at least one).
     int PenInPixels(int logicalWidth) const;
     FontSpec FontInPixels() const;

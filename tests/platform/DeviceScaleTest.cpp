@@ -143,6 +143,38 @@ TEST(ScaledCanvas, PicturesOfOtherScalesAreResampledAndOfTheSameScaleCopied) {
     EXPECT_EQ(plain.GetPixel(1, 1), kBlue);
 }
 
+// At a ratio that is no whole number a picture is resampled smoothly, never reaching past its
+// own piece; at a whole ratio, and for colour keys, every pixel keeps its exact value.
+TEST(ScaledCanvas, PicturesAreSmoothAtFractionalScalesAndExactAtWholeOnes) {
+    Bitmap32 strip(3, 1);
+    strip.SetPixel(0, 0, 0xFF000000u);
+    strip.SetPixel(1, 0, 0xFFFFFFFFu);
+    strip.SetPixel(2, 0, kRed);  // the next piece of the picture
+    Bitmap32 fractional = Bitmap32::ForLogicalSize(2, 1, 1.5, kBlue);
+    Canvas(fractional).StretchBlt(Rect{0, 0, 2, 1}, strip, Rect{0, 0, 2, 1});
+    bool between = false;
+    for (int x = 0; x < fractional.Width(); ++x) {
+        const Pixel p = fractional.GetPixel(x, 0);
+        EXPECT_EQ((p >> 16) & 0xFF, p & 0xFF) << x;  // grey: nothing of the red piece
+        if ((p & 0xFF) != 0 && (p & 0xFF) != 0xFF) between = true;
+    }
+    EXPECT_TRUE(between);
+
+    Bitmap32 keyed = Bitmap32::ForLogicalSize(2, 1, 1.5, kBlue);
+    Canvas(keyed).TransparentBlt(Rect{0, 0, 2, 1}, strip, Point{0, 0}, 0xFF000000u);
+    for (int x = 0; x < keyed.Width(); ++x) {
+        const Pixel p = keyed.GetPixel(x, 0);
+        EXPECT_TRUE(p == kBlue || p == 0xFFFFFFFFu) << x;
+    }
+
+    Bitmap32 whole = Bitmap32::ForLogicalSize(2, 1, 2.0, kBlue);
+    Canvas(whole).StretchBlt(Rect{0, 0, 2, 1}, strip, Rect{0, 0, 2, 1});
+    EXPECT_EQ(whole.GetPixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(whole.GetPixel(1, 0), 0xFF000000u);
+    EXPECT_EQ(whole.GetPixel(2, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(whole.GetPixel(3, 0), 0xFFFFFFFFu);
+}
+
 // Text is laid out at the device size: about twice as many pixels tall at 2x (hinting rounds
 // each size its own way) and not the 1x text doubled, while its logical measure stays that of
 // the 1x text.
