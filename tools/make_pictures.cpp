@@ -80,8 +80,8 @@ void Text(Canvas& c, const std::string& text, Rect r, int height, bool bold, Col
     c.DrawText(text, r, flags | platform::DT_NOPREFIX);
 }
 
-Bitmap32 Logo() {
-    Bitmap32 b(215, 134);
+Bitmap32 Logo(double scale) {
+    Bitmap32 b = Bitmap32::ForLogicalSize(215, 134, scale);
     Canvas c(b);
     c.GradientFillRect(Rect{0, 0, 215, 134}, RGB(18, 22, 34), RGB(4, 5, 9), true);
     // A screen with a play mark: the product's sign.
@@ -95,8 +95,8 @@ Bitmap32 Logo() {
     return b;
 }
 
-Bitmap32 PoweredBy() {
-    Bitmap32 b(215, 134);
+Bitmap32 PoweredBy(double scale) {
+    Bitmap32 b = Bitmap32::ForLogicalSize(215, 134, scale);
     Canvas c(b);
     c.GradientFillRect(Rect{0, 0, 215, 134}, RGB(6, 8, 14), RGB(30, 34, 48), true);
     // A traffic cone, the player library's emblem colours, drawn in our own simple way.
@@ -124,8 +124,8 @@ Bitmap32 PanelTexture() {
 
 // Glyphs on magenta: the button keys them by their bottom-left pixel. Light, for the dark
 // faces of the skinned buttons.
-Bitmap32 Loudspeaker() {
-    Bitmap32 b(21, 21, 0xFFFF00FFu);
+Bitmap32 Loudspeaker(double scale) {
+    Bitmap32 b = Bitmap32::ForLogicalSize(21, 21, scale, 0xFFFF00FFu);
     Canvas c(b);
     c.Polygon({{3, 8}, {7, 8}, {12, 3}, {12, 17}, {7, 12}, {3, 12}}, RGB(235, 232, 228),
               RGB(200, 196, 192));
@@ -136,8 +136,8 @@ Bitmap32 Loudspeaker() {
     return b;
 }
 
-Bitmap32 Square() {
-    Bitmap32 b(21, 21, 0xFFFF00FFu);
+Bitmap32 Square(double scale) {
+    Bitmap32 b = Bitmap32::ForLogicalSize(21, 21, scale, 0xFFFF00FFu);
     Canvas c(b);
     c.FrameRect(Rect{4, 4, 17, 17}, RGB(235, 232, 228));
     c.FrameRect(Rect{5, 5, 16, 16}, RGB(235, 232, 228));
@@ -145,22 +145,19 @@ Bitmap32 Square() {
 }
 
 // The picture-format glyph: a 32-bit image with a soft alpha edge.
-Bitmap32 Ratio() {
-    Bitmap32 b(16, 16, 0);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            bool frame = (y == 3 || y == 12) && x >= 1 && x <= 14;
-            bool side = (x == 1 || x == 14) && y >= 3 && y <= 12;
-            bool arrow = (y == 7 || y == 8) && x >= 4 && x <= 11;
-            if (frame || side) b.SetPixel(x, y, 0xFFE8E4E0u);
-            if (arrow) b.SetPixel(x, y, 0xC0D0CCC8u);
-        }
+Bitmap32 Ratio(double scale) {
+    Bitmap32 b = Bitmap32::ForLogicalSize(16, 16, scale, 0);
+    Canvas c(b);
+    for (const Rect& edge :
+         {Rect{1, 3, 15, 4}, Rect{1, 12, 15, 13}, Rect{1, 3, 2, 13}, Rect{14, 3, 15, 13}})
+        c.FillRectPixel(edge, 0xFFE8E4E0u);
+    c.FillRectPixel(Rect{4, 7, 12, 9}, 0xC0D0CCC8u);
     return b;
 }
 
 // A station logo for a preset button: a rounded plate with the station's short name.
-Bitmap32 StationLogo(const std::string& text, ColorRef plate, ColorRef ink) {
-    Bitmap32 b(21, 21, 0xFFFF00FFu);
+Bitmap32 StationLogo(const std::string& text, ColorRef plate, ColorRef ink, double scale) {
+    Bitmap32 b = Bitmap32::ForLogicalSize(21, 21, scale, 0xFFFF00FFu);
     Canvas c(b);
     c.Ellipse(Rect{0, 0, 21, 21}, plate, plate);
     Text(c, text, Rect{0, 0, 21, 21}, 9, true, ink);
@@ -169,22 +166,29 @@ Bitmap32 StationLogo(const std::string& text, ColorRef plate, ColorRef ink) {
 
 }  // namespace
 
+// Each picture at 1x, and its "@2x" twin drawn for twice the density (the program takes it on a
+// high-density screen).
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
-    if (argc > 2) {
-        std::string icons = argv[2];
-        WriteBmp(StationLogo("TC", RGB(255, 150, 80), RGB(20, 20, 20)), 24,
-                 icons + "/testcard.bmp");
-        WriteBmp(StationLogo("BB", RGB(60, 120, 200), RGB(250, 250, 250)), 24,
-                 icons + "/bipbop.bmp");
-        WriteBmp(StationLogo("M", RGB(40, 160, 90), RGB(250, 250, 250)), 24, icons + "/mux.bmp");
+    for (const double scale : {1.0, 2.0}) {
+        const std::string twin = scale == 1.0 ? "" : "@2x";
+        if (argc > 2) {
+            std::string icons = argv[2];
+            WriteBmp(StationLogo("TC", RGB(255, 150, 80), RGB(20, 20, 20), scale), 24,
+                     icons + "/testcard" + twin + ".bmp");
+            WriteBmp(StationLogo("BB", RGB(60, 120, 200), RGB(250, 250, 250), scale), 24,
+                     icons + "/bipbop" + twin + ".bmp");
+            WriteBmp(StationLogo("M", RGB(40, 160, 90), RGB(250, 250, 250), scale), 24,
+                     icons + "/mux" + twin + ".bmp");
+        }
+        WriteBmp(Logo(scale), 24, dir + "/imgLOGO" + twin + ".bmp");
+        WriteBmp(PoweredBy(scale), 24, dir + "/Image2" + twin + ".bmp");
+        WriteBmp(Loudspeaker(scale), 24, dir + "/btnMute" + twin + ".bmp");
+        WriteBmp(Square(scale), 24, dir + "/sBitBtn1" + twin + ".bmp");
+        WriteBmp(Ratio(scale), 32, dir + "/btnRatio" + twin + ".bmp");
     }
-    WriteBmp(Logo(), 24, dir + "/imgLOGO.bmp");
-    WriteBmp(PoweredBy(), 24, dir + "/Image2.bmp");
+    // The panel's brushed metal is a fine grain at any density.
     WriteBmp(PanelTexture(), 24, dir + "/Image1.bmp");
-    WriteBmp(Loudspeaker(), 24, dir + "/btnMute.bmp");
-    WriteBmp(Square(), 24, dir + "/sBitBtn1.bmp");
-    WriteBmp(Ratio(), 32, dir + "/btnRatio.bmp");
     std::printf("pictures written to %s\n", dir.c_str());
     return 0;
 }

@@ -108,20 +108,23 @@ void TImage::Paint(platform::Canvas& canvas) {
     const TBitmap& bitmap = picture_->Bitmap();
     if (bitmap.Empty()) return;
     Rect dest = DestRect();
+    // A picture made for a high-density screen covers its logical size with more pixels.
     const platform::Bitmap32& pixels = bitmap.Pixels();
-    if (dest.Width() == pixels.Width() && dest.Height() == pixels.Height()) {
+    const Rect all = pixels.LogicalBounds();
+    if (dest.Width() == all.Width() && dest.Height() == all.Height()) {
         DrawBitmap(canvas, dest.Left, dest.Top, bitmap, transparent_);
         return;
     }
     if (bitmap.HasAlpha()) {
-        canvas.AlphaBlend(dest, pixels, pixels.Bounds());
+        canvas.AlphaBlend(dest, pixels, all);
     } else if (transparent_) {
         // Scale first, then key out the picture's transparent colour.
-        platform::Bitmap32 scaled(dest.Width(), dest.Height());
-        platform::Canvas(scaled).StretchBlt(scaled.Bounds(), pixels, pixels.Bounds());
+        platform::Bitmap32 scaled =
+            platform::Bitmap32::ForLogicalSize(dest.Width(), dest.Height(), pixels.Scale());
+        platform::Canvas(scaled).StretchBlt(scaled.LogicalBounds(), pixels, all);
         canvas.TransparentBlt(dest, scaled, platform::Point{0, 0}, bitmap.TransparentPixel());
     } else {
-        canvas.StretchBlt(dest, pixels, pixels.Bounds());
+        canvas.StretchBlt(dest, pixels, all);
     }
 }
 

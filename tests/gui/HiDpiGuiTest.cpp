@@ -187,6 +187,10 @@ std::vector<Rect> TextAreas() {
         Rect::FromSize(10, 296 + 2, 155, 62),  // the date and the clock (they change, too)
         Rect::FromSize(7, 296 + 68, 130, 18),  // the station's name in the list box
         Rect::FromSize(164, 296 + 4, 9, 85),   // the volume gauge (its light sweeps)
+        // The product logo and the "Powered by libvlc" picture: their texts and shapes are
+        // drawn anew for twice the density, with edges of their own (their borders stay checked).
+        Rect::FromSize(6, 8, 215, 134).Inflate(-2, -2),
+        Rect::FromSize(6, 156, 215, 134).Inflate(-2, -2),
     };
     for (const Rect& r : client) areas.push_back(r.Offset(c.X, c.Y));
     // The presets' faces: the shipped stations' logos on the first three, which at 2 come from
@@ -194,9 +198,11 @@ std::vector<Rect> TextAreas() {
     for (int k = 1; k <= PresetCount; ++k)
         areas.push_back(
             PresetBounds(k).Inflate(k <= 3 ? -1 : -5, k <= 3 ? -1 : -5).Offset(c.X, c.Y));
+    // "<<", ">", ">>", and the mute and stop glyphs (drawn anew for twice the density)
     for (const Rect& b :
          {Rect::FromSize(236, 296 + 64, 53, 25), Rect::FromSize(288, 296 + 64, 61, 25),
-          Rect::FromSize(348, 296 + 64, 53, 25)})  // "<<", ">", ">>"
+          Rect::FromSize(348, 296 + 64, 53, 25), Rect::FromSize(180, 296 + 64, 53, 25),
+          Rect::FromSize(404, 296 + 64, 53, 25)})
         areas.push_back(b.Inflate(-4, -4).Offset(c.X, c.Y));
     return areas;
 }
@@ -334,21 +340,21 @@ TEST_F(SeamGuiTest, AtTwoAndBetweenNoEdgeIsSharperThanAtOneExceptAlongText) {
         ASSERT_EQ(scaled.Width(), platform::ToDevice(467, scale));
         ASSERT_EQ(scaled.Height(), platform::ToDevice(417, scale));
         const SeamReport report = FindSeams(one, scaled, scale, 24);
-        EXPECT_GT(report.checked, scaled.Width() * scaled.Height());
+        EXPECT_GT(report.checked, scaled.Width() * scaled.Height() / 2);
         EXPECT_EQ(report.sharper, 0)
             << "edges sharper than at 1 within device pixels " << report.where.Left << ","
             << report.where.Top << " to " << report.where.Right << "," << report.where.Bottom << ":"
             << report.firstOnes;
 
-        // The check sees a seam: one device column left with garbage across the logo's flat
-        // top, 28 logical pixels long.
+        // The check sees a seam: one device row left with garbage across the flat panel between
+        // the two pictures, 120 logical pixels long.
         Bitmap32 seamed = scaled;
         const Point c = ClientOffset();
-        const int column = platform::ToDevice(c.X + 100, scale);
-        for (int y = platform::ToDevice(c.Y + 12, scale); y < platform::ToDevice(c.Y + 40, scale);
-             ++y)
-            seamed.SetPixel(column, y, 0xFFFF00FFu);
-        EXPECT_GE(FindSeams(one, seamed, scale, 24).sharper, 2 * 28 * scale);
+        const int row = platform::ToDevice(c.Y + 149, scale);
+        for (int x = platform::ToDevice(c.X + 20, scale); x < platform::ToDevice(c.X + 140, scale);
+             ++x)
+            seamed.SetPixel(x, row, 0xFFFF00FFu);
+        EXPECT_GE(FindSeams(one, seamed, scale, 24).sharper, 2 * 120 * scale);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/form/Main.h"
+#include "app/form/DensityTwin.h"
 
 #include <sys/stat.h>
 
@@ -63,7 +64,17 @@ std::string EmbeddedText(std::string_view name) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// A layout picture; on a high-density screen its twin drawn for twice the density.
 void LoadEmbeddedPicture(framework::TBitmap& bitmap, std::string_view name) {
+    if (WantsDensityTwins())
+        if (auto bytes = FindEmbedded(DensityTwinName(name)); !bytes.empty()) {
+            // Marked before it reaches its control, which sizes itself from the picture.
+            framework::TBitmap twin;
+            twin.LoadFromBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            twin.Pixels().SetScale(2.0);
+            bitmap.Assign(twin);
+            return;
+        }
     auto bytes = FindEmbedded(name);
     bitmap.LoadFromBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
@@ -224,7 +235,14 @@ void TFormTV::ShowPresetStation(skinctl::TsBitBtn& button) {
     const auto station = std::int32_t(button.Tag());
     std::string logo = LogoFileOf(station);
     if (!logo.empty() && IsFile(logo)) {
-        button.Glyph().LoadFromFile(logo);
+        if (const std::string twin = DensityTwinName(logo); WantsDensityTwins() && IsFile(twin)) {
+            framework::TBitmap dense;
+            dense.LoadFromFile(twin);
+            dense.Pixels().SetScale(2.0);
+            button.Glyph().Assign(dense);
+        } else {
+            button.Glyph().LoadFromFile(logo);
+        }
         return;
     }
     // The playlist's logo where the program has no bitmap: the number until it arrives.

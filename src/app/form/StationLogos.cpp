@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/form/DensityTwin.h"
 #include "app/stations/LogoScaler.h"
 #include "app/stations/StationPlayer.h"
 #include "framework/Graphics.h"
@@ -91,7 +92,10 @@ const platform::Bitmap32* StationLogos::RowPicture(std::int32_t station) {
         if (IsFile(file)) {
             try {
                 framework::TBitmap bitmap;
-                bitmap.LoadFromFile(file);
+                // A dense window scales the twin drawn for twice the density down, not the
+                // 1x bitmap up.
+                const std::string twin = DensityTwinName(file);
+                bitmap.LoadFromFile(pictureScale_ > 1.0 && IsFile(twin) ? twin : file);
                 // Bitmap logos are colour-keyed as the buttons draw them.
                 row = FitLogo(bitmap.HasAlpha() ? bitmap.Pixels() : KeyedToAlpha(bitmap.Pixels()),
                               InPixels(RowSide));
