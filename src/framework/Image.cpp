@@ -70,8 +70,27 @@ void TImage::SizeToPicture() {
 }
 
 void TImage::PictureChanged() {
+    atCanvasScale_ = platform::Bitmap32();
     SizeToPicture();
     Invalidate();
+}
+
+// The picture at the scale it is shown at, made once: a 2x picture on a 1.5x screen is resampled
+// when it arrives, not at every paint. Colour-keyed pictures keep their exact pixels.
+const platform::Bitmap32& TImage::AtCanvasScale(const TBitmap& bitmap, double scale) {
+    const platform::Bitmap32& pixels = bitmap.Pixels();
+    if (pixels.Scale() == scale) return pixels;
+    if (atCanvasScale_.Empty() || atCanvasScale_.Scale() != scale) {
+        atCanvasScale_ = platform::Bitmap32::ForLogicalSize(pixels.LogicalWidth(),
+                                                            pixels.LogicalHeight(), scale);
+        platform::Canvas canvas(atCanvasScale_);
+        const Rect all = atCanvasScale_.LogicalBounds();
+        if (transparent_ && !bitmap.HasAlpha())
+            canvas.StretchBltExact(all, pixels, pixels.LogicalBounds());
+        else
+            canvas.StretchBlt(all, pixels, pixels.LogicalBounds());
+    }
+    return atCanvasScale_;
 }
 
 Rect TImage::DestRect() const {
@@ -107,21 +126,19 @@ Rect TImage::DestRect() const {
 void TImage::Paint(platform::Canvas& canvas) {
     const TBitmap& bitmap = picture_->Bitmap();
     if (bitmap.Empty()) return;
-    Rect dest = DestRect();
+    const Rect dest = DestRect();
     // A picture made for a high-density screen covers its logical size with more pixels.
-    const platform::Bitmap32& pixels = bitmap.Pixels();
+    const platform::Bitmap32& pixels = AtCanvasScale(bitmap, canvas.Scale());
     const Rect all = pixels.LogicalBounds();
-    if (dest.Width() == all.Width() && dest.Height() == all.Height()) {
-        DrawBitmap(canvas, dest.Left, dest.Top, bitmap, transparent_);
-        return;
-    }
     if (bitmap.HasAlpha()) {
         canvas.AlphaBlend(dest, pixels, all);
+    } else if (transparent_ && dest.Width() == all.Width() && dest.Height() == all.Height()) {
+        canvas.TransparentBlt(dest, pixels, platform::Point{0, 0}, bitmap.TransparentPixel());
     } else if (transparent_) {
         // Scale first, then key out the picture's transparent colour.
         platform::Bitmap32 scaled =
             platform::Bitmap32::ForLogicalSize(dest.Width(), dest.Height(), pixels.Scale());
-        platform::Canvas(scaled).StretchBlt(scaled.LogicalBounds(), pixels, all);
+        platform::Canvas(scaled).StretchBltExact(scaled.LogicalBounds(), pixels, all);
         canvas.TransparentBlt(dest, scaled, platform::Point{0, 0}, bitmap.TransparentPixel());
     } else {
         canvas.StretchBlt(dest, pixels, all);

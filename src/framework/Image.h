@@ -41,6 +41,7 @@ protected:
 
 private:
     void SizeToPicture();
+    const platform::Bitmap32& AtCanvasScale(const TBitmap& bitmap, double scale);
 
     std::unique_ptr<TPicture> picture_;
     bool autoSize_ = false;
@@ -48,6 +49,7 @@ private:
     bool stretch_ = false;
     bool proportional_ = false;
     bool transparent_ = false;
+    platform::Bitmap32 atCanvasScale_;
 };
 
 void RegisterImageClasses(ClassRegistry& registry);

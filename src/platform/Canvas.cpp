@@ -908,6 +908,10 @@ void Canvas::StretchBlt(const Rect& dest, const Bitmap32& source, const Rect& so
         Filter::SmoothAcrossScales);
 }
 
+void Canvas::StretchBltExact(const Rect& dest, const Bitmap32& source, const Rect& sourceRect) {
+    Blit(dest, source, sourceRect, [](Pixel, Pixel from) { return from; });
+}
+
 void Canvas::AlphaBlend(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
                         std::uint8_t constantAlpha) {
     if (constantAlpha == 0) return;

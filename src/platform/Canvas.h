@@ -108,8 +108,12 @@ public:
                 RasterOp op = RasterOp::SrcCopy);
     void BitBlt(const Rect& dest, const Bitmap32& source, Point sourcePoint,
                 RasterOp op = RasterOp::SrcCopy);
-    // Nearest-neighbour stretch of sourceRect into dest (negative sizes mirror).
+    // Nearest-neighbour stretch of sourceRect into dest (negative sizes mirror); a picture of
+    // another scale taken to a ratio that is no whole number is resampled smoothly.
     void StretchBlt(const Rect& dest, const Bitmap32& source, const Rect& sourceRect);
+    // The same, nearest at every ratio: for colour-keyed pictures, whose pixels must keep their
+    // exact values.
+    void StretchBltExact(const Rect& dest, const Bitmap32& source, const Rect& sourceRect);
     // Per-pixel alpha blend (premultiplied=false: straight alpha), with a constant alpha.
     void AlphaBlend(const Rect& dest, const Bitmap32& source, const Rect& sourceRect,
                     std::uint8_t constantAlpha = 255);
