@@ -6,7 +6,6 @@
 
 #include "platform/WindowSystem.h"
 #include "playback/VideoScreen.h"
-#include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
 
 namespace playback {
@@ -53,14 +52,6 @@ bool TVlcPlayer::SwapInWarm(const std::string& key) {
     TVideoScreen* previousScreen = frontScreen_;
     PlayerSeat previous = TakeFront();
     PutFront(std::move(*seat));
-    // Its picture fitted to the window first (a warm player draws it at its own size), with
-    // the aspect ratio the user chose: the window shows it from its next picture on.
-    playerThread_->Post([this, player = mediaPlayer_, ratio = aspectRatio_] {
-        DrawShown(*runtime_, player);
-        if (!ratio.empty())
-            runtime_->Note(Libvlc().libvlc_video_set_aspect_ratio, "libvlc_video_set_aspect_ratio")(
-                player, ratio.c_str());
-    });
     ShowFrontScreen(previousScreen);
     warmPool_->FrontChanged(key);
     warmPool_->GiveBack(std::move(previous));
@@ -96,7 +87,6 @@ void TVlcPlayer::PutFront(PlayerSeat seat) {
     frontKey_ = std::move(seat.Key);
     frontSignals_ = std::move(seat.Signals);
     frontPlayer_.store(mediaPlayer_);
-    HearFrontLog();
     frontThread_.store(playerThread_.get());
     videoWindow_ = frontScreen_ != nullptr
                        ? frontScreen_->NativeWindow()

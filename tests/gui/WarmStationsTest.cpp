@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "../os/support/HttpTestServer.h"
-#include "app/support/PlayerAspect.h"
 #include "framework/Forms.h"
 #include "gui/support/ColourStations.h"
 #include "gui/support/GuiApp.h"
@@ -168,48 +166,14 @@ TEST_F(WarmStationsTest, AChangeToAWarmStationShowsItsOwnMovingPictureAndKeepsTh
     EXPECT_EQ(stations->Opened(0), 1);
     EXPECT_EQ(stations->Opened(2), 1);
 
-    // Back to it: the panel's own player, under the other windows, shows again, fitted to the
-    // window (a warm player draws its pictures at their own size), in the aspect ratio the user
-    // chose while the other station played.
+    // Back to it: the panel's own player, under the other windows, shows again.
     PumpFor(500);
-    player->SetAspectRatio("4:3");
     Tune(0);
     EXPECT_TRUE(player->LastPlayWasWarm());
     EXPECT_TRUE(PumpUntil([&] { return Shows(0); }, 2000))
         << "the first station did not show:" << Seen();
-    EXPECT_EQ(apptest::PlayerAspectRatio(*player), "4:3");
     EXPECT_EQ(stations->Opened(0), 1);
     EXPECT_TRUE(errorBoxes.empty());
-}
-
-// libvlc has one log for all its players: a neighbour kept warm that cannot be had says nothing
-// of the station that plays, while the station's own failure is still heard.
-TEST_F(WarmStationsTest, OnlyTheStationThatPlaysIsHeardInTheLog) {
-    MakePanel(2);
-    std::vector<std::string> log;
-    player->OnLogMessage = [&](framework::TObject*, const std::string& m) { log.push_back(m); };
-    auto logged = [&](const char* part) {
-        return std::any_of(log.begin(), log.end(), [part](const std::string& m) {
-            return m.find(part) != std::string::npos;
-        });
-    };
-    Tune(0);
-    ASSERT_TRUE(PumpUntil([&] { return Shows(0); }, 15000));
-    const std::string closed =
-        "http://127.0.0.1:" + std::to_string(testsupport::HttpTestServer::UnusedPort()) + "/1.ts";
-    player->KeepWarm({{stations->DeadUrl(3), {}}, {closed, {}}});
-    // Both fail warm and are given up.
-    ASSERT_TRUE(PumpUntil(
-        [&] { return player->Warm() != nullptr && player->Warm()->Players() > 0; }, 10000));
-    ASSERT_TRUE(PumpUntil([&] { return player->Warm()->Warming() == 0; }, 10000));
-    PumpFor(500);
-    EXPECT_FALSE(logged("404")) << testing::PrintToString(log);
-    EXPECT_FALSE(logged("Connection refused")) << testing::PrintToString(log);
-
-    player->Play(stations->DeadUrl(3));
-    EXPECT_FALSE(player->LastPlayWasWarm());
-    EXPECT_TRUE(PumpUntil([&] { return logged("404"); }, 10000))
-        << "the station's own failure was not heard: " << testing::PrintToString(log);
 }
 
 TEST_F(WarmStationsTest, RapidChangesEndOnTheLastStationWithNoPlayerOrWindowLeftBehind) {
