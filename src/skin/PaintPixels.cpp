@@ -383,8 +383,10 @@ void CopyPixels(Bitmap32& target, int x, int y, const Bitmap32& source, Rect sou
         return;
     }
     if (NeedsLogicalPixels(target) || source.Scale() != 1.0) {
-        // Read before anything is written: the source may be the target.
-        const Bitmap32 from = AtOnePixelPerLogical(source);
+        // The scales differ here, so the source is not the target: a 1x source (the pop-up's
+        // background under a menu entry) is read as it is, not copied whole at every entry.
+        Bitmap32 holder;
+        const Bitmap32& from = OnePixelPerLogical(source, holder);
         LogicalPixels logical(target,
                               Rect::FromSize(x, y, sourceRect.Width(), sourceRect.Height()));
         CopyPixels(logical.View(), x, y, from, sourceRect);
