@@ -41,33 +41,43 @@ def mix(a, b, t):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
 
 
-def panel(w, h, top, bottom, edge, light, radius=0, alpha=255):
+def panel(w, h, top, bottom, edge, light, radius=0, alpha=255, scale=1):
     """A box with a vertical gradient, a dark edge and a thin highlight under the top edge;
-    corners outside the radius stay fully transparent."""
-    img = Image(w, h)
-    for y in range(h):
-        base = mix(top, bottom, y / max(1, h - 1))
-        for x in range(w):
-            if radius and outside_round(x, y, w, h, radius):
+    corners outside the radius stay fully transparent. `scale` draws the same box for a screen
+    of that density: w x h logical pixels of scale x scale each, the curve and the gradient
+    finer, the edge and the highlight one logical pixel thick."""
+    img = Image(w * scale, h * scale)
+    for y in range(h * scale):
+        v = (y + 0.5) / scale - 0.5  # the position in logical pixels, centres on whole numbers
+        base = mix(top, bottom, min(1.0, max(0.0, v / max(1, h - 1))))
+        for x in range(w * scale):
+            u = (x + 0.5) / scale - 0.5
+            if radius and outside_round(u, v, w, h, radius, scale):
                 continue
             c = base
-            if x == 0 or y == 0 or x == w - 1 or y == h - 1 or (radius and on_round_edge(x, y, w, h, radius)):
+            if on_edge(u, v, w, h, radius, scale):
                 c = edge
-            elif y == 1:
+            elif y // scale == 1:
                 c = light
             img.set(x, y, c + (alpha,))
     return img
 
 
-def outside_round(x, y, w, h, r):
+def outside_round(x, y, w, h, r, scale=1):
+    """Outside the box with corners of radius r, for a pixel centred at (x, y). A denser
+    pixel near the box's straight edge lies up to half a pixel of its own from the centre of
+    the logical pixel it belongs to; the curve reaches that far out, so it meets the edges."""
     cx = r if x < r else (w - 1 - r if x > w - 1 - r else x)
     cy = r if y < r else (h - 1 - r if y > h - 1 - r else y)
-    return (x - cx) ** 2 + (y - cy) ** 2 > r * r + 0.5
+    reach = max(r * r + 0.5, (r + 0.5 - 0.5 / scale) ** 2)
+    return (x - cx) ** 2 + (y - cy) ** 2 > reach
 
 
-def on_round_edge(x, y, w, h, r):
-    return not outside_round(x, y, w, h, r) and any(
-        outside_round(x + dx, y + dy, w, h, r) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+def on_edge(x, y, w, h, r, scale=1):
+    """Within one logical pixel of the box's outline: a neighbour one pixel away is outside."""
+    def outside(u, v):
+        return u < -0.5 or v < -0.5 or u > w - 0.5 or v > h - 0.5 or (r and outside_round(u, v, w, h, r, scale))
+    return any(outside(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
 
 
 def states(*frames):
@@ -79,19 +89,23 @@ def states(*frames):
     return out
 
 
-def glyph(w, h, color, shape):
-    img = Image(w, h)
-    for y in range(h):
-        for x in range(w):
-            if shape(x, y, w, h):
+def glyph(w, h, color, shape, scale=1, smooth=False):
+    """A mark of w x h logical pixels. Drawn for a denser screen, a shape of straight rows and
+    columns keeps its pixels doubled; a `smooth` one (diagonals) is asked at the centre of each
+    finer pixel, in logical coordinates, so its slopes step half as far."""
+    img = Image(w * scale, h * scale)
+    for y in range(h * scale):
+        for x in range(w * scale):
+            at = ((x + 0.5) / scale - 0.5, (y + 0.5) / scale - 0.5) if smooth else (x // scale, y // scale)
+            if shape(at[0], at[1], w, h):
                 img.set(x, y, color + (255,))
     return img
 
 
 def cross(x, y, w, h):
     m = 3
-    return m <= x < w - m and m <= y < h - m and (abs(x - y) <= 0 or abs(x - (w - 1 - y)) <= 0 or
-                                                  abs(x - y) == 1 or abs(x - (w - 1 - y)) == 1)
+    inside = m - 0.5 <= x < w - m - 0.5 and m - 0.5 <= y < h - m - 0.5
+    return inside and (abs(x - y) <= 1 or abs(x - (w - 1 - y)) <= 1)
 
 
 def minus(x, y, w, h):
@@ -118,7 +132,7 @@ def question(x, y, w, h):
 def arrow(x, y, w, h):
     top = h // 2 - 2
     row = y - top
-    return 0 <= row < 4 and abs(x - (w - 1) / 2) <= 3 - row
+    return -0.5 <= row < 3.5 and abs(x - (w - 1) / 2) <= 3 - row
 
 
 def button_frames(w, h, shape):
@@ -201,36 +215,38 @@ def bgr(rgb):
     return "$%06X" % (r | (g << 8) | (b << 16))
 
 
-def skin_images():
+def skin_images(scale=1):
+    """The pictures, drawn for a screen of `scale` times the density."""
     images = {}
-    btn = lambda top, bottom, light: panel(22, 22, top, bottom, EDGE, light, radius=3)
+    s = scale
+    btn = lambda top, bottom, light: panel(22, 22, top, bottom, EDGE, light, radius=3, scale=s)
     images["BUTTON.PNG"] = states(btn(STEEL, COAL, SHINE), btn(HOT_TOP, HOT_BOTTOM, (120, 126, 136)),
                                   btn(INK, COAL, INK))
     # A frame section's first state is the look of the active window, its second the look of a
     # window in the background: the caption strip is brighter while the window has the focus.
-    images["FORM.PNG"] = states(panel(24, 24, COAL, INK, EDGE, STEEL), panel(24, 24, INK, INK, EDGE, COAL))
-    images["FORMTITLE.PNG"] = states(panel(24, 24, STEEL, COAL, EDGE, SHINE), panel(24, 24, COAL, INK, EDGE, STEEL))
-    images["GAUGE.PNG"] = panel(12, 12, INK, INK, EDGE, COAL)
-    images["PROGRESSH.PNG"] = panel(12, 12, (40, 180, 250), (0, 110, 180), (0, 70, 120), (150, 220, 255))
-    images["PROGRESSV.PNG"] = panel(12, 12, (40, 180, 250), (0, 110, 180), (0, 70, 120), (150, 220, 255))
-    images["COMBOBOX.PNG"] = states(panel(12, 12, INK, INK, EDGE, COAL), panel(12, 12, COAL, INK, ACCENT, COAL))
+    images["FORM.PNG"] = states(panel(24, 24, COAL, INK, EDGE, STEEL, scale=s), panel(24, 24, INK, INK, EDGE, COAL, scale=s))
+    images["FORMTITLE.PNG"] = states(panel(24, 24, STEEL, COAL, EDGE, SHINE, scale=s), panel(24, 24, COAL, INK, EDGE, STEEL, scale=s))
+    images["GAUGE.PNG"] = panel(12, 12, INK, INK, EDGE, COAL, scale=s)
+    images["PROGRESSH.PNG"] = panel(12, 12, (40, 180, 250), (0, 110, 180), (0, 70, 120), (150, 220, 255), scale=s)
+    images["PROGRESSV.PNG"] = panel(12, 12, (40, 180, 250), (0, 110, 180), (0, 70, 120), (150, 220, 255), scale=s)
+    images["COMBOBOX.PNG"] = states(panel(12, 12, INK, INK, EDGE, COAL, scale=s), panel(12, 12, COAL, INK, ACCENT, COAL, scale=s))
     images["COMBOBTN.PNG"] = states(btn(STEEL, COAL, SHINE), btn(HOT_TOP, HOT_BOTTOM, SHINE), btn(INK, COAL, INK))
-    images["COMBOARROW.PNG"] = states(*(glyph(12, 12, c, arrow) for c in ((200, 200, 205), (255, 255, 255), ACCENT)))
-    images["EDIT.PNG"] = states(panel(12, 12, INK, INK, EDGE, INK), panel(12, 12, INK, INK, ACCENT, INK))
-    images["MAINMENU.PNG"] = panel(12, 12, COAL, COAL, EDGE, STEEL)
-    images["MENUITEM.PNG"] = states(panel(12, 12, COAL, COAL, COAL, COAL), panel(12, 12, (0, 110, 170), (0, 80, 130), ACCENT, (60, 170, 230)))
-    images["DIVIDERV.PNG"] = Image(12, 2)
-    images["DIVIDERV.PNG"].fill(0, 0, 12, 1, EDGE + (255,))
-    images["DIVIDERV.PNG"].fill(0, 1, 12, 2, STEEL + (255,))
-    images["WEBBUTTON.PNG"] = states(panel(12, 12, COAL, COAL, COAL, COAL), panel(12, 12, STEEL, STEEL, ACCENT, STEEL), panel(12, 12, INK, INK, ACCENT, INK))
+    images["COMBOARROW.PNG"] = states(*(glyph(12, 12, c, arrow, s, smooth=True) for c in ((200, 200, 205), (255, 255, 255), ACCENT)))
+    images["EDIT.PNG"] = states(panel(12, 12, INK, INK, EDGE, INK, scale=s), panel(12, 12, INK, INK, ACCENT, INK, scale=s))
+    images["MAINMENU.PNG"] = panel(12, 12, COAL, COAL, EDGE, STEEL, scale=s)
+    images["MENUITEM.PNG"] = states(panel(12, 12, COAL, COAL, COAL, COAL, scale=s), panel(12, 12, (0, 110, 170), (0, 80, 130), ACCENT, (60, 170, 230), scale=s))
+    images["DIVIDERV.PNG"] = Image(12 * s, 2 * s)
+    images["DIVIDERV.PNG"].fill(0, 0, 12 * s, s, EDGE + (255,))
+    images["DIVIDERV.PNG"].fill(0, s, 12 * s, 2 * s, STEEL + (255,))
+    images["WEBBUTTON.PNG"] = states(panel(12, 12, COAL, COAL, COAL, COAL, scale=s), panel(12, 12, STEEL, STEEL, ACCENT, STEEL, scale=s), panel(12, 12, INK, INK, ACCENT, INK, scale=s))
 
     def title(size, shape, hot):
         frames = []
         for top, bottom, ink in ((STEEL, COAL, (210, 210, 215)), hot, (INK, INK, (160, 160, 165))):
-            f = panel(size, size, top, bottom, EDGE, SHINE, radius=3)
-            mark = glyph(size, size, ink, shape)
-            for y in range(size):
-                for x in range(size):
+            f = panel(size, size, top, bottom, EDGE, SHINE, radius=3, scale=s)
+            mark = glyph(size, size, ink, shape, s, smooth=shape is cross)
+            for y in range(size * s):
+                for x in range(size * s):
                     if mark.get(x, y)[3]:
                         f.set(x, y, mark.get(x, y))
             frames.append(f)
@@ -247,19 +263,24 @@ def skin_images():
     return images
 
 
-def master_bitmap():
+def check(x, y, w, h):
+    inside = 2.5 <= x < 9.5 and 2.5 <= y < 9.5
+    return inside and (0 <= x - y <= 1 or 12 <= x + y <= 13)
+
+
+def master_bitmap(scale=1):
     """The master image: the panel frame (cut with a "^" key) and the check images ("@")."""
-    img = Image(64, 32, (255, 0, 255, 0))
-    img.blit(panel(24, 24, COAL, COAL, EDGE, STEEL), 0, 0)
-    tick = lambda x, y, w, h: (x >= 3 and y == h - 1 - (x - 3) // 2 - 4) if x < w - 2 else False
+    s = scale
+    img = Image(64 * s, 32 * s, (255, 0, 255, 0))
+    img.blit(panel(24, 24, COAL, COAL, EDGE, STEEL, scale=s), 0, 0)
     for i, c in enumerate(((200, 200, 205), ACCENT)):
-        frame = panel(13, 13, INK, INK, STEEL, INK)
-        mark = glyph(13, 13, c, lambda x, y, w, h: 3 <= x <= 9 and 3 <= y <= 9 and (x - y in (0, 1) or x + y in (12, 13)))
-        for y in range(13):
-            for x in range(13):
+        frame = panel(13, 13, INK, INK, STEEL, INK, scale=s)
+        mark = glyph(13, 13, c, check, s, smooth=True)
+        for y in range(13 * s):
+            for x in range(13 * s):
                 if i == 1 and mark.get(x, y)[3]:
                     frame.set(x, y, mark.get(x, y))
-        img.blit(frame, 24 + 13 * i, 0)
+        img.blit(frame, (24 + 13 * i) * s, 0)
     return img
 
 
@@ -480,27 +501,37 @@ def has_transparency(img):
     return 0 in alphas
 
 
-def picture_files(images):
-    """The pictures as the skin stores them. The engine copies borders by the key colour and
-    premultiplies a PNG's colours by its alpha, which turns even a key-coloured transparent
-    pixel black; so a picture with transparent pixels (rounded corners, glyphs) is written as a
-    24-bit bitmap with those pixels in the key colour, and only opaque ones stay PNG."""
+def twin_name(name):
+    """A picture drawn for twice the density: "@2x" before the extension."""
+    stem, ext = os.path.splitext(name)
+    return stem + "@2x" + ext
+
+
+def picture_files(images, twins):
+    """The pictures as the skin stores them, each with its twin for twice the density. The
+    engine copies borders by the key colour and premultiplies a PNG's colours by its alpha,
+    which turns even a key-coloured transparent pixel black; so a picture with transparent
+    pixels (rounded corners, glyphs) is written as a 24-bit bitmap with those pixels in the key
+    colour, and only opaque ones stay PNG. A twin is stored as its picture is."""
     files, names = [], {}
     for name, img in sorted(images.items()):
+        twin = twins[name]
+        assert has_transparency(twin) == has_transparency(img), name
         if has_transparency(img):
             stored = name[:-len(".PNG")] + ".BMP"
-            files.append((stored, bmp24(img)))
+            files += [(stored, bmp24(img)), (twin_name(stored), bmp24(twin))]
         else:
             stored = name
-            files.append((stored, png(img)))
+            files += [(stored, png(img)), (twin_name(stored), png(twin))]
         names[name] = stored
     return files, names
 
 
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    pictures, names = picture_files(skin_images())
-    files = [("Options.dat", description(names)), ("MASTER.BMP", bmp24(master_bitmap()))]
+    pictures, names = picture_files(skin_images(), skin_images(2))
+    files = [("Options.dat", description(names)), ("MASTER.BMP", bmp24(master_bitmap())),
+             (twin_name("MASTER.BMP"), bmp24(master_bitmap(2)))]
     files += pictures
     folder = os.path.join(root, "data", "Skins", "BlackBox")
     # A picture that changed its format leaves no stale copy behind.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,26 @@ public:
 
     void Fill(Pixel p);
 
-    friend bool operator==(const Bitmap32&, const Bitmap32&) = default;
+    // The same picture drawn for twice the density, exactly twice as wide and as high (a skin's
+    // "@2x" file), or null. A painter that lays this picture on a 2x face may take its pixels
+    // instead of doubling the picture's own. Whoever changes the picture's pixels changes the
+    // rendition's alike; Resize and Fill drop it.
+    const Bitmap32* Denser() const { return denser_.get(); }
+    // Throws std::invalid_argument unless the rendition is exactly twice the size.
+    void SetDenser(Bitmap32 denser);
+    // The rendition to change along with the picture (its own copy, if it was shared), or null.
+    Bitmap32* MutableDenser();
+    void DropDenser() { denser_.reset(); }
+
+    friend bool operator==(const Bitmap32& a, const Bitmap32& b);
 
 private:
     int width_ = 0;
     int height_ = 0;
     double scale_ = 1.0;
     std::vector<Pixel> pixels_;
+    // Shared by copies until one of them changes it.
+    std::shared_ptr<Bitmap32> denser_;
 };
 
 // Writes the bitmap as an 8-bit RGBA PNG; throws std::runtime_error with the reason on failure.

@@ -62,6 +62,12 @@ Bitmap32 TakeView(int width, int height) {
     return Bitmap32(width, height);
 }
 
+// The copies being painted on this thread, innermost first.
+LogicalPixels*& Innermost() {
+    thread_local LogicalPixels* innermost = nullptr;
+    return innermost;
+}
+
 void GiveBack(Bitmap32 view) {
     constexpr std::size_t kKept = 8;
     std::vector<Bitmap32>& spares = SpareViews();
@@ -81,7 +87,9 @@ Bitmap32 AtOnePixelPerLogical(const Bitmap32& bitmap) {
 LogicalPixels::LogicalPixels(Bitmap32& target, const Rect& area)
     : target_(target),
       area_(area.Intersect(target.LogicalBounds())),
-      view_(TakeView(target.LogicalWidth(), target.LogicalHeight())) {
+      view_(TakeView(target.LogicalWidth(), target.LogicalHeight())),
+      outer_(Innermost()) {
+    Innermost() = this;
     CopyLogicalArea(target_, view_, area_);
     // What the area held before, to find what the routine changed.
     before_ = Bitmap32(std::max(0, area_.Width()), std::max(0, area_.Height()));
@@ -90,25 +98,65 @@ LogicalPixels::LogicalPixels(Bitmap32& target, const Rect& area)
                     before_.ScanLine(y));
 }
 
-// Every logical pixel of the area the routine changed becomes its whole block of device pixels.
 LogicalPixels::~LogicalPixels() {
-    if (!area_.IsEmpty()) {
-        const double scale = target_.Scale();
-        const std::vector<int> columns =
-            DeviceEdges(area_.Left, area_.Right, scale, target_.Width());
-        const std::vector<int> rows = DeviceEdges(area_.Top, area_.Bottom, scale, target_.Height());
-        for (int y = 0; y < area_.Height(); ++y) {
-            const Pixel* now = view_.ScanLine(area_.Top + y) + area_.Left;
-            const Pixel* was = before_.ScanLine(y);
-            for (int x = 0; x < area_.Width(); ++x) {
-                if (now[x] == was[x]) continue;
-                const int left = columns[std::size_t(x)], right = columns[std::size_t(x) + 1];
-                for (int dy = rows[std::size_t(y)]; dy < rows[std::size_t(y) + 1]; ++dy)
-                    std::fill(target_.ScanLine(dy) + left, target_.ScanLine(dy) + right, now[x]);
-            }
+    WriteBack();
+    Innermost() = outer_;
+    GiveBack(std::move(view_));
+}
+
+DenserOrigins* LogicalPixels::OriginsFor(const Bitmap32& view, const Bitmap32& picture) {
+    if (picture.Denser() == nullptr) return nullptr;
+    for (LogicalPixels* copy = Innermost(); copy != nullptr; copy = copy->outer_) {
+        if (&copy->view_ != &view) continue;
+        if (copy->target_.Scale() != 2.0) return nullptr;
+        if (!copy->origins_) copy->origins_.emplace(copy->area_);
+        return &*copy->origins_;
+    }
+    return nullptr;
+}
+
+// Every logical pixel of the area the routine changed becomes its whole block of device pixels,
+// or, where a picture's denser rendition laid it, the rendition's pixels.
+void LogicalPixels::WriteBack() {
+    if (area_.IsEmpty()) return;
+    const double scale = target_.Scale();
+    const std::vector<int> columns = DeviceEdges(area_.Left, area_.Right, scale, target_.Width());
+    const std::vector<int> rows = DeviceEdges(area_.Top, area_.Bottom, scale, target_.Height());
+    for (int y = 0; y < area_.Height(); ++y) {
+        const Pixel* now = view_.ScanLine(area_.Top + y) + area_.Left;
+        const Pixel* was = before_.ScanLine(y);
+        for (int x = 0; x < area_.Width(); ++x) {
+            const DenserOrigin* origin =
+                origins_ ? origins_->At(area_.Left + x, area_.Top + y) : nullptr;
+            if (origin && origin->Written == now[x])
+                WriteDenserBlock(area_.Left + x, area_.Top + y, *origin, was[x]);
+            else if (now[x] != was[x])
+                WriteBlock(x, y, columns, rows, now[x]);
         }
     }
-    GiveBack(std::move(view_));
+}
+
+void LogicalPixels::WriteBlock(int x, int y, const std::vector<int>& columns,
+                               const std::vector<int>& rows, Pixel now) {
+    const int left = columns[std::size_t(x)], right = columns[std::size_t(x) + 1];
+    for (int dy = rows[std::size_t(y)]; dy < rows[std::size_t(y) + 1]; ++dy)
+        std::fill(target_.ScanLine(dy) + left, target_.ScanLine(dy) + right, now);
+}
+
+// A block of a 2x face. What lay under it is the face's own pixel where the routine had not
+// changed the logical pixel before laying the picture, else what it had put there.
+void LogicalPixels::WriteDenserBlock(int x, int y, const DenserOrigin& origin, Pixel was) {
+    for (int j = 0; j < 2; ++j) {
+        const int dy = 2 * y + j;
+        if (dy >= target_.Height()) break;
+        Pixel* row = target_.ScanLine(dy);
+        for (int i = 0; i < 2; ++i) {
+            const int dx = 2 * x + i;
+            if (dx >= target_.Width()) break;
+            const Pixel under = origin.Under == was ? row[dx] : origin.Under;
+            row[dx] = DenserPixel(origin, i, j, under);
+        }
+    }
 }
 
 BackgroundInfo LogicalPixels::Behind(const BackgroundInfo& background) {

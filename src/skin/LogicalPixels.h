@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/Bitmap32.h"
 #include "platform/Geometry.h"
+#include "skin/DenserOrigins.h"
 #include "skin/PaintPixels.h"
 
 namespace skin {
@@ -11,7 +14,8 @@ namespace skin {
 // scale), so a routine runs there on a copy at one pixel per logical pixel of the area it
 // touches, and what it changed is written back, each logical pixel as its block of device
 // pixels. What it left alone keeps the face's finer pixels: text drawn at the device size stays
-// sharp under a border painted later.
+// sharp under a border painted later. On a 2x face, a pixel laid from a picture with a denser
+// rendition is written back as the rendition's pixels (see DenserOrigins).
 class LogicalPixels {
 public:
     // `area`: the logical rectangle of the target the routine may change.
@@ -26,12 +30,24 @@ public:
     // at one pixel per logical pixel when it is a bitmap of another scale.
     BackgroundInfo Behind(const BackgroundInfo& background);
 
+    // Where a routine laying `picture` into `view` notes the origins of its pixels: null unless
+    // the picture has a denser rendition and `view` is the view of a 2x face being painted.
+    static DenserOrigins* OriginsFor(const platform::Bitmap32& view,
+                                     const platform::Bitmap32& picture);
+
 private:
+    void WriteBack();
+    void WriteBlock(int x, int y, const std::vector<int>& columns, const std::vector<int>& rows,
+                    platform::Pixel now);
+    void WriteDenserBlock(int x, int y, const DenserOrigin& origin, platform::Pixel was);
+
     platform::Bitmap32& target_;
     platform::Rect area_;
     platform::Bitmap32 view_;
     platform::Bitmap32 before_;
     platform::Bitmap32 background_;
+    std::optional<DenserOrigins> origins_;
+    LogicalPixels* outer_;  // the copy being painted when this one was made, if any
 };
 
 // Does a routine that paints into `target` over `background` need a logical copy?

@@ -8,6 +8,7 @@
 
 #include "platform/DeviceScale.h"
 #include "skin/LogicalPixels.h"
+#include "skin/MaskBlend.h"
 
 namespace skin {
 
@@ -43,23 +44,48 @@ CopyArea ClipCopy(int tx, int ty, int sx, int sy, int w, int h, const Bitmap32& 
     return CopyArea{tx, ty, sx, sy, w, h};
 }
 
-// The masked blend of one channel; blue rounds the amount it takes away upwards.
-// Both without a branch on the sign, which the pixels make unpredictable: rounding the
-// subtracted amount up is its ceiling whatever its sign, (amount + 255) >> 8; the other
-// channels divide toward zero, which for a negative value is the ceiling too.
-inline int MaskChannel(int s, int t, int m, bool roundUp) {
-    int amount = (s - t) * m;  // what is subtracted from s, times 256
-    if (roundUp) return s - ((amount + 255) >> 8);
-    int added = (t - s) * m;
-    return s + ((added + ((added >> 31) & 255)) >> 8);
+// The origin of a pixel copied as it is from picture pixel (sx, sy): the same place in the
+// picture's denser rendition.
+DenserOrigin PlainOrigin(const Bitmap32& picture, int sx, int sy, Pixel written, Pixel under) {
+    DenserOrigin origin;
+    origin.Picture = picture.Denser();
+    DenserSpan(sx, origin.X0, origin.X1);
+    DenserSpan(sy, origin.Y0, origin.Y1);
+    origin.Keys = KeyRule::None;
+    origin.Written = written;
+    origin.Under = under;
+    return origin;
 }
 
-inline Pixel MaskPixel(Pixel s, Pixel t, Pixel m, bool opaque) {
-    int b = MaskChannel(Channel(s, 0), Channel(t, 0), Channel(m, 0), true);
-    int g = MaskChannel(Channel(s, 8), Channel(t, 8), Channel(m, 8), false);
-    int r = MaskChannel(Channel(s, 16), Channel(t, 16), Channel(m, 16), false);
-    Pixel a = opaque ? 0xFF000000u : (t & 0xFF000000u);
-    return a | (Pixel(r) << 16) | (Pixel(g) << 8) | Pixel(b);
+// The origin of a pixel blended from picture pixel (sx, sy) through its mask, which lies
+// `denserMaskRows` rows below it in the denser rendition (half the mask's height there).
+DenserOrigin MaskedOrigin(const Bitmap32& picture, int sx, int sy, int denserMaskRows, bool opaque,
+                          Pixel written, Pixel under) {
+    DenserOrigin origin = PlainOrigin(picture, sx, sy, written, under);
+    origin.Masked = true;
+    origin.MaskRows = denserMaskRows;
+    origin.Opaque = opaque;
+    origin.Key = KeyPixel;
+    return origin;
+}
+
+// The origins of a nearest stretch of the picture's `source` onto `dest` (its `clipped` part):
+// the stretch done again at twice the density, from the denser rendition.
+void NoteStretchOrigins(DenserOrigins& origins, const Bitmap32& target, const Rect& clipped,
+                        const Rect& dest, const Bitmap32& picture, const Rect& source) {
+    const std::int64_t dw = dest.Width(), dh = dest.Height();
+    auto denser = [](int deviceOffset, int sourceStart, int sourceLength, std::int64_t length) {
+        return 2 * sourceStart + int(deviceOffset * std::int64_t(sourceLength) / length);
+    };
+    for (int y = clipped.Top; y < clipped.Bottom; ++y)
+        for (int x = clipped.Left; x < clipped.Right; ++x) {
+            DenserOrigin origin = PlainOrigin(picture, 0, 0, target.GetPixel(x, y), 0);
+            origin.X0 = denser(2 * (x - dest.Left), source.Left, source.Width(), dw);
+            origin.X1 = denser(2 * (x - dest.Left) + 1, source.Left, source.Width(), dw);
+            origin.Y0 = denser(2 * (y - dest.Top), source.Top, source.Height(), dh);
+            origin.Y1 = denser(2 * (y - dest.Top) + 1, source.Top, source.Height(), dh);
+            origins.Note(x, y, origin);
+        }
 }
 
 // BlendBitmap in the bitmaps' own pixels.
@@ -237,6 +263,90 @@ std::optional<Pixel> BehindKey(const BackgroundInfo& background, const Pixel* ba
     return std::nullopt;
 }
 
+// The target's pixels in a copy's area, row by row, as they were before the copy; nothing when
+// no origins are noted.
+std::vector<Pixel> PixelsUnder(const DenserOrigins* origins, const Bitmap32& target,
+                               const CopyArea& area) {
+    std::vector<Pixel> pixels;
+    if (!origins) return pixels;
+    pixels.reserve(std::size_t(area.W) * std::size_t(area.H));
+    for (int j = 0; j < area.H; ++j) {
+        const Pixel* row = target.ScanLine(area.Ty + j) + area.Tx;
+        pixels.insert(pixels.end(), row, row + area.W);
+    }
+    return pixels;
+}
+
+// The origins of a masked copy's pixels (CopyWithMask), when they are noted: `before` holds
+// what lay there.
+void NoteMaskedCopy(DenserOrigins* origins, const Bitmap32& target,
+                    const std::vector<Pixel>& before, const CopyArea& area, const Bitmap32& picture,
+                    int denserMaskRows, bool useBackground, const BackgroundInfo& background) {
+    if (!origins) return;
+    const Bitmap32* backBitmap = background.Ready ? background.Bitmap : nullptr;
+    const Pixel fill = ColorAsPixel(background.FillColor);
+    for (int j = 0; j < area.H; ++j) {
+        const int ty = area.Ty + j, by = ty + background.Y;
+        const Pixel* back =
+            backBitmap && by >= 0 && by < backBitmap->Height() ? backBitmap->ScanLine(by) : nullptr;
+        for (int i = 0; i < area.W; ++i) {
+            const std::optional<Pixel> behind =
+                useBackground ? BehindKey(background, back, area.Tx + i + background.X, fill)
+                              : std::nullopt;
+            DenserOrigin origin =
+                MaskedOrigin(picture, area.Sx + i, area.Sy + j, denserMaskRows, background.Ready,
+                             target.GetPixel(area.Tx + i, ty),
+                             before[std::size_t(j) * std::size_t(area.W) + std::size_t(i)]);
+            origin.Keys = useBackground       ? (behind ? KeyRule::Shows : KeyRule::KeepsUnder)
+                          : !background.Ready ? KeyRule::KeepsUnder
+                                              : KeyRule::None;
+            origin.Keyed = behind.value_or(0);
+            origins->Note(area.Tx + i, ty, origin);
+        }
+    }
+}
+
+// How a keyed copy (CopyWithKey) lays its pixels: what it adds to the colours it copies, and
+// what its key pixels let through.
+struct KeyedLook {
+    Pixel Key;
+    Pixel ForceAlpha;
+    const Bitmap32* Back;  // the background's pixels, when keys show them
+    int BackX, BackY;
+    bool FillKeys;  // keys show the fill colour
+    Pixel Fill;
+
+    std::optional<Pixel> Behind(int tx, int ty) const {
+        if (Back) {
+            const int bx = tx + BackX, by = ty + BackY;
+            if (bx >= 0 && by >= 0 && bx < Back->Width() && by < Back->Height())
+                return Back->GetPixel(bx, by);
+            return std::nullopt;
+        }
+        if (FillKeys) return Fill;
+        return std::nullopt;
+    }
+};
+
+// The origins of a keyed copy's pixels, when they are noted: `before` holds what lay there.
+void NoteKeyedCopy(DenserOrigins* origins, const Bitmap32& target, const std::vector<Pixel>& before,
+                   const CopyArea& area, const Bitmap32& picture, const KeyedLook& look) {
+    if (!origins) return;
+    for (int j = 0; j < area.H; ++j)
+        for (int i = 0; i < area.W; ++i) {
+            const int tx = area.Tx + i, ty = area.Ty + j;
+            DenserOrigin origin =
+                PlainOrigin(picture, area.Sx + i, area.Sy + j, target.GetPixel(tx, ty),
+                            before[std::size_t(j) * std::size_t(area.W) + std::size_t(i)]);
+            origin.Key = look.Key;
+            origin.OrBits = look.ForceAlpha;
+            const std::optional<Pixel> behind = look.Behind(tx, ty);
+            origin.Keys = behind ? KeyRule::Shows : KeyRule::KeepsUnder;
+            origin.Keyed = behind.value_or(0);
+            origins->Note(tx, ty, origin);
+        }
+}
+
 }  // namespace
 
 void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& target,
@@ -260,6 +370,8 @@ void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
     if (area.Empty()) return;
     int maskShift = mask.R.Height() / 2;
     const Bitmap32* backBitmap = background.Ready ? background.Bitmap : nullptr;
+    DenserOrigins* origins = LogicalPixels::OriginsFor(target, sourceImage);
+    const std::vector<Pixel> before = PixelsUnder(origins, target, area);
     Pixel fill = ColorAsPixel(background.FillColor);
     for (int j = 0; j < area.H; ++j) {
         int ty = area.Ty + j;
@@ -281,6 +393,8 @@ void CopyWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
             t[i] = MaskPixel(s[i], t[i], m[i], background.Ready);
         }
     }
+    NoteMaskedCopy(origins, target, before, area, sourceImage, mask.R.Height(), useBackground,
+                   background);
 }
 
 void TileWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& target,
@@ -319,14 +433,23 @@ void TileWithMask(const Rect& targetRect, const Rect& sourceRect, Bitmap32& targ
     const int maskShift = mask.R.Height() / 2;
     const int firstColumn = (d.Left - targetRect.Left) % tw;
     const int n = d.Width();
-    std::vector<Pixel> image(static_cast<std::size_t>(n)), maskRun(image.size());
+    std::vector<Pixel> image(static_cast<std::size_t>(n)), maskRun(image.size()), under;
+    DenserOrigins* origins = LogicalPixels::OriginsFor(target, sourceImage);
     for (int y = d.Top; y < d.Bottom; ++y) {
         const int sy = sourceRect.Top + (y - targetRect.Top) % th;
         const int my = std::clamp(sy + maskShift, 0, sourceImage.Height() - 1);
         RepeatTileRow(sourceImage.ScanLine(sy) + sourceRect.Left, tw, firstColumn, image);
         RepeatTileRow(sourceImage.ScanLine(my) + sourceRect.Left, tw, firstColumn, maskRun);
-        BlendMaskedRun(target.ScanLine(y) + d.Left, image.data(), maskRun.data(), n,
-                       background.Ready);
+        Pixel* row = target.ScanLine(y) + d.Left;
+        if (origins) under.assign(row, row + n);
+        BlendMaskedRun(row, image.data(), maskRun.data(), n, background.Ready);
+        for (int i = 0; origins && i < n; ++i) {
+            const int sx = sourceRect.Left + (firstColumn + i) % tw;
+            DenserOrigin origin = MaskedOrigin(sourceImage, sx, sy, mask.R.Height(),
+                                               background.Ready, row[i], under[std::size_t(i)]);
+            origin.Keys = background.Ready ? KeyRule::None : KeyRule::KeepsUnder;
+            origins->Note(d.Left + i, y, origin);
+        }
     }
 }
 
@@ -354,6 +477,8 @@ void CopyWithKey(Bitmap32& target, const Bitmap32& sourceImage, int x, bool useB
     bool fillKeys = useBackground && !background.Ready;
     Pixel fill = ColorAsPixel(background.FillColor);
     Pixel forceAlpha = useBackground && backIsTarget ? 0xFF000000u : 0;
+    DenserOrigins* origins = LogicalPixels::OriginsFor(target, sourceImage);
+    const std::vector<Pixel> before = PixelsUnder(origins, target, area);
     for (int j = 0; j < area.H; ++j) {
         int ty = area.Ty + j;
         Pixel* t = target.ScanLine(ty) + area.Tx;
@@ -372,6 +497,9 @@ void CopyWithKey(Bitmap32& target, const Bitmap32& sourceImage, int x, bool useB
             }
         }
     }
+    NoteKeyedCopy(
+        origins, target, before, area, sourceImage,
+        KeyedLook{keyPixel, forceAlpha, backBitmap, background.X, background.Y, fillKeys, fill});
 }
 
 void CopyPixels(Bitmap32& target, int x, int y, const Bitmap32& source, Rect sourceRect) {
@@ -393,6 +521,15 @@ void CopyPixels(Bitmap32& target, int x, int y, const Bitmap32& source, Rect sou
         return;
     }
     CopyDevicePixels(target, x, y, source, sourceRect);
+    if (DenserOrigins* origins = LogicalPixels::OriginsFor(target, source)) {
+        const CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
+                                       sourceRect.Height(), target, source);
+        for (int j = 0; j < area.H; ++j)
+            for (int i = 0; i < area.W; ++i)
+                origins->Note(area.Tx + i, area.Ty + j,
+                              PlainOrigin(source, area.Sx + i, area.Sy + j,
+                                          target.GetPixel(area.Tx + i, area.Ty + j), 0));
+    }
 }
 
 void StretchPixels(Bitmap32& target, const Rect& dest, const Bitmap32& source,
@@ -420,6 +557,8 @@ void StretchPixels(Bitmap32& target, const Rect& dest, const Bitmap32& source,
         for (int x = clipped.Left; x < clipped.Right; ++x)
             t[x] = s[src.Left + int((x - dest.Left) * std::int64_t(src.Width()) / dw)];
     }
+    if (DenserOrigins* origins = LogicalPixels::OriginsFor(target, source))
+        NoteStretchOrigins(*origins, target, clipped, dest, source, src);
 }
 
 void PutBackground(Bitmap32& target, const Rect& rect, const BackgroundInfo& background) {

@@ -151,13 +151,18 @@ platform::Pixel SaturatePixel(platform::Pixel pixel, int percent) {
     return percent == 0 ? pixel : ToPixel(Saturate(FromPixel(pixel), percent), pixel);
 }
 
+// A picture's denser rendition changes with it.
 void HueShiftBitmap(platform::Bitmap32& bitmap, int degrees) {
-    if (degrees != 0)
-        ChangeBitmap(bitmap, [&](platform::Pixel p) { return HueShiftPixel(p, degrees); });
+    if (degrees == 0) return;
+    auto shift = [&](platform::Pixel p) { return HueShiftPixel(p, degrees); };
+    ChangeBitmap(bitmap, shift);
+    if (platform::Bitmap32* denser = bitmap.MutableDenser()) ChangeBitmap(*denser, shift);
 }
 void SaturateBitmap(platform::Bitmap32& bitmap, int percent) {
-    if (percent != 0)
-        ChangeBitmap(bitmap, [&](platform::Pixel p) { return SaturatePixel(p, percent); });
+    if (percent == 0) return;
+    auto change = [&](platform::Pixel p) { return SaturatePixel(p, percent); };
+    ChangeBitmap(bitmap, change);
+    if (platform::Bitmap32* denser = bitmap.MutableDenser()) ChangeBitmap(*denser, change);
 }
 
 namespace {
@@ -198,15 +203,25 @@ void RecolorSkin(SkinTables& tables, int hueOffset, int saturation) {
     if (hueOffset != 0) {
         std::vector<int> spared = SparedMasks(tables);
         UnshareSparedImages(tables, spared);
-        std::vector<platform::Bitmap32> kept;
-        for (int i : spared)
-            kept.push_back(tables.Masks[std::size_t(i)].Bmp
-                               ? platform::Bitmap32{}
-                               : CopyOut(tables.MasterBitmap, tables.Masks[std::size_t(i)].R));
+        // The spared pieces of the master, and of its denser rendition, are put back unshifted.
+        std::vector<platform::Bitmap32> kept, keptDenser;
+        auto denserRect = [](const platform::Rect& r) {
+            return platform::Rect{2 * r.Left, 2 * r.Top, 2 * r.Right, 2 * r.Bottom};
+        };
+        for (int i : spared) {
+            const TsMaskData& m = tables.Masks[std::size_t(i)];
+            const platform::Bitmap32* denser = tables.MasterBitmap.Denser();
+            kept.push_back(m.Bmp ? platform::Bitmap32{} : CopyOut(tables.MasterBitmap, m.R));
+            keptDenser.push_back(m.Bmp || !denser ? platform::Bitmap32{}
+                                                  : CopyOut(*denser, denserRect(m.R)));
+        }
         HueShiftBitmap(tables.MasterBitmap, hueOffset);
-        for (std::size_t i = 0; i < spared.size(); ++i)
-            if (!kept[i].Empty())
-                CopyBack(tables.MasterBitmap, kept[i], tables.Masks[std::size_t(spared[i])].R);
+        for (std::size_t i = 0; i < spared.size(); ++i) {
+            const platform::Rect& r = tables.Masks[std::size_t(spared[i])].R;
+            if (!kept[i].Empty()) CopyBack(tables.MasterBitmap, kept[i], r);
+            if (!keptDenser[i].Empty())
+                CopyBack(*tables.MasterBitmap.MutableDenser(), keptDenser[i], denserRect(r));
+        }
         ForEachOwnImage(tables, spared,
                         [&](platform::Bitmap32& image) { HueShiftBitmap(image, hueOffset); });
         auto shift = [&](platform::ColorRef c) { return HueShiftColor(c, hueOffset); };

@@ -1,5 +1,6 @@
 #include "skin/SkinImageCache.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "framework/BmpDecoder.h"
@@ -102,8 +103,17 @@ std::optional<std::vector<std::uint8_t>> SkinImageSource::Read(std::string_view 
     return storage;
 }
 
-SkinImageCache::SkinImageCache(const SkinImageSource& source, LoadBudget& budget, double version)
-    : source_(source), budget_(budget), version_(version) {}
+std::string DenserTwinName(std::string_view name) {
+    const std::size_t fileStart =
+        name.find_last_of("/\\") == std::string_view::npos ? 0 : name.find_last_of("/\\") + 1;
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < fileStart) dot = name.size();
+    return std::string(name.substr(0, dot)) + "@2X" + std::string(name.substr(dot));
+}
+
+SkinImageCache::SkinImageCache(const SkinImageSource& source, LoadBudget& budget, double version,
+                               bool denser)
+    : source_(source), budget_(budget), version_(version), denser_(denser) {}
 
 std::shared_ptr<Bitmap32> SkinImageCache::Bitmap(std::string_view name) {
     return Get(name, Kind::Bmp);
@@ -126,18 +136,48 @@ std::shared_ptr<Bitmap32> SkinImageCache::Get(std::string_view name, Kind kind) 
         if (auto decoded = byFile_.find(fileKey); decoded != byFile_.end()) {
             image = decoded->second;
         } else {
-            std::vector<std::uint8_t> storage;
-            // Files on disk cost what they hold; items were paid for when inflated.
-            if (!file->Item) {
-                auto size = RegularFileSize(file->Path);
-                budget_.ChargeBytes(name, size.value_or(0));
-            }
-            image = Decode(name, source_.Bytes(*file, MaxSkinFileSize, storage), kind);
+            image = DecodeFile(name, *file, kind);
+            if (image && denser_) AddDenser(name, kind, *image);
             byFile_.emplace(fileKey, image);
         }
     }
     byName_.emplace(nameKey, image);
     return image;
+}
+
+std::shared_ptr<Bitmap32> SkinImageCache::DecodeFile(std::string_view name,
+                                                     const SkinImageSource::File& file, Kind kind) {
+    std::vector<std::uint8_t> storage;
+    // Files on disk cost what they hold; items were paid for when inflated.
+    if (!file.Item) {
+        auto size = RegularFileSize(file.Path);
+        budget_.ChargeBytes(name, size.value_or(0));
+    }
+    return Decode(name, source_.Bytes(file, MaxSkinFileSize, storage), kind);
+}
+
+void SkinImageCache::AddDenser(std::string_view name, Kind kind, Bitmap32& picture) {
+    const std::string twinName = DenserTwinName(name);
+    const auto file = source_.Locate(twinName);
+    if (!file) return;
+    std::string problem;
+    try {
+        std::shared_ptr<Bitmap32> twin = DecodeFile(twinName, *file, kind);
+        if (twin && twin->Width() == 2 * picture.Width() &&
+            twin->Height() == 2 * picture.Height()) {
+            picture.SetDenser(std::move(*twin));
+            return;
+        }
+        problem = twin ? std::to_string(twin->Width()) + " x " + std::to_string(twin->Height()) +
+                             " pixels, not twice " + std::to_string(picture.Width()) + " x " +
+                             std::to_string(picture.Height())
+                       : "no pixels";
+    } catch (const framework::EInvalidGraphic& e) {
+        problem = e.what();
+    }
+    // A skin that runs out of its budget still fails: LoadBudget's error is not caught here.
+    std::fprintf(stderr, "telvaro: skin picture %s passed over: %s\n", twinName.c_str(),
+                 problem.c_str());
 }
 
 std::shared_ptr<Bitmap32> SkinImageCache::Decode(std::string_view name,

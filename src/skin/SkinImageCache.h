@@ -55,9 +55,15 @@ private:
 // names it; every decoded pixel and every byte read from disk is charged to the load's
 // budget before it is allocated. A missing file, or one whose picture has no width or no
 // height, gives null; a file that does not decode fails the load with its name in the text.
+//
+// With `denser` set (the windows are drawn at twice the density), a picture whose file has a
+// twin named with "@2x" before the extension ("BUTTON@2x.BMP") gets the twin, decoded and
+// prepared the same way, as its denser rendition. A twin that is not exactly twice the size, or
+// does not decode, is passed over with a line on stderr: the picture itself still serves.
 class SkinImageCache {
 public:
-    SkinImageCache(const SkinImageSource& source, LoadBudget& budget, double version);
+    SkinImageCache(const SkinImageSource& source, LoadBudget& budget, double version,
+                   bool denser = false);
 
     // A bitmap file: the picture in 32 bits; pictures below 32 bits get alpha 255 except for
     // magenta pixels (0x00FF00FF), which stay transparent.
@@ -76,12 +82,20 @@ private:
     std::shared_ptr<platform::Bitmap32> Get(std::string_view name, Kind kind);
     std::shared_ptr<platform::Bitmap32> Decode(std::string_view name,
                                                std::span<const std::uint8_t> bytes, Kind kind);
+    std::shared_ptr<platform::Bitmap32> DecodeFile(std::string_view name,
+                                                   const SkinImageSource::File& file, Kind kind);
+    void AddDenser(std::string_view name, Kind kind, platform::Bitmap32& picture);
 
     const SkinImageSource& source_;
     LoadBudget& budget_;
     double version_;
+    bool denser_;
     std::map<std::pair<std::string, Kind>, std::shared_ptr<platform::Bitmap32>> byName_;
     std::map<std::pair<std::string, Kind>, std::shared_ptr<platform::Bitmap32>> byFile_;
 };
+
+// The name of a picture's twin for twice the density: "@2X" before the file name's extension
+// (folder skins find it whatever its case, packed ones hold upper-cased names).
+std::string DenserTwinName(std::string_view name);
 
 }  // namespace skin

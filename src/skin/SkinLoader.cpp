@@ -198,6 +198,8 @@ void ReadMasterBitmap(SkinTables& tables, const SkinDescription& d, SkinImageCac
     if (auto bitmap = images.Bitmap(*name)) {
         // The master is recoloured on its own, so it takes a copy of its own, paid for too.
         images.Budget().ChargePixels(*name, bitmap->Width(), bitmap->Height());
+        if (const Bitmap32* twin = bitmap->Denser())
+            images.Budget().ChargePixels(*name, twin->Width(), twin->Height());
         tables.MasterBitmap = *bitmap;
     }
 }
@@ -321,7 +323,7 @@ SkinTables LoadSkinTables(const SkinDescription& description, const SkinImageSou
                           const SkinLoadOptions& options, LoadBudget& budget) {
     SkinTables tables;
     ReadGlobals(tables.SkinData, description);
-    SkinImageCache images(source, budget, tables.SkinData.Version);
+    SkinImageCache images(source, budget, tables.SkinData.Version, options.DenserPictures);
     ReadMasterBitmap(tables, description, images);
     ReadMasks(tables, description, images, false);
     ReadPatterns(tables, description, images);

@@ -17,6 +17,8 @@ struct SkinLoadOptions {
     std::vector<std::string> CommonSections;  // extra description lines merged in
     int HueOffset = 0;
     int Saturation = 0;
+    // The windows are drawn at twice the density: pictures take their "@2x" twins along.
+    bool DenserPictures = false;
     LoadLimits Limits;  // what one load may spend
 };
 

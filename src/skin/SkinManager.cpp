@@ -12,6 +12,7 @@
 #include "framework/Forms.h"
 #include "platform/WindowSystem.h"
 #include "skin/CommonData.h"
+#include "skin/FaceBitmap.h"
 #include "skin/PackedSkin.h"
 #include "skin/SkinBroadcast.h"
 #include "skin/SkinCommandPayload.h"
@@ -314,6 +315,7 @@ void TsSkinManager::LoadSkinTables(const SkinDescription& description,
     options.CommonSections = commonSections_;
     options.HueOffset = hueOffset_;
     options.Saturation = saturation_;
+    options.DenserPictures = FaceScale() == 2.0;
     // Build the new tables aside, so a failing load leaves the old ones in place.
     SkinTables loaded = skin::LoadSkinTables(description, images, options, budget);
     tables_ = std::move(loaded);
