@@ -1,6 +1,7 @@
 #include "skin/LogicalPixels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,20 @@ void CopyLogicalArea(const Bitmap32& from, Bitmap32& to, const Rect& area) {
         for (int x = area.Left; x < area.Right; ++x)
             row[x] = source[columns[std::size_t(x - area.Left)]];
     }
+}
+
+// Each channel (alpha too) weighted between four pixels: tx across, ty down.
+Pixel Bilinear(Pixel topLeft, Pixel topRight, Pixel bottomLeft, Pixel bottomRight, double tx,
+               double ty) {
+    Pixel out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        auto channel = [shift](Pixel p) { return double((p >> shift) & 0xFF); };
+        const double top = channel(topLeft) + (channel(topRight) - channel(topLeft)) * tx;
+        const double bottom =
+            channel(bottomLeft) + (channel(bottomRight) - channel(bottomLeft)) * tx;
+        out |= Pixel(std::lround(top + (bottom - top) * ty)) << shift;
+    }
+    return out;
 }
 
 // Views of one size are made again and again (a face's every border and glyph): they are kept
@@ -84,9 +99,10 @@ Bitmap32 AtOnePixelPerLogical(const Bitmap32& bitmap) {
     return logical;
 }
 
-LogicalPixels::LogicalPixels(Bitmap32& target, const Rect& area)
+LogicalPixels::LogicalPixels(Bitmap32& target, const Rect& area, Enlarging enlarging)
     : target_(target),
       area_(area.Intersect(target.LogicalBounds())),
+      smooth_(enlarging == Enlarging::Smooth && target.Scale() != std::floor(target.Scale())),
       view_(TakeView(target.LogicalWidth(), target.LogicalHeight())),
       outer_(Innermost()) {
     Innermost() = this;
@@ -130,6 +146,8 @@ void LogicalPixels::WriteBack() {
                 origins_ ? origins_->At(area_.Left + x, area_.Top + y) : nullptr;
             if (origin && origin->Written == now[x])
                 WriteDenserBlock(area_.Left + x, area_.Top + y, *origin, was[x]);
+            else if (now[x] != was[x] && smooth_)
+                WriteSmoothBlock(x, y, columns, rows);
             else if (now[x] != was[x])
                 WriteBlock(x, y, columns, rows, now[x]);
         }
@@ -141,6 +159,33 @@ void LogicalPixels::WriteBlock(int x, int y, const std::vector<int>& columns,
     const int left = columns[std::size_t(x)], right = columns[std::size_t(x) + 1];
     for (int dy = rows[std::size_t(y)]; dy < rows[std::size_t(y) + 1]; ++dy)
         std::fill(target_.ScanLine(dy) + left, target_.ScanLine(dy) + right, now);
+}
+
+// The block of the area's logical pixel (x, y), each device pixel sampled between the four
+// logical pixels around its centre (bilinear), none taken from outside the area.
+void LogicalPixels::WriteSmoothBlock(int x, int y, const std::vector<int>& columns,
+                                     const std::vector<int>& rows) {
+    const double scale = target_.Scale();
+    // Where a device pixel's centre lies between the logical pixels' centres, kept inside the area.
+    auto between = [scale](int device, int first, int last, int& low, int& high, double& t) {
+        const double at = std::clamp((device + 0.5) / scale - 0.5, double(first), double(last));
+        low = int(std::floor(at));
+        high = std::min(low + 1, last);
+        t = at - low;
+    };
+    for (int dy = rows[std::size_t(y)]; dy < rows[std::size_t(y) + 1]; ++dy) {
+        int top = 0, bottom = 0;
+        double ty = 0;
+        between(dy, area_.Top, area_.Bottom - 1, top, bottom, ty);
+        Pixel* row = target_.ScanLine(dy);
+        for (int dx = columns[std::size_t(x)]; dx < columns[std::size_t(x) + 1]; ++dx) {
+            int left = 0, right = 0;
+            double tx = 0;
+            between(dx, area_.Left, area_.Right - 1, left, right, tx);
+            row[dx] = Bilinear(view_.GetPixel(left, top), view_.GetPixel(right, top),
+                               view_.GetPixel(left, bottom), view_.GetPixel(right, bottom), tx, ty);
+        }
+    }
 }
 
 // A block of a 2x face. What lay under it is the face's own pixel where the routine had not

@@ -18,8 +18,16 @@ namespace skin {
 // rendition is written back as the rendition's pixels (see DenserOrigins).
 class LogicalPixels {
 public:
+    // How a logical pixel becomes the device pixels of its block at a scale that is not a whole
+    // number (blocks of one and two pixels at 1.5).
+    enum class Enlarging {
+        Exact,  // each device pixel is the logical one: lines and key colours stay as they are
+        Smooth  // sampled between the neighbours within the area: photos (textures, patterns)
+    };
+
     // `area`: the logical rectangle of the target the routine may change.
-    LogicalPixels(platform::Bitmap32& target, const platform::Rect& area);
+    LogicalPixels(platform::Bitmap32& target, const platform::Rect& area,
+                  Enlarging enlarging = Enlarging::Exact);
     LogicalPixels(const LogicalPixels&) = delete;
     LogicalPixels& operator=(const LogicalPixels&) = delete;
     ~LogicalPixels();
@@ -40,9 +48,12 @@ private:
     void WriteBlock(int x, int y, const std::vector<int>& columns, const std::vector<int>& rows,
                     platform::Pixel now);
     void WriteDenserBlock(int x, int y, const DenserOrigin& origin, platform::Pixel was);
+    void WriteSmoothBlock(int x, int y, const std::vector<int>& columns,
+                          const std::vector<int>& rows);
 
     platform::Bitmap32& target_;
     platform::Rect area_;
+    bool smooth_;
     platform::Bitmap32 view_;
     platform::Bitmap32 before_;
     platform::Bitmap32 background_;
@@ -76,6 +87,17 @@ template <typename Paint>
 bool PaintedInLogicalPixels(platform::Bitmap32& target, const platform::Rect& area, Paint&& paint) {
     return PaintedInLogicalPixels(target, area, BackgroundInfo{},
                                   [&](platform::Bitmap32& t, const BackgroundInfo&) { paint(t); });
+}
+
+// The same for a routine that lays a photo over the whole area (a texture or a pattern): at a
+// scale that is not a whole number the picture is enlarged smoothly, not in uneven blocks.
+template <typename Paint>
+bool PaintedInLogicalPixelsSmoothly(platform::Bitmap32& target, const platform::Rect& area,
+                                    Paint&& paint) {
+    if (!NeedsLogicalPixels(target)) return false;
+    LogicalPixels logical(target, area, LogicalPixels::Enlarging::Smooth);
+    paint(logical.View());
+    return true;
 }
 
 }  // namespace skin

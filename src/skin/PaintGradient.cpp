@@ -201,7 +201,7 @@ void BlendRowByRuns(Pixel* out, int columns, const TextureRow& texture, ColourAt
 void PaintGradientTexture(Bitmap32& bitmap, const Rect& rect, const TsGradArray& gradient,
                           int textureWeight, const Rect& textureRect,
                           const Bitmap32& textureImage) {
-    if (PaintedInLogicalPixels(bitmap, rect, [&](Bitmap32& b) {
+    if (PaintedInLogicalPixelsSmoothly(bitmap, rect, [&](Bitmap32& b) {
             PaintGradientTexture(b, rect, gradient, textureWeight, textureRect, textureImage);
         }))
         return;

@@ -38,7 +38,7 @@ Rect LeftOver(const Rect& r) { return r.IsEmpty() ? CoveredRect : r; }
 
 void PaintTexture(Bitmap32& target, Rect& rect, const Bitmap32& image, const Rect& sourceRect,
                   int fillType) {
-    if (PaintedInLogicalPixels(
+    if (PaintedInLogicalPixelsSmoothly(
             target, rect, [&](Bitmap32& t) { PaintTexture(t, rect, image, sourceRect, fillType); }))
         return;
     Rect src = sourceRect.Intersect(image.Bounds());
@@ -89,7 +89,8 @@ void PaintTexture(Bitmap32& target, Rect& rect, const Bitmap32& image, const Rec
 }
 
 void PaintPattern(Bitmap32& target, Rect& rect, const Bitmap32& picture) {
-    if (PaintedInLogicalPixels(target, rect, [&](Bitmap32& t) { PaintPattern(t, rect, picture); }))
+    if (PaintedInLogicalPixelsSmoothly(target, rect,
+                                       [&](Bitmap32& t) { PaintPattern(t, rect, picture); }))
         return;
     if (rect.IsEmpty() || picture.Empty()) return;
     Tile(target, rect, rect, picture, picture.Bounds(), false);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/Bitmap32.h"
 #include "platform/DeviceScale.h"
 #include "skin/LogicalPixels.h"
 #include "skin/PaintPixels.h"
+#include "skin/PaintTexture.h"
 
 using platform::Bitmap32;
 using platform::Pixel;
@@ -90,3 +93,42 @@ TEST(LogicalPixels, AFaceThatIsItsOwnBackgroundSeesItsOwnPixels) {
 }
 
 }  // namespace
+
+// A photo (a pattern, a texture) laid at a scale that is not a whole number is enlarged smoothly,
+// sampled only within its own area; pictures laid by key, and every picture at 2, stay exact.
+TEST(LogicalPixels, PhotosAreEnlargedSmoothlyWithinTheirAreaAtFractionalScales) {
+    Bitmap32 stripes(2, 1);
+    stripes.SetPixel(0, 0, 0xFF000000u);
+    stripes.SetPixel(1, 0, 0xFFFFFFFFu);
+    auto greys = [](const Bitmap32& face, const Rect& inside) {
+        std::set<Pixel> seen;
+        for (int y = inside.Top; y < inside.Bottom; ++y)
+            for (int x = inside.Left; x < inside.Right; ++x) {
+                const Pixel p = face.GetPixel(x, y);
+                EXPECT_TRUE((p & 0xFF) == ((p >> 8) & 0xFF) && (p & 0xFF) == ((p >> 16) & 0xFF))
+                    << "a colour from outside the area at " << x << "," << y;
+                seen.insert(p);
+            }
+        return seen.size();
+    };
+    for (double scale : {1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        Bitmap32 face = Bitmap32::ForLogicalSize(12, 6, scale, kRed);
+        Rect area{2, 1, 10, 5};
+        skin::PaintPattern(face, area, stripes);
+        const Rect device = platform::ToDevice(Rect{2, 1, 10, 5}, scale);
+        const std::size_t shades = greys(face, device);
+        if (scale == 2.0)
+            EXPECT_EQ(shades, 2u) << "whole-number scales double the pixels";
+        else
+            EXPECT_GT(shades, 2u) << "fractional scales blend neighbours";
+        for (int y = 0; y < face.Height(); ++y)
+            for (int x = 0; x < face.Width(); ++x)
+                if (!device.Contains(Point{x, y})) ASSERT_EQ(face.GetPixel(x, y), kRed);
+
+        Bitmap32 keyed = Bitmap32::ForLogicalSize(12, 6, scale, kRed);
+        skin::CopyWithKey(keyed, stripes, 2, false, skin::BackgroundInfo{}, skin::KeyColor,
+                          stripes.Bounds(), 1);
+        EXPECT_EQ(greys(keyed, platform::ToDevice(Rect{2, 1, 4, 2}, scale)), 2u);
+    }
+}
