@@ -23,30 +23,15 @@ Pixel DenserPixel(const DenserOrigin& origin, int i, int j, Pixel under) {
 DenserOrigins::DenserOrigins(const platform::Rect& area)
     : area_(area),
       columns_((std::max(0, area.Width()) + kTile - 1) / kTile),
-      tiles_(std::size_t(columns_) * std::size_t((std::max(0, area.Height()) + kTile - 1) / kTile)) {}
-
-std::size_t DenserOrigins::TileIndex(int x, int y) const {
-    return std::size_t((y - area_.Top) / kTile) * std::size_t(columns_) +
-           std::size_t((x - area_.Left) / kTile);
-}
-
-std::size_t DenserOrigins::CellIndex(int x, int y) const {
-    return std::size_t((y - area_.Top) % kTile) * kTile + std::size_t((x - area_.Left) % kTile);
-}
+      tiles_(std::size_t(columns_) *
+             std::size_t((std::max(0, area.Height()) + kTile - 1) / kTile)) {}
 
 void DenserOrigins::Note(int x, int y, const DenserOrigin& origin) {
     if (!area_.Contains(platform::Point{x, y})) return;
     std::unique_ptr<Tile>& tile = tiles_[TileIndex(x, y)];
     if (!tile) tile = std::make_unique<Tile>();
+    noted_ = true;
     (*tile)[CellIndex(x, y)] = origin;
-}
-
-const DenserOrigin* DenserOrigins::At(int x, int y) const {
-    if (!area_.Contains(platform::Point{x, y})) return nullptr;
-    const std::unique_ptr<Tile>& tile = tiles_[TileIndex(x, y)];
-    if (!tile) return nullptr;
-    const DenserOrigin& origin = (*tile)[CellIndex(x, y)];
-    return origin.Picture ? &origin : nullptr;
 }
 
 }  // namespace skin

@@ -51,6 +51,15 @@ inline void DenserSpan(int source, int& first, int& second) {
     second = 2 * source + 1;
 }
 
+// A plain copy or nearest stretch of a picture's `Source` onto `Whole` of the view, of which
+// `Laid` (clipped) was painted: every laid pixel is the picture's pixel as it is. Such lays cover
+// large areas (a face's centre stretched from its picture), so they are kept as they are and
+// done again at twice the density when written back, not noted pixel by pixel.
+struct DenserLay {
+    const platform::Bitmap32* Picture = nullptr;  // at one pixel per logical pixel
+    platform::Rect Source, Whole, Laid;
+};
+
 // The origins of a view's pixels within an area, while one routine paints there. The area is
 // often a whole window's face of which a routine lays pictures on a border only: origins are
 // kept in square tiles, made when a pixel of theirs is first noted.
@@ -60,18 +69,36 @@ public:
 
     // Notes (x, y)'s origin; pixels outside the area are not noted.
     void Note(int x, int y, const DenserOrigin& origin);
-    // The origin of (x, y), or null.
-    const DenserOrigin* At(int x, int y) const;
+    // The origin of (x, y), or null. Asked for every pixel an area writes back: kept inline.
+    const DenserOrigin* At(int x, int y) const {
+        if (!area_.Contains(platform::Point{x, y})) return nullptr;
+        const std::unique_ptr<Tile>& tile = tiles_[TileIndex(x, y)];
+        if (!tile) return nullptr;
+        const DenserOrigin& origin = (*tile)[CellIndex(x, y)];
+        return origin.Picture ? &origin : nullptr;
+    }
+    bool Empty() const { return !noted_; }
+
+    // Notes a plain lay; the lays are kept in the order they were made.
+    void Lay(const DenserLay& lay) { lays_.push_back(lay); }
+    const std::vector<DenserLay>& Lays() const { return lays_; }
 
 private:
     static constexpr int kTile = 16;
     using Tile = std::array<DenserOrigin, std::size_t(kTile) * kTile>;
-    std::size_t TileIndex(int x, int y) const;
-    std::size_t CellIndex(int x, int y) const;
+    std::size_t TileIndex(int x, int y) const {
+        return std::size_t((y - area_.Top) / kTile) * std::size_t(columns_) +
+               std::size_t((x - area_.Left) / kTile);
+    }
+    std::size_t CellIndex(int x, int y) const {
+        return std::size_t((y - area_.Top) % kTile) * kTile + std::size_t((x - area_.Left) % kTile);
+    }
 
     platform::Rect area_;
     int columns_;
     std::vector<std::unique_ptr<Tile>> tiles_;
+    bool noted_ = false;
+    std::vector<DenserLay> lays_;
 };
 
 }  // namespace skin

@@ -131,10 +131,17 @@ DenserOrigins* LogicalPixels::OriginsFor(const Bitmap32& view, const Bitmap32& p
     return nullptr;
 }
 
-// Every logical pixel of the area the routine changed becomes its whole block of device pixels,
-// or, where a picture's denser rendition laid it, the rendition's pixels.
+// Every logical pixel of the area the routine changed becomes its whole block of device pixels.
+// On a 2x face, where a picture's denser rendition laid it, the rendition's pixels come instead:
+// those of the plain lays, in their order, and over them those noted pixel by pixel (keyed and
+// masked pieces, which are laid over faces).
 void LogicalPixels::WriteBack() {
     if (area_.IsEmpty()) return;
+    // Which logical pixels a lay's rendition wrote: they need no block, and they are what lies
+    // under a piece laid there later.
+    std::vector<bool> laid;
+    if (origins_) WriteDenserLays(laid);
+    const bool noted = origins_ && !origins_->Empty();
     const double scale = target_.Scale();
     const std::vector<int> columns = DeviceEdges(area_.Left, area_.Right, scale, target_.Width());
     const std::vector<int> rows = DeviceEdges(area_.Top, area_.Bottom, scale, target_.Height());
@@ -142,14 +149,91 @@ void LogicalPixels::WriteBack() {
         const Pixel* now = view_.ScanLine(area_.Top + y) + area_.Left;
         const Pixel* was = before_.ScanLine(y);
         for (int x = 0; x < area_.Width(); ++x) {
-            const DenserOrigin* origin =
-                origins_ ? origins_->At(area_.Left + x, area_.Top + y) : nullptr;
-            if (origin && origin->Written == now[x])
-                WriteDenserBlock(area_.Left + x, area_.Top + y, *origin, was[x]);
-            else if (now[x] != was[x] && smooth_)
+            if (now[x] == was[x] && !noted) continue;
+            if (WrittenDenser(laid, x, y, now[x])) continue;
+            if (now[x] != was[x] && smooth_)
                 WriteSmoothBlock(x, y, columns, rows);
             else if (now[x] != was[x])
                 WriteBlock(x, y, columns, rows, now[x]);
+        }
+    }
+    if (noted) WriteDenserOrigins(laid);
+}
+
+namespace {
+
+// Where a lay takes the pixels of a run of view columns (or rows) from..to-1: the picture's
+// column for each, and the rendition's two for its pair of device columns (a nearest stretch of
+// `source` over `whole`, the same at both densities).
+struct LayMap {
+    std::vector<int> Logical, Denser;
+    LayMap(int from, int to, int whole, int wholeLength, int source, int sourceLength) {
+        for (int v = from; v < to; ++v) {
+            Logical.push_back(source + int(std::int64_t(v - whole) * sourceLength / wholeLength));
+            for (int d = 2 * v; d < 2 * v + 2; ++d)
+                Denser.push_back(2 * source +
+                                 int(std::int64_t(d - 2 * whole) * sourceLength / wholeLength));
+        }
+    }
+};
+
+}  // namespace
+
+// Whether the rendition of a picture gives the area's pixel (x, y): a lay wrote it, or a piece
+// noted there still stands (written after the blocks).
+bool LogicalPixels::WrittenDenser(const std::vector<bool>& laid, int x, int y, Pixel now) const {
+    if (!laid.empty() && laid[std::size_t(y) * std::size_t(area_.Width()) + std::size_t(x)])
+        return true;
+    if (!origins_ || origins_->Empty()) return false;
+    const DenserOrigin* origin = origins_->At(area_.Left + x, area_.Top + y);
+    return origin && origin->Written == now;
+}
+
+// Each plain lay again at twice the density, where its pixel still stands in the view.
+void LogicalPixels::WriteDenserLays(std::vector<bool>& laid) {
+    if (origins_->Lays().empty()) return;
+    laid.assign(std::size_t(area_.Width()) * std::size_t(area_.Height()), false);
+    for (const DenserLay& lay : origins_->Lays()) {
+        const Bitmap32& picture = *lay.Picture;
+        const Bitmap32& twin = *picture.Denser();
+        const Rect& s = lay.Source;
+        const Rect& w = lay.Whole;
+        const Rect cut = lay.Laid.Intersect(area_);
+        if (cut.IsEmpty()) continue;
+        const LayMap columns(cut.Left, cut.Right, w.Left, w.Width(), s.Left, s.Width());
+        const LayMap rows(cut.Top, cut.Bottom, w.Top, w.Height(), s.Top, s.Height());
+        for (int y = cut.Top; y < cut.Bottom; ++y) {
+            const std::size_t row = std::size_t(y - cut.Top);
+            const Pixel* source = picture.ScanLine(rows.Logical[row]);
+            const Pixel* now = view_.ScanLine(y);
+            const int lastRow = std::min(2 * y + 2, target_.Height());
+            for (int x = cut.Left; x < cut.Right; ++x) {
+                const std::size_t column = std::size_t(x - cut.Left);
+                if (now[x] != source[columns.Logical[column]]) continue;
+                laid[std::size_t(y - area_.Top) * std::size_t(area_.Width()) +
+                     std::size_t(x - area_.Left)] = true;
+                for (int dy = 2 * y; dy < lastRow; ++dy) {
+                    const Pixel* from =
+                        twin.ScanLine(rows.Denser[2 * row + std::size_t(dy - 2 * y)]);
+                    Pixel* to = target_.ScanLine(dy);
+                    for (int dx = 2 * x; dx < std::min(2 * x + 2, target_.Width()); ++dx)
+                        to[dx] = from[columns.Denser[2 * column + std::size_t(dx - 2 * x)]];
+                }
+            }
+        }
+    }
+}
+
+void LogicalPixels::WriteDenserOrigins(const std::vector<bool>& laid) {
+    for (int y = 0; y < area_.Height(); ++y) {
+        const Pixel* now = view_.ScanLine(area_.Top + y) + area_.Left;
+        const Pixel* was = before_.ScanLine(y);
+        for (int x = 0; x < area_.Width(); ++x) {
+            const DenserOrigin* origin = origins_->At(area_.Left + x, area_.Top + y);
+            if (!origin || origin->Written != now[x]) continue;
+            const std::size_t at = std::size_t(y) * std::size_t(area_.Width()) + std::size_t(x);
+            const bool underIsDevice = origin->Under == was[x] || (!laid.empty() && laid[at]);
+            WriteDenserBlock(area_.Left + x, area_.Top + y, *origin, underIsDevice);
         }
     }
 }
@@ -188,9 +272,10 @@ void LogicalPixels::WriteSmoothBlock(int x, int y, const std::vector<int>& colum
     }
 }
 
-// A block of a 2x face. What lay under it is the face's own pixel where the routine had not
-// changed the logical pixel before laying the picture, else what it had put there.
-void LogicalPixels::WriteDenserBlock(int x, int y, const DenserOrigin& origin, Pixel was) {
+// A block of a 2x face. What lies under it is the face's own pixels where the routine had not
+// changed the logical pixel before laying the piece (or a lay's rendition put them there), else
+// the logical pixel it had put there.
+void LogicalPixels::WriteDenserBlock(int x, int y, const DenserOrigin& origin, bool underIsDevice) {
     for (int j = 0; j < 2; ++j) {
         const int dy = 2 * y + j;
         if (dy >= target_.Height()) break;
@@ -198,8 +283,7 @@ void LogicalPixels::WriteDenserBlock(int x, int y, const DenserOrigin& origin, P
         for (int i = 0; i < 2; ++i) {
             const int dx = 2 * x + i;
             if (dx >= target_.Width()) break;
-            const Pixel under = origin.Under == was ? row[dx] : origin.Under;
-            row[dx] = DenserPixel(origin, i, j, under);
+            row[dx] = DenserPixel(origin, i, j, underIsDevice ? row[dx] : origin.Under);
         }
     }
 }

@@ -47,7 +47,10 @@ private:
     void WriteBack();
     void WriteBlock(int x, int y, const std::vector<int>& columns, const std::vector<int>& rows,
                     platform::Pixel now);
-    void WriteDenserBlock(int x, int y, const DenserOrigin& origin, platform::Pixel was);
+    bool WrittenDenser(const std::vector<bool>& laid, int x, int y, platform::Pixel now) const;
+    void WriteDenserLays(std::vector<bool>& laid);
+    void WriteDenserOrigins(const std::vector<bool>& laid);
+    void WriteDenserBlock(int x, int y, const DenserOrigin& origin, bool underIsDevice);
     void WriteSmoothBlock(int x, int y, const std::vector<int>& columns,
                           const std::vector<int>& rows);
 

@@ -69,25 +69,6 @@ DenserOrigin MaskedOrigin(const Bitmap32& picture, int sx, int sy, int denserMas
     return origin;
 }
 
-// The origins of a nearest stretch of the picture's `source` onto `dest` (its `clipped` part):
-// the stretch done again at twice the density, from the denser rendition.
-void NoteStretchOrigins(DenserOrigins& origins, const Bitmap32& target, const Rect& clipped,
-                        const Rect& dest, const Bitmap32& picture, const Rect& source) {
-    const std::int64_t dw = dest.Width(), dh = dest.Height();
-    auto denser = [](int deviceOffset, int sourceStart, int sourceLength, std::int64_t length) {
-        return 2 * sourceStart + int(deviceOffset * std::int64_t(sourceLength) / length);
-    };
-    for (int y = clipped.Top; y < clipped.Bottom; ++y)
-        for (int x = clipped.Left; x < clipped.Right; ++x) {
-            DenserOrigin origin = PlainOrigin(picture, 0, 0, target.GetPixel(x, y), 0);
-            origin.X0 = denser(2 * (x - dest.Left), source.Left, source.Width(), dw);
-            origin.X1 = denser(2 * (x - dest.Left) + 1, source.Left, source.Width(), dw);
-            origin.Y0 = denser(2 * (y - dest.Top), source.Top, source.Height(), dh);
-            origin.Y1 = denser(2 * (y - dest.Top) + 1, source.Top, source.Height(), dh);
-            origins.Note(x, y, origin);
-        }
-}
-
 // BlendBitmap in the bitmaps' own pixels.
 void BlendPixels(Bitmap32& target, const Bitmap32& source, int alpha, Point targetPoint,
                  Rect sourceRect) {
@@ -524,11 +505,11 @@ void CopyPixels(Bitmap32& target, int x, int y, const Bitmap32& source, Rect sou
     if (DenserOrigins* origins = LogicalPixels::OriginsFor(target, source)) {
         const CopyArea area = ClipCopy(x, y, sourceRect.Left, sourceRect.Top, sourceRect.Width(),
                                        sourceRect.Height(), target, source);
-        for (int j = 0; j < area.H; ++j)
-            for (int i = 0; i < area.W; ++i)
-                origins->Note(area.Tx + i, area.Ty + j,
-                              PlainOrigin(source, area.Sx + i, area.Sy + j,
-                                          target.GetPixel(area.Tx + i, area.Ty + j), 0));
+        if (!area.Empty()) {
+            const Rect laid = Rect::FromSize(area.Tx, area.Ty, area.W, area.H);
+            origins->Lay(
+                DenserLay{&source, Rect::FromSize(area.Sx, area.Sy, area.W, area.H), laid, laid});
+        }
     }
 }
 
@@ -558,7 +539,7 @@ void StretchPixels(Bitmap32& target, const Rect& dest, const Bitmap32& source,
             t[x] = s[src.Left + int((x - dest.Left) * std::int64_t(src.Width()) / dw)];
     }
     if (DenserOrigins* origins = LogicalPixels::OriginsFor(target, source))
-        NoteStretchOrigins(*origins, target, clipped, dest, source, src);
+        origins->Lay(DenserLay{&source, src, dest, clipped});
 }
 
 void PutBackground(Bitmap32& target, const Rect& rect, const BackgroundInfo& background) {

@@ -45,6 +45,38 @@ bool NoPixels(std::int64_t width, std::int64_t height) { return width == 0 || he
 
 }  // namespace
 
+// A picture's bytes decoded as its kind; `check` sees its size before the pixels are made.
+std::shared_ptr<Bitmap32> SkinImageCache::DecodeSkinPicture(std::span<const std::uint8_t> bytes,
+                                                            Kind kind, double version,
+                                                            const ImageSizeCheck& check) {
+    switch (kind) {
+        case Kind::Bmp: {
+            auto size = framework::PeekBmpSize(bytes);
+            if (size && NoPixels(size->Width, size->Height)) return nullptr;
+            if (size) check(size->Width, size->Height);
+            framework::BmpImage image = framework::DecodeBmp(bytes);
+            if (image.Pixels.Empty()) return nullptr;
+            if (image.BitsPerPixel != 32) KeyMagenta(image.Pixels);
+            return std::make_shared<Bitmap32>(std::move(image.Pixels));
+        }
+        case Kind::Png: {
+            auto size = PeekPngSize(bytes);
+            if (size && NoPixels(size->Width, size->Height)) return nullptr;
+            Bitmap32 image = DecodePng(bytes, check);
+            if (image.Empty()) return nullptr;
+            PreparePng(image, version);
+            return std::make_shared<Bitmap32>(std::move(image));
+        }
+        case Kind::Jpeg: {
+            if (bytes.empty()) return nullptr;
+            auto picture = DecodeJpegUnlessEmpty(bytes, check);
+            if (!picture) return nullptr;
+            return std::make_shared<Bitmap32>(std::move(*picture));
+        }
+    }
+    return nullptr;
+}
+
 SkinImageSource SkinImageSource::Packed(const TvlImageItems* items) {
     SkinImageSource source;
     source.items_ = items;
@@ -76,14 +108,29 @@ std::optional<SkinImageSource::File> SkinImageSource::Locate(std::string_view na
     bool absolute =
         relative.find(':') != std::string::npos || (!relative.empty() && relative.front() == '/');
     std::filesystem::path path = absolute ? relative : folder_ + relative;
-    if (RegularFileSize(path.string())) return File{nullptr, path.string()};
+    if (absolute && RegularFileSize(path.string())) return File{nullptr, path.string()};
+    // The name as given, else the one that differs only in case.
+    const FolderListing& listing = Listing(path.parent_path().string());
+    const std::string fileName = path.filename().string();
+    if (listing.Names.count(fileName)) return File{nullptr, path.string()};
+    const auto found = listing.ByUpperName.find(UpperCase(fileName));
+    if (found == listing.ByUpperName.end()) return std::nullopt;
+    return File{nullptr, found->second};
+}
+
+const SkinImageSource::FolderListing& SkinImageSource::Listing(const std::string& directory) const {
+    auto known = listings_.find(directory);
+    if (known != listings_.end()) return known->second;
+    FolderListing& listing = listings_[directory];
     std::error_code ec;
-    std::string wanted = UpperCase(path.filename().string());
-    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec))
-        if (UpperCase(entry.path().filename().string()) == wanted &&
-            RegularFileSize(entry.path().string()))
-            return File{nullptr, entry.path().string()};
-    return std::nullopt;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) continue;
+        const std::string name = entry.path().filename().string();
+        listing.Names.insert(name);
+        listing.ByUpperName.emplace(UpperCase(name), entry.path().string());
+    }
+    return listing;
 }
 
 std::span<const std::uint8_t> SkinImageSource::Bytes(const File& file, std::int64_t maxSize,
@@ -137,7 +184,7 @@ std::shared_ptr<Bitmap32> SkinImageCache::Get(std::string_view name, Kind kind) 
             image = decoded->second;
         } else {
             image = DecodeFile(name, *file, kind);
-            if (image && denser_) AddDenser(name, kind, *image);
+            if (image && denser_) AddTwin(name, kind, image);
             byFile_.emplace(fileKey, image);
         }
     }
@@ -153,68 +200,43 @@ std::shared_ptr<Bitmap32> SkinImageCache::DecodeFile(std::string_view name,
         auto size = RegularFileSize(file.Path);
         budget_.ChargeBytes(name, size.value_or(0));
     }
-    return Decode(name, source_.Bytes(file, MaxSkinFileSize, storage), kind);
-}
-
-void SkinImageCache::AddDenser(std::string_view name, Kind kind, Bitmap32& picture) {
-    const std::string twinName = DenserTwinName(name);
-    const auto file = source_.Locate(twinName);
-    if (!file) return;
-    std::string problem;
-    try {
-        std::shared_ptr<Bitmap32> twin = DecodeFile(twinName, *file, kind);
-        if (twin && twin->Width() == 2 * picture.Width() &&
-            twin->Height() == 2 * picture.Height()) {
-            picture.SetDenser(std::move(*twin));
-            return;
-        }
-        problem = twin ? std::to_string(twin->Width()) + " x " + std::to_string(twin->Height()) +
-                             " pixels, not twice " + std::to_string(picture.Width()) + " x " +
-                             std::to_string(picture.Height())
-                       : "no pixels";
-    } catch (const framework::EInvalidGraphic& e) {
-        problem = e.what();
-    }
-    // A skin that runs out of its budget still fails: LoadBudget's error is not caught here.
-    std::fprintf(stderr, "telvaro: skin picture %s passed over: %s\n", twinName.c_str(),
-                 problem.c_str());
-}
-
-std::shared_ptr<Bitmap32> SkinImageCache::Decode(std::string_view name,
-                                                 std::span<const std::uint8_t> bytes, Kind kind) {
     auto charge = [&](std::int64_t width, std::int64_t height) {
         budget_.ChargePixels(name, width, height);
     };
     try {
-        switch (kind) {
-            case Kind::Bmp: {
-                auto size = framework::PeekBmpSize(bytes);
-                if (size && NoPixels(size->Width, size->Height)) return nullptr;
-                if (size) charge(size->Width, size->Height);
-                framework::BmpImage image = framework::DecodeBmp(bytes);
-                if (image.Pixels.Empty()) return nullptr;
-                if (image.BitsPerPixel != 32) KeyMagenta(image.Pixels);
-                return std::make_shared<Bitmap32>(std::move(image.Pixels));
-            }
-            case Kind::Png: {
-                auto size = PeekPngSize(bytes);
-                if (size && NoPixels(size->Width, size->Height)) return nullptr;
-                Bitmap32 image = DecodePng(bytes, charge);
-                if (image.Empty()) return nullptr;
-                PreparePng(image, version_);
-                return std::make_shared<Bitmap32>(std::move(image));
-            }
-            case Kind::Jpeg: {
-                if (bytes.empty()) return nullptr;
-                auto picture = DecodeJpegUnlessEmpty(bytes, charge);
-                if (!picture) return nullptr;
-                return std::make_shared<Bitmap32>(std::move(*picture));
-            }
-        }
+        return DecodeSkinPicture(source_.Bytes(file, MaxSkinFileSize, storage), kind, version_,
+                                 charge);
     } catch (const framework::EInvalidGraphic& e) {
         throw framework::EInvalidGraphic("Skin image \"" + std::string(name) + "\": " + e.what());
     }
-    return nullptr;
+}
+
+// The twin's file is read and paid for here; it is decoded beside the load (TwinDecoder), and
+// refused there unless it is exactly twice the picture's size.
+void SkinImageCache::AddTwin(std::string_view name, Kind kind,
+                             const std::shared_ptr<Bitmap32>& picture) {
+    std::string twinName = DenserTwinName(name);
+    const auto file = source_.Locate(twinName);
+    if (!file) return;
+    const int width = 2 * picture->Width(), height = 2 * picture->Height();
+    std::vector<std::uint8_t> storage;
+    if (!file->Item) budget_.ChargeBytes(twinName, RegularFileSize(file->Path).value_or(0));
+    const std::span<const std::uint8_t> bytes = source_.Bytes(*file, MaxSkinFileSize, storage);
+    budget_.ChargePixels(twinName, width, height);
+    const double version = version_;
+    auto decode = [kind, version, width, height](std::span<const std::uint8_t> twin) {
+        auto exactly = [&](std::int64_t w, std::int64_t h) {
+            if (w != width || h != height)
+                throw framework::EInvalidGraphic(std::to_string(w) + " x " + std::to_string(h) +
+                                                 " pixels, not twice " + std::to_string(width / 2) +
+                                                 " x " + std::to_string(height / 2));
+        };
+        std::shared_ptr<Bitmap32> decoded = DecodeSkinPicture(twin, kind, version, exactly);
+        if (!decoded) throw framework::EInvalidGraphic("no pixels");
+        exactly(decoded->Width(), decoded->Height());
+        return std::move(*decoded);
+    };
+    twins_.Add(std::move(twinName), picture, std::move(storage), bytes, decode);
 }
 
 }  // namespace skin

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "skin/LoadBudget.h"
 #include "skin/PackedSkin.h"
 #include "skin/SkinImages.h"
+#include "skin/TwinDecoder.h"
 
 namespace skin {
 
@@ -47,8 +49,17 @@ public:
     bool IsPacked() const { return items_ != nullptr; }
 
 private:
+    // A folder's regular files, read once per source: every picture a skin names, and its twin
+    // for twice the density, is looked for there.
+    struct FolderListing {
+        std::set<std::string> Names;
+        std::map<std::string, std::string> ByUpperName;  // the paths
+    };
+    const FolderListing& Listing(const std::string& directory) const;
+
     const TvlImageItems* items_ = nullptr;
     std::string folder_;
+    mutable std::map<std::string, FolderListing> listings_;
 };
 
 // The pictures of one skin load. Each file is decoded once and shared by every key that
@@ -75,16 +86,22 @@ public:
     // A JPEG pattern picture.
     std::shared_ptr<platform::Bitmap32> Jpeg(std::string_view name);
 
+    // Waits for the twins being decoded and gives each to its picture. Pictures handed out
+    // before have their twins from then on.
+    void FinishTwins() { twins_.Finish(); }
+
     LoadBudget& Budget() { return budget_; }
 
 private:
     enum class Kind { Bmp, Png, Jpeg };
     std::shared_ptr<platform::Bitmap32> Get(std::string_view name, Kind kind);
-    std::shared_ptr<platform::Bitmap32> Decode(std::string_view name,
-                                               std::span<const std::uint8_t> bytes, Kind kind);
+    static std::shared_ptr<platform::Bitmap32> DecodeSkinPicture(
+        std::span<const std::uint8_t> bytes, Kind kind, double version,
+        const ImageSizeCheck& check);
     std::shared_ptr<platform::Bitmap32> DecodeFile(std::string_view name,
                                                    const SkinImageSource::File& file, Kind kind);
-    void AddDenser(std::string_view name, Kind kind, platform::Bitmap32& picture);
+    void AddTwin(std::string_view name, Kind kind,
+                 const std::shared_ptr<platform::Bitmap32>& picture);
 
     const SkinImageSource& source_;
     LoadBudget& budget_;
@@ -92,6 +109,7 @@ private:
     bool denser_;
     std::map<std::pair<std::string, Kind>, std::shared_ptr<platform::Bitmap32>> byName_;
     std::map<std::pair<std::string, Kind>, std::shared_ptr<platform::Bitmap32>> byFile_;
+    TwinDecoder twins_;
 };
 
 // The name of a picture's twin for twice the density: "@2X" before the file name's extension

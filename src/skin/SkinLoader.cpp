@@ -198,10 +198,18 @@ void ReadMasterBitmap(SkinTables& tables, const SkinDescription& d, SkinImageCac
     if (auto bitmap = images.Bitmap(*name)) {
         // The master is recoloured on its own, so it takes a copy of its own, paid for too.
         images.Budget().ChargePixels(*name, bitmap->Width(), bitmap->Height());
-        if (const Bitmap32* twin = bitmap->Denser())
-            images.Budget().ChargePixels(*name, twin->Width(), twin->Height());
         tables.MasterBitmap = *bitmap;
     }
+}
+
+// The master's twin, once the twins are decoded: a copy of its own too.
+void AttachMasterTwin(SkinTables& tables, const SkinDescription& d, SkinImageCache& images) {
+    auto name = d.Read("GLOBALINFO", "MASTERBITMAP");
+    if (!name || name->empty() || tables.MasterBitmap.Empty()) return;
+    const auto bitmap = images.Bitmap(*name);
+    if (!bitmap || !bitmap->Denser()) return;
+    images.Budget().ChargePixels(*name, bitmap->Denser()->Width(), bitmap->Denser()->Height());
+    tables.MasterBitmap.SetDenser(*bitmap->Denser());
 }
 
 void ReadGlobals(TsSkinData& g, const SkinDescription& d) {
@@ -335,6 +343,8 @@ SkinTables LoadSkinTables(const SkinDescription& description, const SkinImageSou
         ReadPatterns(tables, common, images);
         MergeCommonSections(tables, common);
     }
+    images.FinishTwins();
+    AttachMasterTwin(tables, description, images);
     tables.IndexNames();
     ResolveSectionMasks(tables);
     RecolorSkin(tables, options.HueOffset, options.Saturation);

@@ -31,15 +31,17 @@ Bitmap32 Twin(int width, int height) {
     Bitmap32 twin(2 * width, 2 * height);
     for (int y = 0; y < twin.Height(); ++y)
         for (int x = 0; x < twin.Width(); ++x)
-            twin.SetPixel(x, y, 0xFF000000u | Pixel(40 + 7 * x) << 16 | Pixel(30 + 11 * y) << 8 |
-                                    Pixel(x * y % 200));
+            twin.SetPixel(x, y,
+                          0xFF000000u | Pixel(40 + 7 * x) << 16 | Pixel(30 + 11 * y) << 8 |
+                              Pixel(x * y % 200));
     return twin;
 }
 
 Bitmap32 WithTwin(Bitmap32 twin) {
     Bitmap32 picture(twin.Width() / 2, twin.Height() / 2);
     for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x) picture.SetPixel(x, y, twin.GetPixel(2 * x, 2 * y));
+        for (int x = 0; x < picture.Width(); ++x)
+            picture.SetPixel(x, y, twin.GetPixel(2 * x, 2 * y));
     picture.SetDenser(std::move(twin));
     return picture;
 }
@@ -49,7 +51,8 @@ Bitmap32 WithTwin(Bitmap32 twin) {
 Bitmap32 MaskedTwin(int width, int height) {
     Bitmap32 twin = Twin(width, 2 * height);
     for (int y = 2 * height; y < twin.Height(); ++y)
-        for (int x = 0; x < twin.Width(); ++x) twin.SetPixel(x, y, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+        for (int x = 0; x < twin.Width(); ++x)
+            twin.SetPixel(x, y, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
     return twin;
 }
 
@@ -97,14 +100,14 @@ std::vector<Lay> Lays() {
     lays.push_back({"masked copy",
                     [](Bitmap32& face, const Bitmap32& picture) {
                         skin::CopyWithMask(Rect{2, 1, 5, 3}, Rect{0, 0, 3, 2}, face,
-                                           MaskOf(picture), false, skin::BackgroundInfo{},
-                                           picture);
+                                           MaskOf(picture), false, skin::BackgroundInfo{}, picture);
                     },
                     MaskedTwin(3, 2),
                     [](const Bitmap32& twin, int x, int y) {
                         if (x < 4 || y < 2 || x >= 10 || y >= 6) return kFace;
-                        return x % 2 ? kFace : (twin.GetPixel(x - 4, y - 2) & 0x00FFFFFFu) |
-                                                   (kFace & 0xFF000000u);
+                        return x % 2 ? kFace
+                                     : (twin.GetPixel(x - 4, y - 2) & 0x00FFFFFFu) |
+                                           (kFace & 0xFF000000u);
                     }});
     lays.push_back({"masked tiles",
                     [](Bitmap32& face, const Bitmap32& picture) {
@@ -114,8 +117,9 @@ std::vector<Lay> Lays() {
                     MaskedTwin(3, 2),
                     [](const Bitmap32& twin, int x, int y) {
                         if (y < 4 || y >= 8) return kFace;
-                        return x % 2 ? kFace : (twin.GetPixel(x % 6, y - 4) & 0x00FFFFFFu) |
-                                                   (kFace & 0xFF000000u);
+                        return x % 2 ? kFace
+                                     : (twin.GetPixel(x % 6, y - 4) & 0x00FFFFFFu) |
+                                           (kFace & 0xFF000000u);
                     }});
     lays.push_back({"stretch",
                     [](Bitmap32& face, const Bitmap32& picture) {
@@ -179,7 +183,8 @@ TEST(DenserPictures, APixelChangedAfterTheCopyIsWrittenAsItsBlock) {
         for (int x = 0; x < 8; ++x) {
             const bool mixed = x < 4;
             if (mixed)
-                EXPECT_EQ(face.GetPixel(x, y), face.GetPixel(x / 2 * 2, y / 2 * 2)) << x << "," << y;
+                EXPECT_EQ(face.GetPixel(x, y), face.GetPixel(x / 2 * 2, y / 2 * 2))
+                    << x << "," << y;
             else
                 EXPECT_EQ(face.GetPixel(x, y), picture.Denser()->GetPixel(x, y)) << x << "," << y;
         }
@@ -194,7 +199,9 @@ constexpr const char* Description =
     "[BUTTON]\n"
     "BORDERSMASK=!BTN.BMP!1!0!0\n"
     "[ODD]\n"
-    "BORDERSMASK=!ODD.BMP!1!0!0\n";
+    "BORDERSMASK=!ODD.BMP!1!0!0\n"
+    "[BROKEN]\n"
+    "BORDERSMASK=!BRK.BMP!1!0!0\n";
 
 std::vector<skintest::Entry> Files() {
     return {{"Options.dat", ToBytes(Description)},
@@ -203,7 +210,9 @@ std::vector<skintest::Entry> Files() {
             {"BTN.BMP", skintest::EncodeBmp24(Bitmap32(6, 2, 0xFFFF0000u))},
             {"BTN@2X.BMP", skintest::EncodeBmp24(Bitmap32(12, 4, 0xFFFF0000u))},
             {"ODD.BMP", skintest::EncodeBmp24(Bitmap32(6, 2, 0xFFFF0000u))},
-            {"ODD@2X.BMP", skintest::EncodeBmp24(Bitmap32(11, 4, 0xFFFF0000u))}};
+            {"ODD@2X.BMP", skintest::EncodeBmp24(Bitmap32(11, 4, 0xFFFF0000u))},
+            {"BRK.BMP", skintest::EncodeBmp24(Bitmap32(6, 2, 0xFFFF0000u))},
+            {"BRK@2X.BMP", ToBytes("BM not a picture")}};
 }
 
 const Bitmap32& OwnImage(const skin::SkinTables& tables, const char* section) {
@@ -226,6 +235,9 @@ TEST(DenserPictures, TheLoaderTakesTwinsOfTwiceTheSizeAndRecoloursThem) {
     ASSERT_NE(OwnImage(packed, "BUTTON").Denser(), nullptr);
     EXPECT_EQ(OwnImage(packed, "BUTTON").Denser()->GetPixel(11, 3), 0xFF00FF00u);
     EXPECT_EQ(OwnImage(packed, "ODD").Denser(), nullptr);
+    EXPECT_EQ(OwnImage(packed, "BROKEN").Denser(), nullptr);
+    EXPECT_EQ(OwnImage(packed, "BROKEN").Width(), 6) << "the picture itself still serves";
+    EXPECT_NE(said.find("BRK@2X.BMP passed over: "), std::string::npos) << said;
     EXPECT_NE(said.find("ODD@2X.BMP passed over: 11 x 4 pixels, not twice 6 x 2"),
               std::string::npos)
         << said;
@@ -257,11 +269,11 @@ TEST(DenserPictures, ASectionsBorderOnATwoTimesFaceShowsTheTwin) {
     auto fromTwin = [&](bool denser) {
         skin::SkinLoadOptions options;
         options.DenserPictures = denser;
-        const skin::SkinTables tables = skin::LoadPackedSkin(
-            skintest::Pack({{"Options.dat", ToBytes(description)},
-                            {"BTN.BMP", skintest::EncodeBmp24(picture)},
-                            {"BTN@2X.BMP", skintest::EncodeBmp24(twin)}}),
-            "", options);
+        const skin::SkinTables tables =
+            skin::LoadPackedSkin(skintest::Pack({{"Options.dat", ToBytes(description)},
+                                                 {"BTN.BMP", skintest::EncodeBmp24(picture)},
+                                                 {"BTN@2X.BMP", skintest::EncodeBmp24(twin)}}),
+                                 "", options);
         Bitmap32 face = Bitmap32::ForLogicalSize(6, 2, 2.0, kFace);
         skin::PaintSection(tables, tables.FindSection("PANEL"), skin::BackgroundOf(face), -1, -1,
                            face, platform::Point{0, 0}, face.LogicalBounds(), 0);
