@@ -31,8 +31,7 @@ public:
 
     // `bytes`: a view of `storage` or of bytes that outlive the decoder (a packed skin's item).
     void Add(std::string name, std::shared_ptr<platform::Bitmap32> picture,
-             std::vector<std::uint8_t> storage, std::span<const std::uint8_t> bytes,
-             Decode decode);
+             std::vector<std::uint8_t> storage, std::span<const std::uint8_t> bytes, Decode decode);
 
     // Waits for the decoding; each twin becomes its picture's denser rendition, and one that did
     // not decode is passed over with a line on stderr.
