@@ -12,7 +12,8 @@
  * per change: "zap_ms=<click to first picture> moving_ms=<click to the bar's first move>"
  * (-1: not within 10 s). With an interval it clicks that often without looking, then waits for
  * the station the clicks end on and prints "final_ms=<last click to its picture>" (rapid
- * changes). */
+ * changes). With no changes at all it only waits for the first station's picture and prints
+ * "shows=1", or "shows=0" when it did not come within 15 s. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
@@ -71,9 +72,11 @@ static int ReadRow(Display* display, Window window, int x, int y, int station, i
     *bar = -1;
     if (image == NULL) return 0;
     int hits = 0;
-    for (int i = 0; i < 5; ++i) hits += Near(XGetPixel(image, 30 + i * 100, 0), Colours[station % 6]);
+    for (int i = 0; i < 5; ++i)
+        hits += Near(XGetPixel(image, 30 + i * 100, 0), Colours[station % 6]);
     unsigned sum = 0;
-    for (int i = 0; i < VideoWidth; ++i) sum = sum * 31 + (unsigned)(XGetPixel(image, i, 0) & 0xFFFFFF);
+    for (int i = 0; i < VideoWidth; ++i)
+        sum = sum * 31 + (unsigned)(XGetPixel(image, i, 0) & 0xFFFFFF);
     *bar = (int)(sum & 0x7FFFFFFF);
     XDestroyImage(image);
     return hits >= 3;
@@ -123,6 +126,10 @@ int main(int argc, char** argv) {
     double start = NowMs();
     while (!ReadRow(display, window, videoX, rowY, station, &bar) && NowMs() - start < 15000)
         SleepMs(2);
+    if (changes == 0) {
+        printf("shows=%d\n", ReadRow(display, window, videoX, rowY, station, &bar));
+        return 0;
+    }
     srand(11);
     if (interval > 0) {
         double last = 0;
@@ -134,9 +141,8 @@ int main(int argc, char** argv) {
         }
         while (!ReadRow(display, window, videoX, rowY, station, &bar) && NowMs() - last < 10000)
             SleepMs(2);
-        printf("final_ms=%.0f\n", ReadRow(display, window, videoX, rowY, station, &bar)
-                                      ? NowMs() - last
-                                      : -1.0);
+        printf("final_ms=%.0f\n",
+               ReadRow(display, window, videoX, rowY, station, &bar) ? NowMs() - last : -1.0);
         return 0;
     }
     for (int i = 0; i < changes; ++i) {

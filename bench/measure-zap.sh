@@ -5,7 +5,8 @@
 # keyframes every 2 s, 960x540 at 25 pictures a second), under a private Xvfb, the variants of
 # each round in turn so that all of them meet the same machine.
 #
-#   bench/measure-zap.sh [build-dir] [rounds] [changes]     (defaults: build/release, 2, 10)
+#   bench/measure-zap.sh [build-dir] [rounds] [changes] [earlier program]
+#                                        (defaults: build/release, 2, 10, none)
 #
 # Tells, per kind of stream:
 #   - floor (libvlc's defaults): change -> first picture of the new station, median and p90 (ms);
@@ -14,9 +15,17 @@
 #   - the program, cold ([Player] WarmStations=0) and warm (2): the click on ">>" -> the first
 #     picture of the new station in the video area, and -> the picture's first move;
 # then, on the keyframe-joined stream: CPU (% of a core) and RSS while one station plays with
-# 0, 1, 2 and 3 stations kept warm, and the cost of one warm station; and ">>" held down (ten
-# clicks a second for five seconds): the last click -> its station's picture, and the windows
-# and threads the program holds before and after.
+# 0, 1, 2 and 3 stations kept warm, and the cost of one warm station (each figure the median
+# of the rounds); and ">>" held down (ten clicks a second for five seconds): the last click -> its
+# station's picture, and the windows and threads the program holds before and after.
+#
+# An earlier program (the folder a build puts the program in, copied aside: <build>/telvaro)
+# is measured beside the build's, in the same rounds, for its warm changes and its costs
+# ("before" in the tables). $TELVARO_ZAP_PARTS names what to measure, any of "zap cost rapid"
+# (all by default), so that a part can be measured alone on a busy machine, and
+# $TELVARO_ZAP_KINDS the kinds of stream of the changes, any of "ts-key ts-mid hls" (all).
+#
+# $TELVARO_ZAP_DISPLAY names the display of the private Xvfb (":N"; by default one of :80-:88).
 #
 # The clips are made once (a few minutes) into $TELVARO_STREAM_CACHE, by default
 # ~/.cache/telvaro-bench-streams.
@@ -24,9 +33,15 @@ set -euo pipefail
 build="${1:-build/release}"
 rounds="${2:-2}"
 changes="${3:-10}"
+earlier="${4:-}"
+parts=" ${TELVARO_ZAP_PARTS:-zap cost rapid} "
+read -r -a kinds <<<"${TELVARO_ZAP_KINDS:-ts-key ts-mid hls}"
+wants() { [[ "$parts" == *" $1 "* ]]; }
+programs=(now)
+[ -n "$earlier" ] && programs+=(before)
 here="$(cd "$(dirname "$0")" && pwd)"
 cache="${TELVARO_STREAM_CACHE:-$HOME/.cache/telvaro-bench-streams}"
-display=":$((80 + RANDOM % 9))"
+display="${TELVARO_ZAP_DISPLAY:-:$((80 + RANDOM % 9))}"
 port=$((20000 + RANDOM % 20000))
 work="$(mktemp -d)"
 pids=()
@@ -80,9 +95,13 @@ floor() { # <label> <kind> [options...]
 # --- the program ---------------------------------------------------------------------------------
 # A fresh copy of the program with 60 stations of one kind (station n shows colour n % 6) and
 # the given number of stations kept warm; the window shows at 419,123, its client area 3,25 in.
-start_program() { # <kind> <warm>
+start_program() { # <kind> <warm> [now|before]
     rm -rf "$work/program" "$work/config"
-    cp -a "$build/telvaro" "$work/program"
+    if [ "${3:-now}" = before ]; then
+        cp -a "$earlier" "$work/program"
+    else
+        cp -a "$build/telvaro" "$work/program"
+    fi
     head -c 97 /dev/zero >>"$work/program/telvaro"  # not the same size as another copy's
     mkdir -p "$work/config/telvaro"
     printf '[Player]\r\nWarmStations=%s\r\n' "$2" >"$work/config/telvaro/telvaro.INI"
@@ -105,8 +124,8 @@ stop_program() {
     kill "$program" 2>/dev/null || true
     wait "$program" 2>/dev/null || true
 }
-program_zaps() { # <label> <kind> <warm>
-    start_program "$2" "$3"
+program_zaps() { # <label> <kind> <warm> [now|before]
+    start_program "$2" "$3" "${4:-now}"
     # The first station plays, its neighbours warm; then the changes.
     sleep 3
     timeout 300 "$build/bench/ZapClickProbe" "Telvaro 2.0 FREE" "$changes" 0 \
@@ -116,14 +135,19 @@ program_zaps() { # <label> <kind> <warm>
 }
 
 : >"$work/results"
+labels_all=("${labels[@]}" cold warm)
+[ -n "$earlier" ] && labels_all+=(warm-before)
 for round in $(seq 1 "$rounds"); do
-    for kind in ts-key ts-mid hls; do
+    wants zap || break
+    for kind in "${kinds[@]}"; do
         if [ $((round % 2)) = 1 ]; then
             floor floor "$kind"
             [ ${#candidate[@]} -gt 0 ] && floor floor+options "$kind" "${candidate[@]}"
             program_zaps cold "$kind" 0
             program_zaps warm "$kind" 2
+            [ -n "$earlier" ] && program_zaps warm-before "$kind" 2 before
         else
+            [ -n "$earlier" ] && program_zaps warm-before "$kind" 2 before
             program_zaps warm "$kind" 2
             program_zaps cold "$kind" 0
             [ ${#candidate[@]} -gt 0 ] && floor floor+options "$kind" "${candidate[@]}"
@@ -147,56 +171,108 @@ missed() { # <label> <kind>
     awk -v who="$1" -v kind="$2" '$1 == who && $2 == kind && /zap_ms=-1/ { ++n } END { print n + 0 }' \
         "$work/results"
 }
-echo
-echo "video output and sound: ${machine[*]:-as libvlc chooses}; candidate options: ${candidate[*]:-none}"
-printf '%-14s %-7s %8s %8s %4s %10s %10s %6s\n' "" stream median p90 n "moving-med" "moving-p90" missed
-for kind in ts-key ts-mid hls; do
-    for label in "${labels[@]}" cold warm; do
-        printf '%-14s %-7s %s' "$label" "$kind" "$(stat "$label" "$kind" zap_ms)"
-        if [ "${label#floor}" = "$label" ]; then
-            read -r m p _ <<<"$(stat "$label" "$kind" moving_ms)"
-            printf ' %10s %10s' "$m" "$p"
-        else
-            printf ' %10s %10s' - -
-        fi
-        printf ' %6s\n' "$(missed "$label" "$kind")"
+if wants zap; then
+    echo
+    echo "video output and sound: ${machine[*]:-as libvlc chooses}; candidate options: ${candidate[*]:-none}"
+    printf '%-14s %-7s %8s %8s %4s %10s %10s %6s\n' "" stream median p90 n "moving-med" "moving-p90" missed
+    for kind in "${kinds[@]}"; do
+        for label in "${labels_all[@]}"; do
+            printf '%-14s %-7s %s' "$label" "$kind" "$(stat "$label" "$kind" zap_ms)"
+            if [ "${label#floor}" = "$label" ]; then
+                read -r m p _ <<<"$(stat "$label" "$kind" moving_ms)"
+                printf ' %10s %10s' "$m" "$p"
+            else
+                printf ' %10s %10s' - -
+            fi
+            printf ' %6s\n' "$(missed "$label" "$kind")"
+        done
     done
-done
+fi
 
 # --- the cost of the warm stations ---------------------------------------------------------------
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-echo
-echo "one station playing (MPEG-TS), with n stations kept warm (after a jump by preset, so that"
-echo "the next, the previous and the one watched before are three):"
-for warm in 0 1 2 3; do
-    start_program ts-key "$warm"
-    sleep 2
-    xdotool mousemove $((419 + 3 + 192)) $((123 + 25 + 316)) click 1
+cost() { # <now|before> <warm>
+    # A run whose first station or preset never showed (a click lost on a busy machine) is
+    # made again.
+    for _ in 1 2 3; do
+        start_program ts-key "$2" "$1"
+        sleep 2
+        xdotool mousemove $((419 + 3 + 192)) $((123 + 25 + 316)) click 1
+        # Preset 1 is the tenth station of the list: colour 9 % 6.
+        timeout 30 "$build/bench/ZapClickProbe" "Telvaro 2.0 FREE" 0 9 0 0 3 25 2>/dev/null |
+            grep -q '^shows=1' && break
+        stop_program
+        program=
+    done
+    [ -n "$program" ] || { echo "  ($1, $2 warm: the station never showed)"; return; }
     sleep 8
+    local before after rss
     before=$(ticks "$program")
     sleep 5
     after=$(ticks "$program")
     rss=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$program/status")
-    awk -v n="$warm" -v d=$((after - before)) -v hz="$hz" -v rss="$rss" \
-        'BEGIN { printf "  warm %d: CPU %5.1f %% of a core, RSS %4d MB\n", n, 100 * d / hz / 5, rss }' |
-        tee -a "$work/cost"
+    echo "$1 $2 $((after - before)) $rss" >>"$work/cost"
     stop_program
-done
-awk '{ cpu[$2 + 0] = $4; rss[$2 + 0] = $10 } END {
-    printf "  per warm station (from 0 to 2): CPU %+.1f points, RSS %+.0f MB; the playing station alone: CPU %.1f\n",
-        (cpu[2] - cpu[0]) / 2, (rss[2] - rss[0]) / 2, cpu[0] }' "$work/cost"
+}
+if wants cost; then
+    : >"$work/cost"
+    for round in $(seq 1 "$rounds"); do
+        for warm in 0 1 2 3; do
+            if [ $((round % 2)) = 1 ]; then
+                for who in "${programs[@]}"; do cost "$who" "$warm"; done
+            else
+                for ((i = ${#programs[@]} - 1; i >= 0; --i)); do cost "${programs[i]}" "$warm"; done
+            fi
+        done
+        echo "cost round $round done"
+    done
+    echo
+    echo "one station playing (MPEG-TS), with n stations kept warm (after a jump by preset, so that"
+    echo "the next, the previous and the one watched before are three); the median of $rounds rounds:"
+    printf "  %-7s %5s %10s %8s %16s %14s %8s\n" "" warm "CPU %" "RSS MB" "per warm: CPU" "of playing" "RSS MB"
+    # The median of the rounds of each program and count.
+    awk -v hz="$hz" '
+        function median(list, count,    i, a, t, j) {
+            count = split(list, a, " ")
+            for (i = 2; i <= count; ++i) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; --j) a[j + 1] = a[j]; a[j + 1] = t }
+            return count % 2 ? a[(count + 1) / 2] : (a[count / 2] + a[count / 2 + 1]) / 2
+        }
+        { cpus[$1, $2] = cpus[$1, $2] " " (100 * $3 / hz / 5); rsss[$1, $2] = rsss[$1, $2] " " $4
+          n[$1, $2]++; seen[$1] = 1 }
+        END {
+            for (who in seen) for (w = 0; w <= 3; ++w) if (n[who, w]) {
+                cpu[who, w] = median(cpus[who, w]); rss[who, w] = median(rsss[who, w]) }
+            for (who in seen) for (w = 0; w <= 3; ++w) {
+                if (!n[who, w] || !n[who, 0]) continue
+                c = cpu[who, w]; r = rss[who, w]
+                c0 = cpu[who, 0]; r0 = rss[who, 0]
+                if (w == 0) {
+                    printf "  %-7s %5d %10.1f %8.0f %16s %14s %8s\n", who, w, c, r, "-", "-", "-"
+                } else {
+                    per = (c - c0) / w
+                    share = c0 > 0 ? 100 * per / c0 : 0
+                    printf "  %-7s %5d %10.1f %8.0f %+16.1f %13.0f%% %+8.1f\n", who, w, c, r, per,
+                        share, (r - r0) / w
+                }
+            }
+        }' "$work/cost" | sort -s -b -k1,1r
+    echo "  (per warm: what one warm station adds, from 0 to n; of playing: that against the CPU of"
+    echo "  the playing station alone)"
+fi
 
 # --- ">>" held down ------------------------------------------------------------------------------
-echo
-start_program ts-key 2
-sleep 4
-windows_before=$(xwininfo -root -tree | grep -c '^ *0x' || true)
-threads_before=$(ls "/proc/$program/task" | wc -l)
-timeout 60 "$build/bench/ZapClickProbe" "Telvaro 2.0 FREE" 50 0 $((3 + 374)) $((25 + 372)) 3 25 100 \
-    >"$work/rapid" 2>/dev/null || true
-sleep 4
-windows_after=$(xwininfo -root -tree | grep -c '^ *0x' || true)
-threads_after=$(ls "/proc/$program/task" | wc -l)
-echo "rapid changes (50 at 10 a second): the last station's picture $(sed 's/final_ms=//' "$work/rapid") ms" \
-    "after the last click; X windows $windows_before -> $windows_after, threads $threads_before -> $threads_after"
-stop_program
+if wants rapid; then
+    echo
+    start_program ts-key 2
+    sleep 4
+    windows_before=$(xwininfo -root -tree | grep -c '^ *0x' || true)
+    threads_before=$(ls "/proc/$program/task" | wc -l)
+    timeout 60 "$build/bench/ZapClickProbe" "Telvaro 2.0 FREE" 50 0 $((3 + 374)) $((25 + 372)) 3 25 100 \
+        >"$work/rapid" 2>/dev/null || true
+    sleep 4
+    windows_after=$(xwininfo -root -tree | grep -c '^ *0x' || true)
+    threads_after=$(ls "/proc/$program/task" | wc -l)
+    echo "rapid changes (50 at 10 a second): the last station's picture $(sed 's/final_ms=//' "$work/rapid") ms" \
+        "after the last click; X windows $windows_before -> $windows_after, threads $threads_before -> $threads_after"
+    stop_program
+fi

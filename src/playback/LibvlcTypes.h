@@ -162,6 +162,7 @@ using LibvlcGetStateFunction = LibvlcState (*)(LibvlcMediaPlayer* player);
 using LibvlcMediaFunction = void (*)(LibvlcMedia* media);
 using LibvlcSetTextFunction = void (*)(LibvlcMediaPlayer* player, const char* text);
 using LibvlcSetIntFunction = void (*)(LibvlcMediaPlayer* player, int value);
+using LibvlcSetScaleFunction = void (*)(LibvlcMediaPlayer* player, float scale);
 using LibvlcSetIntStatusFunction = int (*)(LibvlcMediaPlayer* player, int value);
 using LibvlcMediaStatsFunction = int (*)(LibvlcMedia* media, LibvlcMediaStats* stats);
 using LibvlcVideoSizeFunction = int (*)(LibvlcMediaPlayer* player, unsigned number, unsigned* width,

@@ -20,8 +20,9 @@ std::string LocationOf(const std::string& address) {
     return os::FileAddress(error ? address : absolute.lexically_normal().string());
 }
 
-// These two are the only options a panel ever adds for a station (libvlc trusts a media's
-// options, and some of them write files).
+// These two are the only options a panel adds for a station from what it is told (libvlc
+// trusts a media's options, and some of them write files); a warm player's media gets one
+// more, a fixed one (WarmPool.cpp).
 std::vector<std::string> HeaderOptions(const HttpHeaders& headers) {
     std::vector<std::string> options;
     auto add = [&options](const char* option, const std::string& value) {

@@ -1,5 +1,7 @@
 #include "playback/PlayerEventQueue.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -94,6 +96,29 @@ std::vector<PlayerEvent> PlayerEventQueue::TakeBatch() {
     }
     CoalesceReports(batch);
     return batch;
+}
+
+// The system's thread id, not pthread_self(): a thread that ends gives its pthread_t to the next
+// one made at once, its id only after the system went round all of them.
+void LogSpeakers::Heard(const LibvlcMediaPlayer* player) {
+    const long thread = ::gettid();
+    std::lock_guard lock(mutex_);
+    for (Speaker& speaker : speakers_) {
+        if (speaker.Thread == thread) {
+            speaker.Player = player;
+            return;
+        }
+    }
+    speakers_[next_] = {thread, player};
+    next_ = (next_ + 1) % Kept;
+}
+
+const LibvlcMediaPlayer* LogSpeakers::OfThisThread() const {
+    const long thread = ::gettid();
+    std::lock_guard lock(mutex_);
+    for (const Speaker& speaker : speakers_)
+        if (speaker.Thread == thread) return speaker.Player;
+    return nullptr;
 }
 
 }  // namespace playback

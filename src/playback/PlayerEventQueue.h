@@ -4,6 +4,7 @@
 // window thread. The callback only copies an event in here, under a lock, and the window thread
 // takes everything gathered so far in one go: a batch, woken by one posted message.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -56,6 +57,30 @@ std::optional<PlayerEvent> ReadPlayerEvent(const LibvlcEvent& event);
 // the latest of each. Keeps every other event, and the kept reports where they were, so the
 // order libvlc reported in stays.
 void CoalesceReports(std::vector<PlayerEvent>& batch);
+
+// libvlc has one log for all the players of its instance, and a log line does not tell whose it
+// is. A player's events come from the threads that run it (its input's thread above all, which
+// reports the stream opening before it connects), and so do the log lines of its input: the
+// player a thread last reported for is the one its lines are about. Kept for the last
+// threads heard (a stream's threads go with it); any thread.
+class LogSpeakers {
+public:
+    // The calling thread spoke for `player`.
+    void Heard(const LibvlcMediaPlayer* player);
+    // The player the calling thread last spoke for; null when it never did.
+    const LibvlcMediaPlayer* OfThisThread() const;
+
+    static constexpr std::size_t Kept = 64;
+
+private:
+    struct Speaker {
+        long Thread = 0;
+        const LibvlcMediaPlayer* Player = nullptr;
+    };
+    mutable std::mutex mutex_;
+    Speaker speakers_[Kept];
+    std::size_t next_ = 0;
+};
 
 class PlayerEventQueue {
 public:

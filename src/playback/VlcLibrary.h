@@ -175,7 +175,7 @@ struct LibvlcFunctionTable {
     LibvlcVideoSizeFunction libvlc_video_get_size = nullptr;
     void* libvlc_video_get_cursor = nullptr;
     void* libvlc_video_get_scale = nullptr;
-    void* libvlc_video_set_scale = nullptr;
+    LibvlcSetScaleFunction libvlc_video_set_scale = nullptr;
     void* libvlc_video_get_aspect_ratio = nullptr;
     LibvlcSetTextFunction libvlc_video_set_aspect_ratio = nullptr;
     void* libvlc_video_get_spu = nullptr;

@@ -59,11 +59,20 @@ struct TVlcPlayer::Mailbox : std::enable_shared_from_this<Mailbox> {
     platform::WindowSystem* WindowSystem = nullptr;
     // Window thread only.
     TVlcPlayer* Owner = nullptr;
+    // Whose log lines are the panel's: the front player's, and those no player is known for.
+    LogSpeakers Speakers;
+    std::atomic<const LibvlcMediaPlayer*> Front{nullptr};
 
     // Any thread: the first event of a batch wakes the window thread.
     void Post(PlayerEvent event) {
         if (Queue.Push(std::move(event)))
             WindowSystem->PostCall([self = shared_from_this()] { DeliverBatch(self); });
+    }
+    // Any thread: `player` made or gave up a video output (OutputChanged).
+    void PostOutputChanged(LibvlcMediaPlayer* player) {
+        WindowSystem->PostCall([self = shared_from_this(), player] {
+            if (self->Owner != nullptr) self->Owner->OutputChanged(player);
+        });
     }
 };
 
@@ -125,6 +134,7 @@ void TVlcPlayer::Open() {
     if (mediaPlayer_ == nullptr) mediaPlayer_ = VLC(libvlc_media_player_new)(instance_);
     if (mediaPlayer_ == nullptr) return;
     frontPlayer_.store(mediaPlayer_);
+    HearFrontLog();
     playerThread_ = std::make_unique<PlayerThread>();
     frontThread_.store(playerThread_.get());
     // The panel has no parent yet while a form description is read, and a native child window
@@ -362,6 +372,7 @@ PlayerState TVlcPlayer::StateOf(LibvlcMediaPlayer* player) const {
 void TVlcPlayer::SetAspectRatio(const std::string& ratio) {
     FinishOpening();
     if (mediaPlayer_ == nullptr) return;
+    aspectRatio_ = ratio;
     playerThread_->Post([this, player = mediaPlayer_, ratio] {
         VLC(libvlc_video_set_aspect_ratio)(player, ratio.c_str());
     });
@@ -566,6 +577,11 @@ void TVlcPlayer::LogCallback(void* data, int level, const LibvlcLogContext* cont
                              const char* format, std::va_list arguments) {
     if (data == nullptr || format == nullptr || level < LibvlcLogWarning) return;
     if (!FromTheInput(context)) return;
+    // A warm player's stream is not the station's: a neighbour that cannot be reached says
+    // nothing of why the station fails.
+    auto* mailbox = static_cast<Mailbox*>(data);
+    const LibvlcMediaPlayer* speaker = mailbox->Speakers.OfThisThread();
+    if (speaker != nullptr && speaker != mailbox->Front.load()) return;
     char text[512];
     std::va_list copy;
     va_copy(copy, arguments);
@@ -576,7 +592,7 @@ void TVlcPlayer::LogCallback(void* data, int level, const LibvlcLogContext* cont
     event.Type = LibvlcEventType::PanelLogMessage;
     event.Value = level;
     event.Text = text;
-    static_cast<Mailbox*>(data)->Post(std::move(event));
+    mailbox->Post(std::move(event));
 }
 
 void TVlcPlayer::SetSampling(bool on) {
@@ -665,12 +681,14 @@ void TVlcPlayer::PlayerEventCallback(const LibvlcEvent* event, void* userData) {
     const int type = static_cast<int>(event->Type);
     if (type < FirstEventType || type > LastEventType) return;
     auto* panel = static_cast<TVlcPlayer*>(userData);
+    panel->HeardFrom(event);
     if (panel->IsFront(event)) panel->Enqueue(*event);
 }
 
 void TVlcPlayer::TrackAddedCallback(const LibvlcEvent* event, void* userData) {
     if (userData == nullptr || event == nullptr) return;
     if (event->Type != LibvlcEventType::MediaPlayerESAdded) return;
+    static_cast<TVlcPlayer*>(userData)->HeardFrom(event);
     // A warm player's tracks are the pool's business, not the stream's information.
     if (!static_cast<TVlcPlayer*>(userData)->IsFront(event)) return;
     if (event->U.EsChanged.TrackType == LibvlcTrackType::Video && event->Object != nullptr) {
@@ -687,7 +705,18 @@ void TVlcPlayer::PictureShowsCallback(const LibvlcEvent* event, void* userData) 
     if (userData == nullptr || event == nullptr) return;
     if (event->Type != LibvlcEventType::MediaPlayerVout) return;
     auto* panel = static_cast<TVlcPlayer*>(userData);
+    if (event->Object != nullptr && panel->mailbox_ != nullptr)
+        panel->mailbox_->PostOutputChanged(static_cast<LibvlcMediaPlayer*>(event->Object));
     if (panel->IsFront(event)) panel->Enqueue(*event);
+}
+
+// The log lines of the front player are the panel's from now on.
+void TVlcPlayer::HearFrontLog() { mailbox_->Front.store(mediaPlayer_); }
+
+// libvlc's thread: the thread this event comes from speaks for its player (LogSpeakers).
+void TVlcPlayer::HeardFrom(const LibvlcEvent* event) {
+    if (event->Object != nullptr && mailbox_ != nullptr)
+        mailbox_->Speakers.Heard(static_cast<const LibvlcMediaPlayer*>(event->Object));
 }
 
 // Every player of the panel reports to it, the warm ones too; only the front player's events

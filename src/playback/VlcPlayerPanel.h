@@ -181,7 +181,8 @@ public:
     TNotifyLengthChanged OnMediaPlayerLengthChanged;
     // Not libvlc's media-player events, and not in the form description: libvlc's errors and
     // warnings of the input while the panel plays (the reasons a stream failed are read from
-    // them; the sound's and the picture's outputs say nothing of the stream), and the
+    // them; the sound's and the picture's outputs say nothing of the stream, nor do the
+    // stations kept warm, as far as libvlc's threads tell them apart), and the
     // media's statistics once a second while a stream is open.
     TNotifyLogMessage OnLogMessage;
     TNotifyStatsSampled OnStatsSampled;
@@ -223,10 +224,14 @@ private:
     void SetSampling(bool on);
     void SampleStats();
     bool IsFront(const LibvlcEvent* event) const;
+    void HeardFrom(const LibvlcEvent* event);
+    void HearFrontLog();
     bool SwapInWarm(const std::string& key);
     PlayerSeat TakeFront();
     void PutFront(PlayerSeat seat);
     void ShowFrontScreen(TVideoScreen* previous);
+    void DrawAsFront();
+    void OutputChanged(LibvlcMediaPlayer* player);
     void FrontShows();
 
     LibvlcMediaPlayer* mediaPlayer_ = nullptr;
@@ -290,6 +295,8 @@ private:
     std::string frontKey_;
     std::shared_ptr<WarmSignals> frontSignals_;
     bool lastPlayWarm_ = false;
+    // The aspect ratio last asked for (empty: never asked): a player swapped in gets it too.
+    std::string aspectRatio_;
     // When the front's last cold Play was asked (window clock, ms): a stream whose picture was
     // not reported by then warms its neighbours on its time reports.
     std::uint64_t frontPlayedMs_ = 0;

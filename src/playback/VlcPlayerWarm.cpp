@@ -6,6 +6,7 @@
 
 #include "platform/WindowSystem.h"
 #include "playback/VideoScreen.h"
+#include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
 
 namespace playback {
@@ -52,6 +53,9 @@ bool TVlcPlayer::SwapInWarm(const std::string& key) {
     TVideoScreen* previousScreen = frontScreen_;
     PlayerSeat previous = TakeFront();
     PutFront(std::move(*seat));
+    // Its picture fitted to the window first (a warm player draws it at its own size), with
+    // the aspect ratio the user chose: the window shows it from its next picture on.
+    DrawAsFront();
     ShowFrontScreen(previousScreen);
     warmPool_->FrontChanged(key);
     warmPool_->GiveBack(std::move(previous));
@@ -87,6 +91,7 @@ void TVlcPlayer::PutFront(PlayerSeat seat) {
     frontKey_ = std::move(seat.Key);
     frontSignals_ = std::move(seat.Signals);
     frontPlayer_.store(mediaPlayer_);
+    HearFrontLog();
     frontThread_.store(playerThread_.get());
     videoWindow_ = frontScreen_ != nullptr
                        ? frontScreen_->NativeWindow()
@@ -113,6 +118,33 @@ void TVlcPlayer::BoundsChanged() {
     for (framework::TComponent* component : Components())
         if (auto* screen = dynamic_cast<TVideoScreen*>(component))
             screen->SetBounds(0, 0, Width(), Height());
+}
+
+// The front's drawing, asked on its thread behind what is queued there: the picture fitted to
+// the window, in the aspect ratio the user chose.
+void TVlcPlayer::DrawAsFront() {
+    playerThread_->Post([this, player = mediaPlayer_, ratio = aspectRatio_] {
+        DrawShown(*runtime_, player);
+        if (!ratio.empty())
+            runtime_->Note(Libvlc().libvlc_video_set_aspect_ratio, "libvlc_video_set_aspect_ratio")(
+                player, ratio.c_str());
+    });
+}
+
+// libvlc's drawing settings live in each video output, which takes them from its player when
+// it is made and hears of a change only once its player lists it: an output still being made
+// as a swap changed its player's drawing (a warm station just opened, under load) keeps the
+// drawing of before, and the station that plays would stay drawn at its own size. So each new
+// output of a player that takes part in the swaps is given its part's drawing again, once it
+// is listed (libvlc reports it then). Every player of the pool carries the pool's listener
+// (WarmSignals); the panel's own player plays no part until it is first given to the pool.
+void TVlcPlayer::OutputChanged(LibvlcMediaPlayer* player) {
+    if (player == nullptr) return;
+    if (player == mediaPlayer_) {
+        if (frontSignals_ != nullptr) DrawAsFront();
+        return;
+    }
+    if (warmPool_ != nullptr) warmPool_->OutputChanged(player);
 }
 
 void TVlcPlayer::FrontShows() {

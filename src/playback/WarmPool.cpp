@@ -63,6 +63,33 @@ std::string WarmKey(const std::string& address, const HttpHeaders& headers) {
     return address + '\n' + headers.UserAgent + '\n' + headers.Referrer;
 }
 
+// A hidden window keeps nothing of what is drawn into it, yet libvlc still converts every
+// picture of a warm stream to the window's format and size. With the X11 output (the one of a
+// machine without a graphics processor) that conversion, scaled to the video area, costs more
+// than decoding the picture. At the picture's own size (a zoom of 1) the conversion takes a
+// far cheaper way, and going back to a picture fitted to the window shows at the next picture
+// as fast as before (a smaller zoom, or a crop, costs a picture more). A warm player still
+// decodes every picture and stays at the live edge.
+namespace {
+// Most of a warm player's memory is its decoded pictures: those waiting for their time to show
+// (the stream's buffer ahead of the picture) and those its decoder holds, of which libvlc keeps
+// more the more threads decode (one more than the machine has cores, each with pictures of its
+// own). One thread keeps that small on every machine (measured on 960x540 H.264 with two
+// cores: 28-39 MB a warm station with one thread, 44-56 with two, 40-57 with three). The one
+// thread stays the station's decoder once it is swapped in: enough for the H.264 of television
+// on one core of a desktop processor, not for a stream that needs more than a core to decode.
+constexpr const char* WarmDecoderThreads = ":avcodec-threads=1";
+}  // namespace
+
+void DrawHidden(LibvlcRuntime& runtime, LibvlcMediaPlayer* player) {
+    runtime.Note(Libvlc().libvlc_video_set_scale, "libvlc_video_set_scale")(player, 1.0f);
+}
+
+// libvlc's own default: the picture fitted to the window.
+void DrawShown(LibvlcRuntime& runtime, LibvlcMediaPlayer* player) {
+    runtime.Note(Libvlc().libvlc_video_set_scale, "libvlc_video_set_scale")(player, 0.0f);
+}
+
 WarmPool::WarmPool(int capacity, LibvlcRuntime& runtime, LibvlcInstance* instance,
                    framework::TWinControl& area, PanelListeners listeners)
     : capacity_(std::clamp(capacity, 0, 3)),
@@ -231,6 +258,7 @@ void WarmPool::Warm(PlayerSeat& seat, const WarmStation& station) {
     if (next == nullptr) return;
     for (const std::string& option : HeaderOptions(station.Headers))
         VLC(libvlc_media_add_option)(next, option.c_str());
+    VLC(libvlc_media_add_option)(next, WarmDecoderThreads);
     seat.Key = WarmKey(station.Address, station.Headers);
     seat.Signals->Front.store(false);
     seat.Signals->Reported.store(false);
@@ -242,6 +270,7 @@ void WarmPool::Warm(PlayerSeat& seat, const WarmStation& station) {
             if (previous != nullptr) VLC(libvlc_media_release)(previous);
             VLC(libvlc_media_player_set_media)(player, next);
             VLC(libvlc_audio_set_mute)(player, 1);
+            DrawHidden(runtime_, player);
             VLC(libvlc_media_player_play)(player);
         },
         [this, previous] {
@@ -322,8 +351,10 @@ void WarmPool::GiveBack(PlayerSeat seat) {
     ListenTo(seat);
     seat.Signals->Front.store(false);
     seat.Signals->Reported.store(false);
-    if (runtime_.HasSound())
-        seat.Thread->Post([this, player = seat.Player] { VLC(libvlc_audio_set_mute)(player, 1); });
+    seat.Thread->Post([this, player = seat.Player] {
+        if (runtime_.HasSound()) VLC(libvlc_audio_set_mute)(player, 1);
+        DrawHidden(runtime_, player);
+    });
     seats_.push_back(std::move(seat));
     // More seats than the pool keeps (the front came back while all were warm): the surplus
     // that plays nothing wanted goes at the next reconciling, or now when it is idle.
@@ -335,6 +366,12 @@ void WarmPool::GiveBack(PlayerSeat seat) {
         Retire(std::move(*idle));
         seats_.erase(idle);
     }
+}
+
+void WarmPool::OutputChanged(LibvlcMediaPlayer* player) {
+    for (PlayerSeat& seat : seats_)
+        if (seat.Player == player)
+            seat.Thread->Post([this, player] { DrawHidden(runtime_, player); });
 }
 
 void WarmPool::Failed(LibvlcMediaPlayer* player) {

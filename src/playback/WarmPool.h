@@ -57,6 +57,11 @@ struct WarmStation {
 // What identifies a station's stream: its address and the headers its requests carry.
 std::string WarmKey(const std::string& address, const HttpHeaders& headers);
 
+// How a player draws: small while it is warm (its window hidden), whole as the front. libvlc
+// calls, made on the player's own thread; the front's aspect ratio is the panel's business.
+void DrawHidden(LibvlcRuntime& runtime, LibvlcMediaPlayer* player);
+void DrawShown(LibvlcRuntime& runtime, LibvlcMediaPlayer* player);
+
 // One media player of the panel with everything it needs: the thread its libvlc calls run on,
 // the media it plays, the window it draws into. The panel's front player is one too, kept in
 // the panel's own fields; a swap exchanges them with a warm one.
@@ -106,6 +111,9 @@ public:
     std::optional<PlayerSeat> Take(const std::string& key);
     // The seat the panel swapped out; it stays warm while its station is wanted.
     void GiveBack(PlayerSeat seat);
+    // `player` made or gave up a video output: a warm one draws it small (TVlcPlayer's
+    // OutputChanged says why).
+    void OutputChanged(LibvlcMediaPlayer* player);
     // Once a second from the panel: warming pauses while the window is minimised or the
     // machine is busy, and goes on when neither holds.
     void Tick(bool minimised);

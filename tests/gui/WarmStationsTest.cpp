@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../os/support/HttpTestServer.h"
+#include "app/support/PlayerAspect.h"
 #include "framework/Forms.h"
 #include "gui/support/ColourStations.h"
 #include "gui/support/GuiApp.h"
@@ -22,12 +27,51 @@
 #include "playback/VlcLibrary.h"
 #include "playback/VlcPlayerPanel.h"
 
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+
 namespace {
 
 namespace fs = std::filesystem;
 using guitest::ColourStations;
 using playback::TVlcPlayer;
 using playback::WarmStation;
+
+// Another client of the X server holds it (a server grab) for `holdMs` from its construction:
+// no other client's request is served meanwhile, so a libvlc video output being made, which
+// asks the server about its window, waits for the whole time. The grab is made and let go on
+// a thread of its own (the window thread may wait for the server meanwhile).
+class ServerHeld {
+public:
+    explicit ServerHeld(int holdMs) {
+        std::future<bool> made = grabbed_.get_future();
+        holder_ = std::thread([this, holdMs] {
+            Display* display = XOpenDisplay(nullptr);
+            if (display == nullptr) {
+                grabbed_.set_value(false);
+                return;
+            }
+            XGrabServer(display);
+            XSync(display, False);
+            grabbed_.set_value(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            XUngrabServer(display);
+            XCloseDisplay(display);
+        });
+        held_ = made.get();
+    }
+    // Waits until the server is let go.
+    ~ServerHeld() { holder_.join(); }
+    ServerHeld(const ServerHeld&) = delete;
+    ServerHeld& operator=(const ServerHeld&) = delete;
+
+    bool Held() const { return held_; }
+
+private:
+    std::promise<bool> grabbed_;
+    std::thread holder_;
+    bool held_ = false;
+};
 
 class WarmStationsTest : public guitest::GuiApp {
 protected:
@@ -166,14 +210,48 @@ TEST_F(WarmStationsTest, AChangeToAWarmStationShowsItsOwnMovingPictureAndKeepsTh
     EXPECT_EQ(stations->Opened(0), 1);
     EXPECT_EQ(stations->Opened(2), 1);
 
-    // Back to it: the panel's own player, under the other windows, shows again.
+    // Back to it: the panel's own player, under the other windows, shows again, fitted to the
+    // window (a warm player draws its pictures at their own size), in the aspect ratio the user
+    // chose while the other station played.
     PumpFor(500);
+    player->SetAspectRatio("4:3");
     Tune(0);
     EXPECT_TRUE(player->LastPlayWasWarm());
     EXPECT_TRUE(PumpUntil([&] { return Shows(0); }, 2000))
         << "the first station did not show:" << Seen();
+    EXPECT_EQ(apptest::PlayerAspectRatio(*player), "4:3");
     EXPECT_EQ(stations->Opened(0), 1);
     EXPECT_TRUE(errorBoxes.empty());
+}
+
+// libvlc has one log for all its players: a neighbour kept warm that cannot be had says nothing
+// of the station that plays, while the station's own failure is still heard.
+TEST_F(WarmStationsTest, OnlyTheStationThatPlaysIsHeardInTheLog) {
+    MakePanel(2);
+    std::vector<std::string> log;
+    player->OnLogMessage = [&](framework::TObject*, const std::string& m) { log.push_back(m); };
+    auto logged = [&](const char* part) {
+        return std::any_of(log.begin(), log.end(), [part](const std::string& m) {
+            return m.find(part) != std::string::npos;
+        });
+    };
+    Tune(0);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(0); }, 15000));
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(testsupport::HttpTestServer::UnusedPort()) + "/1.ts";
+    player->KeepWarm({{stations->DeadUrl(3), {}}, {closed, {}}});
+    // Both fail warm and are given up.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return player->Warm() != nullptr && player->Warm()->Players() > 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return player->Warm()->Warming() == 0; }, 10000));
+    PumpFor(500);
+    EXPECT_FALSE(logged("404")) << testing::PrintToString(log);
+    EXPECT_FALSE(logged("Connection refused")) << testing::PrintToString(log);
+
+    player->Play(stations->DeadUrl(3));
+    EXPECT_FALSE(player->LastPlayWasWarm());
+    EXPECT_TRUE(PumpUntil([&] { return logged("404"); }, 10000))
+        << "the station's own failure was not heard: " << testing::PrintToString(log);
 }
 
 TEST_F(WarmStationsTest, RapidChangesEndOnTheLastStationWithNoPlayerOrWindowLeftBehind) {
@@ -202,6 +280,32 @@ TEST_F(WarmStationsTest, RapidChangesEndOnTheLastStationWithNoPlayerOrWindowLeft
     EXPECT_GT(Calls("libvlc_media_player_new"), 1);
     EXPECT_EQ(Calls("libvlc_media_player_new"), Calls("libvlc_media_player_release"));
     EXPECT_EQ(Calls("libvlc_media_new_location"), Calls("libvlc_media_release"));
+}
+
+// libvlc's video output takes its player's drawing (a picture at its own size, or fitted to
+// the window) when it is made, and hears of a change only once its player lists it, a moment
+// later. A warm station swapped in while its output was still being made must show fitted to
+// the window all the same: the server held keeps the output of the station just warmed being
+// made while the swap asks for the front's drawing.
+TEST_F(WarmStationsTest, AStationSwappedInWhileItsOutputIsMadeShowsFittedToTheWindow) {
+    MakePanel(2);
+    Tune(0);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(0); }, 15000));
+    player->KeepWarm({{stations->Url(1), {}}});
+    ASSERT_TRUE(WarmsAll(1));
+    PumpFor(500);
+    {
+        ServerHeld held(1500);
+        ASSERT_TRUE(held.Held()) << "the X server could not be held";
+        // The warm player takes station 2 instead; its first picture comes in well before the
+        // server is let go, and its output waits for the server.
+        player->KeepWarm({{stations->Url(2), {}}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        player->Play(stations->Url(2));
+        EXPECT_TRUE(player->LastPlayWasWarm());
+    }
+    EXPECT_TRUE(PumpUntil([&] { return Shows(2); }, 3000))
+        << "the station shows at its own size:" << Seen();
 }
 
 TEST_F(WarmStationsTest, WithNoneToKeepWarmNothingMoreIsOpened) {

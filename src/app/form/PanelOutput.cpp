@@ -10,9 +10,9 @@
 namespace app {
 
 int StoredWarmStations() {
-    // Off unless the user asks: a station kept warm still costs most of what the playing one
-    // costs to receive and decode.
-    constexpr int fallback = 0;
+    // The next and the previous station: a station kept warm costs about a third of what the
+    // playing one costs (it decodes, but draws next to nothing while hidden).
+    constexpr int fallback = 2;
     const std::string storeName = services::ProgramStoreName();
     if (storeName.empty()) return fallback;
     try {

@@ -9,7 +9,7 @@ class TVlcPlayer;
 namespace app {
 
 // How many stations the panel keeps warm beside the one that plays, from the program's INI
-// store ([Player] WarmStations=0..3: 2 the next and the previous; none by default); a store
+// store ([Player] WarmStations=0..3: 2, the default, the next and the previous); a store
 // that cannot be read, or a value out of range, leaves the default.
 int StoredWarmStations();
 
