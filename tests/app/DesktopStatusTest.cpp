@@ -46,8 +46,9 @@ TEST(DesktopStatusTest, PlayingOnlyOncePicturesComeAndStoppedOnceGivenUp) {
         player.StreamOpening();
         player.StreamLog("connection failed: Connection refused");
         player.StreamEnded();
-        if (player.Stream().State == app::StreamState::Reconnecting)
+        if (player.Stream().State == app::StreamState::Reconnecting) {
             EXPECT_EQ(app::DesktopControls::StatusOf(player), Status::Paused);
+        }
         now += 1000;
         player.WatchdogTick();
     }

@@ -39,7 +39,9 @@ TEST(LogoAddresses, OnlyWebAddressesAndLocalFilesAreFetched) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Address.substr(0, 60));
         EXPECT_EQ(app::IsFetchableLogoAddress(c.Address), c.Fetched);
-        if (c.Fetched) EXPECT_EQ(app::LocalLogoPath(c.Address), c.LocalPath);
+        if (c.Fetched) {
+            EXPECT_EQ(app::LocalLogoPath(c.Address), c.LocalPath);
+        }
     }
 }
 

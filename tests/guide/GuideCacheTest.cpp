@@ -59,10 +59,12 @@ TEST(GuideCacheTest, ACacheCutAnywhereOrWithWrongNumbersIsNotUsed) {
     for (std::size_t at = 0; at < bytes.size(); ++at) {
         std::string changed = bytes;
         changed[at] = char(changed[at] ^ 0x5a);
-        if (std::optional<guide::CachedGuide> c = guide::GuideFromCacheBytes(changed, Stations))
+        if (std::optional<guide::CachedGuide> c = guide::GuideFromCacheBytes(changed, Stations)) {
             for (std::size_t s = 0; s < c->Guide.StationCount(); ++s)
-                for (const guide::Programme& p : c->Guide.ProgrammesOf(s))
+                for (const guide::Programme& p : c->Guide.ProgrammesOf(s)) {
                     EXPECT_LE(c->Guide.View(p).Title.size(), 64u);
+                }
+        }
     }
 }
 

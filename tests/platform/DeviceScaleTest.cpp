@@ -185,7 +185,7 @@ TEST(ScaledCanvas, TextIsDrawnAtTheDeviceSize) {
         Size Extent;
     };
     auto draw = [](double scale) {
-        Drawn d{Bitmap32::ForLogicalSize(120, 30, scale, kBlack)};
+        Drawn d{Bitmap32::ForLogicalSize(120, 30, scale, kBlack), 0, Size{}};
         Canvas canvas(d.Pixels);
         FontSpec font;
         font.Face = "DejaVu Sans";

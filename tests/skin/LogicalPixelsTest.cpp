@@ -118,13 +118,17 @@ TEST(LogicalPixels, PhotosAreEnlargedSmoothlyWithinTheirAreaAtFractionalScales) 
         skin::PaintPattern(face, area, stripes);
         const Rect device = platform::ToDevice(Rect{2, 1, 10, 5}, scale);
         const std::size_t shades = greys(face, device);
-        if (scale == 2.0)
+        if (scale == 2.0) {
             EXPECT_EQ(shades, 2u) << "whole-number scales double the pixels";
-        else
+        } else {
             EXPECT_GT(shades, 2u) << "fractional scales blend neighbours";
+        }
         for (int y = 0; y < face.Height(); ++y)
-            for (int x = 0; x < face.Width(); ++x)
-                if (!device.Contains(Point{x, y})) ASSERT_EQ(face.GetPixel(x, y), kRed);
+            for (int x = 0; x < face.Width(); ++x) {
+                if (!device.Contains(Point{x, y})) {
+                    ASSERT_EQ(face.GetPixel(x, y), kRed);
+                }
+            }
 
         Bitmap32 keyed = Bitmap32::ForLogicalSize(12, 6, scale, kRed);
         skin::CopyWithKey(keyed, stripes, 2, false, skin::BackgroundInfo{}, skin::KeyColor,
