@@ -62,7 +62,6 @@ private:
     // The element being read at depth 2 (a channel or a programme) and its text child.
     bool inChannel_ = false, inProgramme_ = false;
     Text text_ = Text::None;
-    bool textTaken_ = false;
     std::string channelId_;
     std::vector<std::string> displayNames_;
     std::string start_, stop_, programmeChannel_, title_, description_;
