@@ -37,6 +37,9 @@
 // | playlist logos (2-4)      | TFormTV::StartLogos (PlaylistLogos),| the logo each fetches, decodes and | PostTo with the service's life;    |
 // |                           | at low priority; joined by their    | writes to the logo cache           | cancelled and joined at close      |
 // |                           | service                             |                                    |                                    |
+// | skin twin decoder         | a skin load at scale 2 (the skin's  | the bytes of the twins it is given | nothing: the load joins it and     |
+// |                           | TwinDecoder), when a picture has a  | and the pictures it decodes from   | attaches the twins itself          |
+// |                           | twin; joined before the load ends   | them                               | (TwinDecoder::Finish)              |
 //
 // The calls other threads may make on the window system are PostMessage, PostCall and PostTo;
 // everything else, and WindowSystem::Current() first of all, belongs to the window thread. In
