@@ -7,13 +7,16 @@
  *   ZapClickProbe <window name> <changes> <first station index> <click x> <click y>
  *                 <video x> <video y> [interval ms]
  *
- * Coordinates are relative to the window. Without an interval the probe waits 0.7 to 1.7 s
- * before each change (a different point of the keyframe interval each time) and prints one line
- * per change: "zap_ms=<click to first picture> moving_ms=<click to the bar's first move>"
- * (-1: not within 10 s). With an interval it clicks that often without looking, then waits for
- * the station the clicks end on and prints "final_ms=<last click to its picture>" (rapid
- * changes). With no changes at all it only waits for the first station's picture and prints
- * "shows=1", or "shows=0" when it did not come within 15 s. */
+ * Coordinates are relative to the window. Without an interval the probe waits 0.7 to 2.7 s
+ * before each change (the stations' keyframes come every 2 s, all at the same moments: the
+ * changes fall anywhere in that interval; $ZAP_DWELL_MS "<least> <spread>" sets other bounds)
+ * and prints one line per change: "zap_ms=<click to first picture> moving_ms=<click to the
+ * bar's first move> since_ms=<the previous station's first picture to this click>" (-1: not
+ * within 10 s). The last tells how long the program had to make the new station ready: its
+ * neighbours begin to warm once a picture shows. With an interval it clicks that often without
+ * looking, then waits for the station the clicks end on and prints "final_ms=<last click to its
+ * picture>" (rapid changes). With no changes at all it only waits for the first station's
+ * picture and prints "shows=1", or "shows=0" when it did not come within 15 s. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
@@ -131,6 +134,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     srand(11);
+    int dwellLeast = 700, dwellSpread = 2000;
+    const char* dwell = getenv("ZAP_DWELL_MS");
+    if (dwell != NULL && sscanf(dwell, "%d %d", &dwellLeast, &dwellSpread) != 2) {
+        fprintf(stderr, "ZAP_DWELL_MS: \"<least> <spread>\" in ms\n");
+        return 2;
+    }
+    if (dwellLeast < 0 || dwellSpread < 1) return 2;
+    double previousShown = NowMs();
     if (interval > 0) {
         double last = 0;
         for (int i = 0; i < changes; ++i) {
@@ -146,9 +157,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (int i = 0; i < changes; ++i) {
-        SleepMs(700 + rand() % 1000);
+        SleepMs(dwellLeast + rand() % dwellSpread);
         ++station;
         double clicked = NowMs();
+        double since = clicked - previousShown;
         Click(display, window, clickX, clickY);
         double shown = -1, moving = -1;
         int firstBar = -2;
@@ -156,6 +168,7 @@ int main(int argc, char** argv) {
             if (ReadRow(display, window, videoX, rowY, station, &bar)) {
                 if (shown < 0) {
                     shown = NowMs() - clicked;
+                    previousShown = NowMs();
                     firstBar = bar;
                 } else if (bar != firstBar) {
                     moving = NowMs() - clicked;
@@ -163,7 +176,7 @@ int main(int argc, char** argv) {
             }
             SleepMs(1);
         }
-        printf("zap_ms=%.1f moving_ms=%.1f\n", shown, moving);
+        printf("zap_ms=%.1f moving_ms=%.1f since_ms=%.0f\n", shown, moving, since);
         fflush(stdout);
     }
     return 0;

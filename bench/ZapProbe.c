@@ -8,7 +8,8 @@
  *   ZapProbe <changes> <address with %d for the station> <stations> [libvlc option...]
  *
  * Options that begin with ':' go to every media instead of libvlc_new. Before each change the
- * probe waits 0.7 to 1.7 s (a different point of the keyframe interval each time). Prints one
+ * probe waits 0.7 to 2.7 s: the stations' keyframes come every 2 s, all at the same moments, and
+ * the waits spread the changes over the whole of that interval, as a user's changes fall. Prints one
  * line per change, "zap_ms=<n>", then "cpu=<percent of a core>" over 4 s of playing and
  * "rss_mb=<peak>". */
 #include <X11/Xlib.h>
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
         if (change > 0) printf("zap_ms=%.1f\n", ms);
         if (ms < 0) ++failures;
         fflush(stdout);
-        SleepMs(700 + rand() % 1000);
+        SleepMs(700 + rand() % 2000);
     }
     double cpuBefore = CpuMs(), wallBefore = NowMs();
     SleepMs(4000);

@@ -157,8 +157,44 @@ class Clip:
         pes = self._payload(p)
         if len(pes) < 14 or not pes[7] & 0x80:
             return None
-        b = pes[9:14]
+        return self._timestamp(pes[9:14])
+
+    @staticmethod
+    def _timestamp(b):
         return ((b[0] >> 1) & 7) << 30 | b[1] << 22 | (b[2] >> 1) << 15 | b[3] << 7 | b[4] >> 1
+
+    @staticmethod
+    def _put_timestamp(out, at, value):
+        out[at] = (out[at] & 0xF0) | ((value >> 29) & 0x0E) | 1
+        out[at + 1] = (value >> 22) & 0xFF
+        out[at + 2] = ((value >> 14) & 0xFE) | 1
+        out[at + 3] = (value >> 7) & 0xFF
+        out[at + 4] = ((value << 1) & 0xFE) | 1
+
+    def shifted(self, index, loop):
+        """Packet `index` as it goes out in loop `loop` of the clip: its clock reference and
+        time stamps moved on by the loops before, so that the station's clock runs on as a live
+        channel's does instead of jumping back at every loop."""
+        p = self.packets[index]
+        if loop == 0:
+            return p
+        offset = loop * SECONDS * 90000
+        out = bytearray(p)
+        if p[3] & 0x20 and p[4] >= 7 and p[5] & 0x10:
+            base = p[6] << 25 | p[7] << 17 | p[8] << 9 | p[9] << 1 | p[10] >> 7
+            base = (base + offset) % (1 << 33)
+            for i, shift in enumerate((25, 17, 9, 1)):
+                out[6 + i] = base >> shift & 0xFF
+            out[10] = (base & 1) << 7 | (p[10] & 0x7F)
+        if p[1] & 0x40:
+            start = 4 + (1 + p[4] if p[3] & 0x20 else 0)
+            pes = p[start:]
+            if len(pes) >= 19 and pes[:3] == b"\x00\x00\x01" and 0xC0 <= pes[3] <= 0xEF:
+                flags = pes[7] >> 6
+                for at in ((9,) if flags == 2 else (9, 14) if flags == 3 else ()):
+                    value = (self._timestamp(pes[at:at + 5]) + offset) % (1 << 33)
+                    self._put_timestamp(out, start + at, value)
+        return bytes(out)
 
     def index_at(self, seconds):
         lo, hi = 0, len(self.times) - 1
@@ -247,16 +283,15 @@ class Handler(BaseHTTPRequestHandler):
         # live edge (from the keyframe on) go at once
         base = self.stations.start + loop * SECONDS
         while True:
-            p = clip.packets[index]
             due = base + clip.times[index]
             wait = due - time.monotonic()
             if wait > 0.004:
                 self.wfile.flush()
                 time.sleep(wait)
-            self.wfile.write(p)
+            self.wfile.write(clip.shifted(index, loop))
             index += 1
             if index >= len(clip.packets):
-                index, base = 0, base + SECONDS
+                index, base, loop = 0, base + SECONDS, loop + 1
 
     def hls(self, name):
         clip = self.stations.clips[int(name.split("-")[0].split(".")[0])]
@@ -286,7 +321,8 @@ class Handler(BaseHTTPRequestHandler):
         i = int(sequence) % (len(keys) - 1)
         first = clip.keys[i]
         last = clip.keys[i + 1] if i + 1 < len(clip.keys) else len(clip.packets)
-        body = b"".join(clip.tables) + b"".join(clip.packets[first:last])
+        loop = int(sequence) // (len(keys) - 1)
+        body = b"".join(clip.tables) + b"".join(clip.shifted(k, loop) for k in range(first, last))
         self.send_response(200)
         self.send_header("Content-Type", "video/mp2t")
         self.send_header("Content-Length", str(len(body)))

@@ -26,6 +26,9 @@
 # $TELVARO_ZAP_KINDS the kinds of stream of the changes, any of "ts-key ts-mid hls" (all).
 #
 # $TELVARO_ZAP_DISPLAY names the display of the private Xvfb (":N"; by default one of :80-:88).
+# $TELVARO_ZAP_RESULTS names a file that gets every change's line (with the time the station
+# before had shown, since_ms), and $TELVARO_ZAP_DWELL "<least> <spread>" the wait before each
+# change in ms (by default "700 2000": a station watched 0.7 to 2.7 s).
 #
 # The clips are made once (a few minutes) into $TELVARO_STREAM_CACHE, by default
 # ~/.cache/telvaro-bench-streams.
@@ -128,15 +131,15 @@ program_zaps() { # <label> <kind> <warm> [now|before]
     start_program "$2" "$3" "${4:-now}"
     # The first station plays, its neighbours warm; then the changes.
     sleep 3
-    timeout 300 "$build/bench/ZapClickProbe" "Telvaro 2.0 FREE" "$changes" 0 \
-        $((3 + 374)) $((25 + 372)) 3 25 2>/dev/null |
+    ZAP_DWELL_MS="${TELVARO_ZAP_DWELL:-700 2000}" timeout 300 "$build/bench/ZapClickProbe" \
+        "Telvaro 2.0 FREE" "$changes" 0 $((3 + 374)) $((25 + 372)) 3 25 2>/dev/null |
         sed "s/^/$1 $2 /" >>"$work/results" || true
     stop_program
 }
 
 : >"$work/results"
-labels_all=("${labels[@]}" cold warm)
-[ -n "$earlier" ] && labels_all+=(warm-before)
+labels_all=("${labels[@]}" cold warm warm-ready)
+[ -n "$earlier" ] && labels_all+=(warm-before warm-before-ready)
 for round in $(seq 1 "$rounds"); do
     wants zap || break
     for kind in "${kinds[@]}"; do
@@ -171,13 +174,22 @@ missed() { # <label> <kind>
     awk -v who="$1" -v kind="$2" '$1 == who && $2 == kind && /zap_ms=-1/ { ++n } END { print n + 0 }' \
         "$work/results"
 }
+# A warm station can show its picture no sooner than its stream brings a keyframe: on the
+# stream joined mid-GOP that is up to 2 s after it began to warm, and its neighbours begin once
+# a station shows. The warm changes that came later than that (the station before watched for
+# 2.3 s or more) are told again on their own, as "warm-ready".
+awk '$1 ~ /^warm/ { for (i = 3; i <= NF; ++i) if ($i ~ /^since_ms=/ && substr($i, 10) + 0 >= 2300) {
+        line = $0; sub(/^warm[^ ]*/, $1 "-ready", line); print line } }' "$work/results" >>"$work/results"
+[ -n "${TELVARO_ZAP_RESULTS:-}" ] && cp "$work/results" "$TELVARO_ZAP_RESULTS"
 if wants zap; then
     echo
     echo "video output and sound: ${machine[*]:-as libvlc chooses}; candidate options: ${candidate[*]:-none}"
-    printf '%-14s %-7s %8s %8s %4s %10s %10s %6s\n' "" stream median p90 n "moving-med" "moving-p90" missed
+    printf '%-18s %-7s %8s %8s %4s %10s %10s %6s\n' "" stream median p90 n "moving-med" "moving-p90" missed
     for kind in "${kinds[@]}"; do
         for label in "${labels_all[@]}"; do
-            printf '%-14s %-7s %s' "$label" "$kind" "$(stat "$label" "$kind" zap_ms)"
+            read -r _ _ n <<<"$(stat "$label" "$kind" zap_ms)"
+            [ "${label%-ready}" != "$label" ] && [ "$n" = 0 ] && continue
+            printf '%-18s %-7s %s' "$label" "$kind" "$(stat "$label" "$kind" zap_ms)"
             if [ "${label#floor}" = "$label" ]; then
                 read -r m p _ <<<"$(stat "$label" "$kind" moving_ms)"
                 printf ' %10s %10s' "$m" "$p"
