@@ -289,6 +289,7 @@ void TVlcPlayer::Play(const std::string& address, const HttpHeaders& headers) {
     lastPlayWarm_ = SwapInWarm(key);
     if (lastPlayWarm_) return;
     frontKey_ = key;
+    frontLive_ = false;
     frontPlayedMs_ = NowMs();
     if (warmPool_ != nullptr) warmPool_->FrontChanged(key);
     runtime_->MediaOpened();
@@ -758,6 +759,7 @@ void TVlcPlayer::Fire(const PlayerEvent& event) {
         case LibvlcEventType::MediaPlayerOpening: OnMediaPlayerOpening(sender); break;
         case LibvlcEventType::MediaPlayerBuffering:
             buffered_ = event.Position;
+            if (buffered_ >= 100.0f) frontLive_ = true;
             OnMediaPlayerBuffering(sender);
             break;
         case LibvlcEventType::MediaPlayerPlaying: OnMediaPlayerPlaying(sender); break;

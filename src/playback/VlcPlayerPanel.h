@@ -293,6 +293,8 @@ private:
     std::atomic<PlayerThread*> frontThread_{nullptr};
     TVideoScreen* frontScreen_ = nullptr;
     std::string frontKey_;
+    // Its stream runs (PlayerSeat::Live): told by its buffer's reports.
+    bool frontLive_ = false;
     std::shared_ptr<WarmSignals> frontSignals_;
     bool lastPlayWarm_ = false;
     // The aspect ratio last asked for (empty: never asked): a player swapped in gets it too.

@@ -53,8 +53,8 @@ bool TVlcPlayer::SwapInWarm(const std::string& key) {
     TVideoScreen* previousScreen = frontScreen_;
     PlayerSeat previous = TakeFront();
     PutFront(std::move(*seat));
-    // Its picture fitted to the window first (a warm player draws it at its own size), with
-    // the aspect ratio the user chose: the window shows it from its next picture on.
+    // Its picture fitted to the window first (a warm player that runs draws it at its own
+    // size), with the aspect ratio the user chose: the window shows it from its next picture on.
     DrawAsFront();
     ShowFrontScreen(previousScreen);
     warmPool_->FrontChanged(key);
@@ -78,6 +78,7 @@ PlayerSeat TVlcPlayer::TakeFront() {
     seat.Media = std::exchange(media_, nullptr);
     seat.Screen = std::exchange(frontScreen_, nullptr);
     seat.Key = std::exchange(frontKey_, {});
+    seat.Live = std::exchange(frontLive_, false);
     seat.Signals = std::exchange(frontSignals_, nullptr);
     return seat;
 }
@@ -89,6 +90,7 @@ void TVlcPlayer::PutFront(PlayerSeat seat) {
     media_ = seat.Media;
     frontScreen_ = seat.Screen;
     frontKey_ = std::move(seat.Key);
+    frontLive_ = seat.Live;
     frontSignals_ = std::move(seat.Signals);
     frontPlayer_.store(mediaPlayer_);
     HearFrontLog();

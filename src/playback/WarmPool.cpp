@@ -15,18 +15,22 @@ namespace playback {
 // Every libvlc call goes through the runtime, which notes it for whoever listens.
 #define VLC(name) runtime_.Note(Libvlc().name, #name)
 
-// What a warm player's own events tell the pool: its stream failed. Read on libvlc's threads,
-// acted on on the window thread. The panel's front player carries one too (it came from the
-// pool, or goes there): while it is the front, its events are the panel's business only.
+// What a warm player's own events tell the pool: its stream failed, or runs. Read on libvlc's
+// threads, acted on on the window thread. The panel's front player carries one too (it came
+// from the pool, or goes there): while it is the front, its events are the panel's business
+// only.
 struct WarmSignals {
     platform::WindowSystem* WindowSystem = nullptr;
     LibvlcMediaPlayer* Player = nullptr;
     // The pool's, called on the window thread only while the pool lives.
     platform::LifeWatch PoolLife;
     std::function<void(LibvlcMediaPlayer*)> Failed;
+    std::function<void(LibvlcMediaPlayer*)> Filled;
     std::atomic<bool> Front{false};
     // One report per warm stream: set at its failure, cleared when it is warmed anew.
     std::atomic<bool> Reported{false};
+    // One report of its buffer filled per warm stream, as above.
+    std::atomic<bool> FilledReported{false};
 
     static void Callback(const LibvlcEvent* event, void* data) {
         auto* self = static_cast<WarmSignals*>(data);
@@ -36,6 +40,17 @@ struct WarmSignals {
         // the call posted holds only what it needs.
         self->WindowSystem->PostTo(
             self->PoolLife, [failed = self->Failed, player = self->Player] { failed(player); });
+    }
+
+    static void BufferingCallback(const LibvlcEvent* event, void* data) {
+        auto* self = static_cast<WarmSignals*>(data);
+        if (event == nullptr || self == nullptr || self->Front.load()) return;
+        if (event->Type != LibvlcEventType::MediaPlayerBuffering ||
+            event->U.Buffering.NewCache < 100.0f)
+            return;
+        if (self->FilledReported.exchange(true)) return;
+        self->WindowSystem->PostTo(
+            self->PoolLife, [filled = self->Filled, player = self->Player] { filled(player); });
     }
 };
 
@@ -70,6 +85,13 @@ std::string WarmKey(const std::string& address, const HttpHeaders& headers) {
 // far cheaper way, and going back to a picture fitted to the window shows at the next picture
 // as fast as before (a smaller zoom, or a crop, costs a picture more). A warm player still
 // decodes every picture and stays at the live edge.
+//
+// Only once its stream runs, though. A stream that starts shows its first picture as soon as it
+// is decoded and holds it until libvlc's buffer has filled (a second or so of a live stream):
+// the next picture, which would bring a new drawing, comes only then. Measured on live H.264
+// joined mid-GOP, a station swapped in in that time showed nothing of itself for up to a second;
+// drawn fitted from its start, it shows its first picture at once. So a warm player draws
+// fitted until its buffer fills.
 namespace {
 // Most of a warm player's memory is its decoded pictures: those waiting for their time to show
 // (the stream's buffer ahead of the picture) and those its decoder holds, of which libvlc keeps
@@ -241,10 +263,13 @@ void WarmPool::ListenTo(PlayerSeat& seat) {
     signals->Player = seat.Player;
     signals->PoolLife = life_.Watch();
     signals->Failed = [this](LibvlcMediaPlayer* player) { Failed(player); };
+    signals->Filled = [this](LibvlcMediaPlayer* player) { Filled(player); };
     seat.Signals = signals;
     seat.Thread->Post([this, events = seat.Events, signals] {
         for (LibvlcEventType type : FailureEvents)
             VLC(libvlc_event_attach)(events, type, &WarmSignals::Callback, signals.get());
+        const auto buffering = LibvlcEventType::MediaPlayerBuffering;
+        VLC(libvlc_event_attach)(events, buffering, &WarmSignals::BufferingCallback, signals.get());
     });
 }
 
@@ -260,8 +285,10 @@ void WarmPool::Warm(PlayerSeat& seat, const WarmStation& station) {
         VLC(libvlc_media_add_option)(next, option.c_str());
     VLC(libvlc_media_add_option)(next, WarmDecoderThreads);
     seat.Key = WarmKey(station.Address, station.Headers);
+    seat.Live = false;
     seat.Signals->Front.store(false);
     seat.Signals->Reported.store(false);
+    seat.Signals->FilledReported.store(false);
     LibvlcMedia* previous = std::exchange(seat.Media, next);
     seat.Thread->Post(
         [this, player = seat.Player, previous, next] {
@@ -270,7 +297,7 @@ void WarmPool::Warm(PlayerSeat& seat, const WarmStation& station) {
             if (previous != nullptr) VLC(libvlc_media_release)(previous);
             VLC(libvlc_media_player_set_media)(player, next);
             VLC(libvlc_audio_set_mute)(player, 1);
-            DrawHidden(runtime_, player);
+            DrawShown(runtime_, player);
             VLC(libvlc_media_player_play)(player);
         },
         [this, previous] {
@@ -315,9 +342,12 @@ void WarmPool::Retire(PlayerSeat seat) {
             detach(static_cast<LibvlcEventType>(type), listeners.PlayerEvents, listeners.Panel);
         detach(LibvlcEventType::MediaPlayerESAdded, listeners.TrackAdded, listeners.Panel);
         detach(LibvlcEventType::MediaPlayerVout, listeners.PictureShows, listeners.Panel);
-        if (seat.Signals != nullptr)
+        if (seat.Signals != nullptr) {
             for (LibvlcEventType type : FailureEvents)
                 detach(type, &WarmSignals::Callback, seat.Signals.get());
+            detach(LibvlcEventType::MediaPlayerBuffering, &WarmSignals::BufferingCallback,
+                   seat.Signals.get());
+        }
         VLC(libvlc_media_player_stop)(seat.Player);
         VLC(libvlc_media_player_set_media)(seat.Player, nullptr);
         VLC(libvlc_media_player_release)(seat.Player);
@@ -351,10 +381,11 @@ void WarmPool::GiveBack(PlayerSeat seat) {
     ListenTo(seat);
     seat.Signals->Front.store(false);
     seat.Signals->Reported.store(false);
+    seat.Signals->FilledReported.store(seat.Live);
     seat.Thread->Post([this, player = seat.Player] {
         if (runtime_.HasSound()) VLC(libvlc_audio_set_mute)(player, 1);
-        DrawHidden(runtime_, player);
     });
+    DrawWarm(seat);
     seats_.push_back(std::move(seat));
     // More seats than the pool keeps (the front came back while all were warm): the surplus
     // that plays nothing wanted goes at the next reconciling, or now when it is idle.
@@ -369,9 +400,26 @@ void WarmPool::GiveBack(PlayerSeat seat) {
 }
 
 void WarmPool::OutputChanged(LibvlcMediaPlayer* player) {
+    for (const PlayerSeat& seat : seats_)
+        if (seat.Player == player) DrawWarm(seat);
+}
+
+void WarmPool::Filled(LibvlcMediaPlayer* player) {
     for (PlayerSeat& seat : seats_)
-        if (seat.Player == player)
-            seat.Thread->Post([this, player] { DrawHidden(runtime_, player); });
+        if (seat.Player == player && !seat.Key.empty() && !seat.Live) {
+            seat.Live = true;
+            DrawWarm(seat);
+        }
+}
+
+// Small once its stream runs, fitted before (see DrawHidden).
+void WarmPool::DrawWarm(const PlayerSeat& seat) {
+    seat.Thread->Post([this, player = seat.Player, live = seat.Live] {
+        if (live)
+            DrawHidden(runtime_, player);
+        else
+            DrawShown(runtime_, player);
+    });
 }
 
 void WarmPool::Failed(LibvlcMediaPlayer* player) {
@@ -427,6 +475,19 @@ std::vector<std::string> WarmPool::WarmKeys() const {
     for (const PlayerSeat& seat : seats_)
         if (!seat.Key.empty()) keys.push_back(seat.Key);
     return keys;
+}
+
+std::vector<std::string> WarmPool::RunningKeys() const {
+    std::vector<std::string> keys;
+    for (const PlayerSeat& seat : seats_)
+        if (!seat.Key.empty() && seat.Live) keys.push_back(seat.Key);
+    return keys;
+}
+
+LibvlcMediaPlayer* WarmPool::PlayerOf(const std::string& key) const {
+    for (const PlayerSeat& seat : seats_)
+        if (!key.empty() && seat.Key == key) return seat.Player;
+    return nullptr;
 }
 
 #undef VLC

@@ -57,8 +57,9 @@ struct WarmStation {
 // What identifies a station's stream: its address and the headers its requests carry.
 std::string WarmKey(const std::string& address, const HttpHeaders& headers);
 
-// How a player draws: small while it is warm (its window hidden), whole as the front. libvlc
-// calls, made on the player's own thread; the front's aspect ratio is the panel's business.
+// How a player draws: small while it is warm and runs (its window hidden), fitted to the window
+// as the front and while a warm stream still starts. libvlc calls, made on the player's own
+// thread; the front's aspect ratio is the panel's business.
 void DrawHidden(LibvlcRuntime& runtime, LibvlcMediaPlayer* player);
 void DrawShown(LibvlcRuntime& runtime, LibvlcMediaPlayer* player);
 
@@ -75,6 +76,9 @@ struct PlayerSeat {
     TVideoScreen* Screen = nullptr;
     // What it plays (WarmKey); empty while it plays nothing.
     std::string Key;
+    // Its stream runs: libvlc's buffer filled once since the last play, so its pictures come
+    // one after another (before that libvlc shows the first one and holds it).
+    bool Live = false;
     // Where the warm player's own events go; set once the seat was warm.
     std::shared_ptr<WarmSignals> Signals;
 };
@@ -111,9 +115,11 @@ public:
     std::optional<PlayerSeat> Take(const std::string& key);
     // The seat the panel swapped out; it stays warm while its station is wanted.
     void GiveBack(PlayerSeat seat);
-    // `player` made or gave up a video output: a warm one draws it small (TVlcPlayer's
+    // `player` made or gave up a video output: a warm one draws it as it should (TVlcPlayer's
     // OutputChanged says why).
     void OutputChanged(LibvlcMediaPlayer* player);
+    // A warm player's buffer filled: its stream runs, and it may draw small from now on.
+    void Filled(LibvlcMediaPlayer* player);
     // Once a second from the panel: warming pauses while the window is minimised or the
     // machine is busy, and goes on when neither holds.
     void Tick(bool minimised);
@@ -125,6 +131,10 @@ public:
     int Warming() const;
     // The stations warming now (their keys), for tests and measurements.
     std::vector<std::string> WarmKeys() const;
+    // Of those, the ones whose stream runs (PlayerSeat::Live).
+    std::vector<std::string> RunningKeys() const;
+    // The player that warms `key`; null when none does.
+    LibvlcMediaPlayer* PlayerOf(const std::string& key) const;
 
     // The share of one core the whole process may take above what it took before the pool
     // warmed anything, before warming stops; percent.
@@ -141,6 +151,7 @@ private:
     void Park(PlayerSeat& seat);
     void Retire(PlayerSeat seat);
     void MuteOnItsThread(PlayerSeat& seat);
+    void DrawWarm(const PlayerSeat& seat);
     void Failed(LibvlcMediaPlayer* player);
     void ListenTo(PlayerSeat& seat);
 

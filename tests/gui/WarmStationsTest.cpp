@@ -167,6 +167,15 @@ protected:
         return int(std::count(calls.begin(), calls.end(), name));
     }
 
+    // How the player that warms `key` draws: 0 fitted to the window, 1 at the picture's own
+    // size; -1 when no player warms it.
+    float ScaleOf(const std::string& key) const {
+        playback::LibvlcMediaPlayer* warm = player->Warm()->PlayerOf(key);
+        if (warm == nullptr) return -1.0f;
+        using Get = float (*)(playback::LibvlcMediaPlayer*);
+        return reinterpret_cast<Get>(playback::Libvlc().libvlc_video_get_scale)(warm);
+    }
+
     int ScreensOf(TVlcPlayer& panel) {
         int count = 0;
         for (framework::TComponent* component : panel.Components())
@@ -306,6 +315,45 @@ TEST_F(WarmStationsTest, AStationSwappedInWhileItsOutputIsMadeShowsFittedToTheWi
     }
     EXPECT_TRUE(PumpUntil([&] { return Shows(2); }, 3000))
         << "the station shows at its own size:" << Seen();
+}
+
+// A stream that starts shows its first picture as soon as it is decoded and holds it until
+// libvlc's buffer has filled, a second or so later: a drawing changed in that time would show
+// only with the next picture. So a warm station is drawn fitted to the window until its stream
+// runs, and a station swapped in before then shows at once; once it runs it is drawn at its own
+// size, which costs less.
+TEST_F(WarmStationsTest, AWarmStationIsDrawnFittedUntilItsStreamRunsAndShowsAtOnceBefore) {
+    MakePanel(2);
+    Tune(0);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(0); }, 15000));
+    player->KeepWarm({{stations->Url(1), {}}});
+    ASSERT_TRUE(WarmsAll(1));
+    // Its first picture is in by now (every picture of these stations is a whole one).
+    PumpFor(400);
+    ASSERT_TRUE(player->Warm()->RunningKeys().empty())
+        << "the warm station ran already: this machine is too slow for the check";
+    EXPECT_EQ(ScaleOf(playback::WarmKey(stations->Url(1), {})), 0.0f)
+        << "a warm station that starts is not drawn fitted to the window";
+    bool filled = false;
+    player->OnMediaPlayerBuffering = [&](framework::TObject*) {
+        if (player->Buffered() >= 100.0f) filled = true;
+    };
+    player->Play(stations->Url(1));
+    ASSERT_TRUE(player->LastPlayWasWarm());
+    ASSERT_TRUE(PumpUntil([&] { return Shows(1) || filled; }, 5000)) << "nothing came";
+    EXPECT_FALSE(filled) << "the station showed only once its stream ran:" << Seen();
+    const int bar = BarAt();
+    EXPECT_TRUE(PumpUntil([&] { return BarAt() != bar; }, 3000)) << "its picture stands still";
+
+    const std::string next = playback::WarmKey(stations->Url(2), {});
+    player->KeepWarm({{stations->Url(2), {}}});
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return player->Warm()->RunningKeys() == std::vector<std::string>{next} &&
+                   ScaleOf(next) == 1.0f;
+        },
+        10000))
+        << "a warm station that runs is not drawn at its own size";
 }
 
 TEST_F(WarmStationsTest, WithNoneToKeepWarmNothingMoreIsOpened) {
