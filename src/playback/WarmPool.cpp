@@ -34,23 +34,26 @@ struct WarmSignals {
 
     static void Callback(const LibvlcEvent* event, void* data) {
         auto* self = static_cast<WarmSignals*>(data);
-        if (event == nullptr || self == nullptr || self->Front.load()) return;
-        if (self->Reported.exchange(true)) return;
-        // The listener is detached before the signals go, so `self` lives through this call;
-        // the call posted holds only what it needs.
-        self->WindowSystem->PostTo(
-            self->PoolLife, [failed = self->Failed, player = self->Player] { failed(player); });
+        if (event == nullptr || self == nullptr) return;
+        self->ReportOnce(self->Reported, self->Failed);
     }
 
     static void BufferingCallback(const LibvlcEvent* event, void* data) {
         auto* self = static_cast<WarmSignals*>(data);
-        if (event == nullptr || self == nullptr || self->Front.load()) return;
+        if (event == nullptr || self == nullptr) return;
         if (event->Type != LibvlcEventType::MediaPlayerBuffering ||
             event->U.Buffering.NewCache < 100.0f)
             return;
-        if (self->FilledReported.exchange(true)) return;
-        self->WindowSystem->PostTo(
-            self->PoolLife, [filled = self->Filled, player = self->Player] { filled(player); });
+        self->ReportOnce(self->FilledReported, self->Filled);
+    }
+
+    // Tells the pool once per warm stream, and nothing while the player is the front. The
+    // listener is detached before the signals go, so `this` lives through the call; the call
+    // posted holds only what it needs.
+    void ReportOnce(std::atomic<bool>& reported,
+                    const std::function<void(LibvlcMediaPlayer*)>& report) {
+        if (Front.load() || reported.exchange(true)) return;
+        WindowSystem->PostTo(PoolLife, [report, player = Player] { report(player); });
     }
 };
 
@@ -485,8 +488,9 @@ std::vector<std::string> WarmPool::RunningKeys() const {
 }
 
 LibvlcMediaPlayer* WarmPool::PlayerOf(const std::string& key) const {
+    if (key.empty()) return nullptr;
     for (const PlayerSeat& seat : seats_)
-        if (!key.empty() && seat.Key == key) return seat.Player;
+        if (seat.Key == key) return seat.Player;
     return nullptr;
 }
 
