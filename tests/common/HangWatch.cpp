@@ -4,8 +4,8 @@
 //
 // Progress is a test, or a suite's set-up or tear-down, starting or ending. When nothing of
 // that happened for TELVARO_TEST_HANG_SECONDS (default 240: far above the slowest test under
-// the thread sanitizer), gdb prints every thread's stack to the error output and the program
-// aborts.
+// the thread sanitizer), gdb prints every thread's stack to the error output, the programs
+// the test started are ended, and the program aborts.
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -13,10 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -56,6 +60,26 @@ void PrintEveryStack() {
     }
     int status = 0;
     waitpid(child, &status, 0);
+}
+
+// The programs the test started (an X server, a copy of the player) would outlive the abort:
+// each child of this process is asked to end.
+void EndChildren() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (command) state ppid ...: the command may hold spaces and parentheses.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) != 2) continue;
+        if (parent == getpid()) kill(static_cast<pid_t>(std::stol(name)), SIGTERM);
+    }
 }
 
 class HangWatch : public testing::EmptyTestEventListener {
@@ -106,6 +130,7 @@ private:
             std::fflush(stderr);
             lock.unlock();
             PrintEveryStack();
+            EndChildren();
             std::abort();
         }
     }
