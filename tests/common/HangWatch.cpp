@@ -44,15 +44,25 @@ void PrintEveryStack() {
     // here.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
     const std::string pid = std::to_string(getpid());
-    const char* argv[] = {"timeout", "120", "gdb",  "-p",  pid.c_str(), "-batch", "-nx", "-ex",
-                          "set pagination off", "-ex", "thread apply all bt 40",   nullptr};
+    const char* argv[] = {"timeout",
+                          "120",
+                          "gdb",
+                          "-p",
+                          pid.c_str(),
+                          "-batch",
+                          "-nx",
+                          "-ex",
+                          "set pagination off",
+                          "-ex",
+                          "thread apply all bt 40",
+                          nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // gdb's findings go where the test's failures go.
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     pid_t child = -1;
-    const int failed = posix_spawnp(&child, "timeout", &actions, nullptr,
-                                    const_cast<char* const*>(argv), environ);
+    const int failed =
+        posix_spawnp(&child, "timeout", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         std::fprintf(stderr, "(no stacks: gdb could not be started)\n");
