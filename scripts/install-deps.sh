@@ -16,6 +16,7 @@ packages=(
   pulseaudio
   ffmpeg  # tools/make_test_stream.sh makes the live-stream tests' clip with it
   imagemagick  # tools/make_scale_screenshots.sh reads the screen and joins its pictures with it
+  gdb  # a test program that hangs prints every thread's stack with it (tests/common/HangWatch.cpp)
 )
 
 missing=()
