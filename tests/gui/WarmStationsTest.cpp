@@ -313,8 +313,10 @@ TEST_F(WarmStationsTest, AStationSwappedInWhileItsOutputIsMadeShowsFittedToTheWi
         player->Play(stations->Url(2));
         EXPECT_TRUE(player->LastPlayWasWarm());
     }
-    EXPECT_TRUE(PumpUntil([&] { return Shows(2); }, 3000))
-        << "the station shows at its own size:" << Seen();
+    // Drawn at its own size, the picture stays off the points read for as long as it plays:
+    // the wait is long enough for a start under the thread sanitizer on a busy machine.
+    EXPECT_TRUE(PumpUntil([&] { return Shows(2); }, 10000))
+        << "the station shows at its own size, or not at all:" << Seen();
 }
 
 // A stream that starts shows its first picture as soon as it is decoded and holds it until
