@@ -12,6 +12,8 @@
 #   - floor (libvlc's defaults): change -> first picture of the new station, median and p90 (ms);
 #     and the same with the libvlc options in $TELVARO_ZAP_OPTIONS, when set (options beginning
 #     with ':' go to each media), to try candidate options on a machine;
+#   - mpv, when it is installed, changing stations in the same way (bench/ZapProbe.c --mpv: its
+#     "loadfile" command, with its X11 output and no hardware decoding, as libvlc's here);
 #   - the program, cold ([Player] WarmStations=0) and warm (2): the click on ">>" -> the first
 #     picture of the new station in the video area, and -> the picture's first move;
 # then, on the keyframe-joined stream: CPU (% of a core) and RSS while one station plays with
@@ -77,6 +79,7 @@ fi
 read -r -a candidate <<<"${TELVARO_ZAP_OPTIONS:-}"
 labels=(floor)
 [ ${#candidate[@]} -gt 0 ] && labels+=(floor+options)
+command -v mpv >/dev/null && labels+=(mpv)
 
 address() { # <kind> <station>
     case "$1" in
@@ -93,6 +96,15 @@ floor() { # <label> <kind> [options...]
     pattern=$(address "$kind" %d)
     timeout 300 "$build/bench/ZapProbe" "$changes" "$pattern" 6 "${machine[@]}" "$@" 2>/dev/null |
         sed -n "s/^zap_ms=/$label $kind zap_ms=/p" >>"$work/results" || true
+}
+
+# --- a peer --------------------------------------------------------------------------------------
+mpv_zaps() { # <kind>
+    command -v mpv >/dev/null || return 0
+    local pattern
+    pattern=$(address "$1" %d)
+    timeout 300 "$build/bench/ZapProbe" "$changes" "$pattern" 6 --mpv 2>/dev/null |
+        sed -n "s/^zap_ms=/mpv $1 zap_ms=/p" >>"$work/results" || true
 }
 
 # --- the program ---------------------------------------------------------------------------------
@@ -146,6 +158,7 @@ for round in $(seq 1 "$rounds"); do
         if [ $((round % 2)) = 1 ]; then
             floor floor "$kind"
             [ ${#candidate[@]} -gt 0 ] && floor floor+options "$kind" "${candidate[@]}"
+            mpv_zaps "$kind"
             program_zaps cold "$kind" 0
             program_zaps warm "$kind" 2
             [ -n "$earlier" ] && program_zaps warm-before "$kind" 2 before
@@ -153,6 +166,7 @@ for round in $(seq 1 "$rounds"); do
             [ -n "$earlier" ] && program_zaps warm-before "$kind" 2 before
             program_zaps warm "$kind" 2
             program_zaps cold "$kind" 0
+            mpv_zaps "$kind"
             [ ${#candidate[@]} -gt 0 ] && floor floor+options "$kind" "${candidate[@]}"
             floor floor "$kind"
         fi
@@ -190,7 +204,7 @@ if wants zap; then
             read -r _ _ n <<<"$(stat "$label" "$kind" zap_ms)"
             [ "${label%-ready}" != "$label" ] && [ "$n" = 0 ] && continue
             printf '%-18s %-7s %s' "$label" "$kind" "$(stat "$label" "$kind" zap_ms)"
-            if [ "${label#floor}" = "$label" ]; then
+            if [ "${label#floor}" = "$label" ] && [ "$label" != mpv ]; then
                 read -r m p _ <<<"$(stat "$label" "$kind" moving_ms)"
                 printf ' %10s %10s' "$m" "$p"
             else
