@@ -95,6 +95,11 @@ void EndChildren() {
 class HangWatch : public testing::EmptyTestEventListener {
 public:
     HangWatch() : limit_(std::chrono::seconds(HangSeconds())) {}
+    // A program that ends without the end of its tests (exit() in a death test's child) still
+    // ends the watcher before it goes.
+    ~HangWatch() override { EndWatching(); }
+    HangWatch(const HangWatch&) = delete;
+    HangWatch& operator=(const HangWatch&) = delete;
 
     void OnTestProgramStart(const testing::UnitTest&) override {
         Progress("the program's start");
@@ -112,7 +117,10 @@ public:
     void OnTestSuiteEnd(const testing::TestSuite& suite) override {
         Progress(std::string("the tear-down of ") + suite.name());
     }
-    void OnTestProgramEnd(const testing::UnitTest&) override {
+    void OnTestProgramEnd(const testing::UnitTest&) override { EndWatching(); }
+
+private:
+    void EndWatching() {
         {
             std::lock_guard lock(mutex_);
             ended_ = true;
@@ -121,7 +129,6 @@ public:
         if (watcher_.joinable()) watcher_.join();
     }
 
-private:
     void Progress(std::string what) {
         std::lock_guard lock(mutex_);
         since_ = Clock::now();
@@ -139,6 +146,12 @@ private:
                          static_cast<long long>(limit_.count()), what_.c_str());
             std::fflush(stderr);
             lock.unlock();
+            // What the test printed is still in the buffer; abort() would drop it. A thread
+            // stuck while it holds the output is left as it is.
+            if (ftrylockfile(stdout) == 0) {
+                std::fflush(stdout);
+                funlockfile(stdout);
+            }
             PrintEveryStack();
             EndChildren();
             std::abort();
