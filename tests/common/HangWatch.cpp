@@ -140,18 +140,18 @@ private:
         while (!ended_) {
             wake_.wait_for(lock, std::chrono::seconds(1));
             if (ended_ || Clock::now() - since_ < limit_) continue;
+            // What the test printed may still be in the buffer, and abort() would drop it. A
+            // thread stuck while it holds the output is left as it is.
+            if (ftrylockfile(stdout) == 0) {
+                std::fflush(stdout);
+                funlockfile(stdout);
+            }
             std::fprintf(stderr,
                          "\n*** No progress for %lld s in %s: the stacks of every thread, then "
                          "abort.\n",
                          static_cast<long long>(limit_.count()), what_.c_str());
             std::fflush(stderr);
             lock.unlock();
-            // What the test printed is still in the buffer; abort() would drop it. A thread
-            // stuck while it holds the output is left as it is.
-            if (ftrylockfile(stdout) == 0) {
-                std::fflush(stdout);
-                funlockfile(stdout);
-            }
             PrintEveryStack();
             EndChildren();
             std::abort();
